@@ -1,0 +1,21 @@
+# wxWidgets through wx-config (it ships no CMake package), libiso9660 through pkg-config.
+find_program(WX_CONFIG wx-config REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ISO9660 REQUIRED IMPORTED_TARGET libiso9660 libcdio)
+
+function(zandrel_wx_target name libs)
+  execute_process(COMMAND ${WX_CONFIG} --cxxflags ${libs}
+                  OUTPUT_VARIABLE cflags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${WX_CONFIG} --libs ${libs}
+                  OUTPUT_VARIABLE ldflags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  separate_arguments(cflags UNIX_COMMAND "${cflags}")
+  separate_arguments(ldflags UNIX_COMMAND "${ldflags}")
+  add_library(${name} INTERFACE IMPORTED GLOBAL)
+  target_compile_options(${name} INTERFACE ${cflags})
+  target_link_libraries(${name} INTERFACE ${ldflags})
+endfunction()
+
+zandrel_wx_target(wx_base base)
+zandrel_wx_target(wx_gui core,base)
+
+find_package(Threads REQUIRED)

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs whatever zandrel needs from Debian's packages; does nothing when all is there.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake pkg-config
+  libwxgtk3.2-dev libwxbase3.2-1 wx-common
+  libiso9660-dev libcdio-dev
+  libgtest-dev googletest
+  nlohmann-json3-dev
+  xvfb xauth x11-apps xdotool imagemagick
+  genisoimage xorriso
+  dosfstools mtools fusefat fuse3
+  clang libclang-rt-14-dev
+  hyperfine time
+  dpkg-dev file
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "Installing: ${missing[*]}" >&2
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds zandrel and runs every test; GUI tests run on their own Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+BUILD=${BUILD:-build}
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake --build "$BUILD" -j"$(nproc)"
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)"

@@ -1,0 +1,8 @@
+#include "zandrelProcess.h"
+
+StoreResult zandrelProcess::DeleteGame(wxString name, wxString folder)
+{
+    (void)name;
+    (void)folder;
+    return StoreResult::NoMatch();
+}

@@ -1,0 +1,18 @@
+// Names of a game's files in the drive folder.
+#pragma once
+
+#include <cstdint>
+
+#include <wx/string.h>
+
+// folder + the first native path separator + name; nothing else is normalised.
+wxString JoinPath(const wxString& folder, const wxString& name);
+
+wxString ListFilePath(const wxString& folder);    // folder/ul.cfg
+wxString BackupFilePath(const wxString& folder);  // folder/org.ul.cfg
+
+// "ul." + "%08X" checksum + "." + boot id + "." : a part file name without its index.
+wxString PartStem(std::uint32_t nameCrc, const wxString& bootId);
+
+// Stem + index as at least two upper-case hexadecimal digits (00 .. 09, 0A, ...).
+wxString PartFileName(const wxString& stem, unsigned index);

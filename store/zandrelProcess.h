@@ -1,0 +1,38 @@
+// The model behind the main dialog: owns the loaded list and carries the storage operations.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <wx/string.h>
+
+#include "GameList.h"
+#include "StoreResult.h"
+
+class wxWindow;
+
+class zandrelProcess {
+public:
+    zandrelProcess() = default;
+    virtual ~zandrelProcess() = default;
+
+    zandrelProcess(const zandrelProcess&) = delete;
+    zandrelProcess& operator=(const zandrelProcess&) = delete;
+
+    // Reads folder/ul.cfg into a fresh list; the pointer is good until the next load.
+    GameList* LoadGameList(const wxString& folder);
+
+    // Removes the first record named `name` and its part files; rewrites ul.cfg safely.
+    StoreResult DeleteGame(wxString name, wxString folder);
+
+    // Gives the first record named `oldName` the new name, renaming its part files.
+    StoreResult RenameGame(wxString oldName, wxString newName, wxString folder);
+
+    std::uint32_t GameNameCrc(const char* name) const;
+
+    // Runs a whole conversion under a progress dialog (defined by the GUI program).
+    bool ConvertIso(wxWindow* parent, wxString isoPath, wxString folder, wxString gameName,
+                    wxString mediaType);
+
+    std::unique_ptr<GameList> CurrentList;
+};

@@ -1,0 +1,16 @@
+// Test main for headless programs: wxBase set up, wx assertions and log errors fail the test.
+#include <gtest/gtest.h>
+
+#include <wx/init.h>
+
+#include "WxTestGuards.h"
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    wxInitializer initializer;
+    if (!initializer.IsOk())
+        return 2;
+    InstallWxTestGuards();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,41 @@
+// Test main for GUI programs: a real wxApp on the X server in DISPLAY (Xvfb in the test run).
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/image.h>
+
+#include "WxTestGuards.h"
+
+namespace {
+
+class TestApp : public wxApp {
+public:
+    bool OnInit() override
+    {
+        wxInitAllImageHandlers();
+        return true;
+    }
+    void OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
+                         const wxChar* msg) override
+    {
+        ReportWxAssert(file, line, func, cond, msg);
+    }
+};
+
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(TestApp);
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!wxEntryStart(argc, argv))
+        return 2;
+    if (!wxTheApp->CallOnInit())
+        return 2;
+    InstallWxTestGuards();
+    const int result = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}
