@@ -1,0 +1,31 @@
+// Finding a game's part files in the drive folder without ever leaving it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "GameEntry.h"
+
+struct PartFile {
+    wxString Name;        // file name inside the folder
+    wxString Path;        // folder + separator + Name
+    std::uint64_t Size = 0;
+};
+
+// The stem "ul.<crc>.<boot id>." of a record's part files, or nothing when its boot id cannot
+// name a file in the folder.
+std::optional<wxString> RecordPartStem(const GameEntry& entry);
+
+// Every regular file of the folder whose name starts with the record's stem (a literal prefix,
+// never a wildcard), sorted by name. Empty when the stem is unusable.
+std::vector<PartFile> FindGameParts(const wxString& folder, const GameEntry& entry);
+
+// Total size of parts 00 .. Parts-1 (upper-case hex indexes, as the conversion names them);
+// nothing when a part is missing, Parts is 0, the boot id is unusable or the total is 0.
+std::optional<std::uint64_t> GameSizeTotal(const wxString& folder, const GameEntry& entry);
+
+// The grid's Size text: human-readable total, or "Corrupted".
+wxString GameSizeText(const wxString& folder, const GameEntry& entry);
