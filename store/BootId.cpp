@@ -1,5 +1,7 @@
 #include "BootId.h"
 
+#include <wx/translation.h>
+
 namespace {
 
 bool IsForbidden(wxUniChar ch)
