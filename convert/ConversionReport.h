@@ -1,0 +1,43 @@
+// How a conversion tells its caller what it is doing, and how the caller asks it to stop.
+//
+// Threading: the conversion runs on worker threads, but every call below is made on the thread
+// that runs the conversion (the one that called RunConversion, or the GUI thread for the
+// progress dialog), in the order the worker produced them. An implementation therefore needs
+// no locking and may call the toolkit.
+#pragma once
+
+#include <cstdint>
+
+#include <wx/string.h>
+
+struct GameEntry;
+
+struct ConversionProgress {
+    std::int64_t BytesDone = 0;   // bytes copied into part files so far
+    std::int64_t BytesTotal = 0;  // size of the image
+    int PartsLeft = 0;            // part files still being written
+    int PartsTotal = 0;           // part files of the image
+};
+
+class ConversionReport {
+public:
+    virtual ~ConversionReport() = default;
+
+    // A stage of the run, e.g. "Check if input file is an ISO..." or the copy progress text.
+    virtual void Status(const wxString& text) = 0;
+
+    // The run failed; the text names the file and the reason. Sent at most once, and nothing
+    // follows it. Everything the run wrote has been removed by then.
+    virtual void Failure(const wxString& text) = 0;
+
+    // Copy progress, sent together with each "Writing game parts -> " status (every 500 ms).
+    virtual void Progress(const ConversionProgress& progress) { (void)progress; }
+
+    // The game's record is in the folder's ul.cfg: the run has succeeded.
+    virtual void Registered(const GameEntry& record) { (void)record; }
+
+    // Asked at least every 50 ms while the run lasts. Once it answers true the run stops at
+    // the next block, removes the part files it wrote and ends without a record and without
+    // a Failure report.
+    virtual bool StopRequested() { return false; }
+};
