@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "ListFileWriter.h"
+#include "StoreFixtures.h"
+#include "TempDir.h"
+
+namespace {
+
+const std::vector<GameEntry> OldList = {MakeEntry("Old One", "ul.SLES_111.11", 1),
+                                        MakeEntry("Old Two", "ul.SLES_222.22", 2)};
+const std::vector<GameEntry> NewList = {MakeEntry("New", "ul.SCUS_333.33", 3, MediaCD, 7)};
+
+bool HasTempFile(const std::string& folder)
+{
+    for (const std::string& name : ListNames(folder))
+        if (name != "ul.cfg" && name != "org.ul.cfg" && name != "filler")
+            return true;
+    return false;
+}
+
+TEST(RewriteListFile, WritesTheListAndKeepsTheFormerOneAsBackup)
+{
+    TempDir dir;
+    WriteList(dir.Path(), OldList);
+    WriteBytes(dir.File("org.ul.cfg"), "an earlier backup");
+
+    const StoreResult result = RewriteListFile(dir.Path(), NewList);
+
+    EXPECT_TRUE(result.Ok()) << result.Error;
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes(NewList));
+    EXPECT_EQ(ReadBytes(dir.File("org.ul.cfg")), RecordBytes(OldList));
+    EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"org.ul.cfg", "ul.cfg"}));
+}
+
+TEST(RewriteListFile, EmptyListGivesAnEmptyFile)
+{
+    TempDir dir;
+    WriteList(dir.Path(), OldList);
+    EXPECT_TRUE(RewriteListFile(dir.Path(), {}).Ok());
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), "");
+    EXPECT_EQ(ReadBytes(dir.File("org.ul.cfg")), RecordBytes(OldList));
+}
+
+TEST(RewriteListFile, CreatesAMissingListWithoutBackup)
+{
+    TempDir dir;
+    const StoreResult result = RewriteListFile(dir.Path(), NewList);
+    EXPECT_TRUE(result.Ok()) << result.Error;
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes(NewList));
+    EXPECT_FALSE(PathExists(dir.File("org.ul.cfg")));
+}
+
+struct ModeCase {
+    unsigned before;
+    unsigned after;
+};
+
+class RewriteListFileMode : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(RewriteListFileMode, KeepsTheModePlusOwnerWrite)
+{
+    TempDir dir;
+    WriteList(dir.Path(), OldList);
+    ASSERT_EQ(chmod(dir.File("ul.cfg").c_str(), GetParam().before), 0);
+
+    ASSERT_TRUE(RewriteListFile(dir.Path(), NewList).Ok());
+
+    EXPECT_EQ(FileMode(dir.File("ul.cfg")), GetParam().after);
+    EXPECT_EQ(FileMode(dir.File("org.ul.cfg")), GetParam().before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RewriteListFileMode,
+                         ::testing::Values(ModeCase{0644, 0644}, ModeCase{0444, 0644},
+                                           ModeCase{0600, 0600}, ModeCase{0755, 0755},
+                                           ModeCase{0400, 0600}));
+
+TEST(RewriteListFile, FullDriveLeavesTheOldListWhole)
+{
+    SKIP_UNLESS_ROOT();
+    Tmpfs drive("64k");
+    ASSERT_TRUE(drive.Mounted());
+    WriteList(drive.Path(), OldList);
+    // 16 pages: the list takes one, the filler twelve; the backup gets one, the new list two
+    // pages of the 64000 bytes it needs.
+    WriteBytes(drive.File("filler"), std::string(12 * 4096, 'f'));
+    const std::vector<GameEntry> bigList(1000, NewList[0]);
+
+    const StoreResult result = RewriteListFile(drive.Path(), bigList);
+
+    EXPECT_EQ(result.Result, StoreResult::Outcome::Failed);
+    EXPECT_NE(result.Error.Find(wxT("No space left on device")), wxNOT_FOUND) << result.Error;
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes(OldList));
+    EXPECT_EQ(ReadBytes(drive.File("org.ul.cfg")), RecordBytes(OldList));
+    EXPECT_FALSE(HasTempFile(drive.Path()));
+}
+
+TEST(RewriteListFile, ReadOnlyDriveIsAFailureWithTheReason)
+{
+    SKIP_UNLESS_ROOT();
+    Tmpfs drive("1m");
+    ASSERT_TRUE(drive.Mounted());
+    WriteList(drive.Path(), OldList);
+    ASSERT_TRUE(drive.RemountReadOnly());
+
+    const StoreResult result = RewriteListFile(drive.Path(), NewList);
+
+    EXPECT_EQ(result.Result, StoreResult::Outcome::Failed);
+    EXPECT_NE(result.Error.Find(wxT("Read-only file system")), wxNOT_FOUND) << result.Error;
+    EXPECT_NE(result.Error.Find(wxString::FromUTF8(drive.Path())), wxNOT_FOUND) << result.Error;
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes(OldList));
+}
+
+} // namespace

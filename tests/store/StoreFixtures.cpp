@@ -1,0 +1,92 @@
+#include "StoreFixtures.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "GameNameCrc.h"
+#include "TempDir.h"
+
+GameEntry MakeEntry(const std::string& name, const std::string& image, std::uint8_t parts,
+                    std::uint8_t media, std::uint8_t seed)
+{
+    GameEntry entry;
+    std::memset(&entry, 0, sizeof entry);
+    std::memcpy(entry.Name, name.data(), std::min(name.size(), sizeof entry.Name));
+    std::memcpy(entry.Image, image.data(), std::min(image.size(), sizeof entry.Image));
+    entry.Parts = parts;
+    entry.Media = media;
+    for (std::size_t i = 0; i < sizeof entry.Reserved; ++i)
+        entry.Reserved[i] = static_cast<std::uint8_t>(seed + i);
+    return entry;
+}
+
+std::string RecordBytes(const std::vector<GameEntry>& entries)
+{
+    std::string bytes;
+    for (const GameEntry& entry : entries)
+        bytes.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+    return bytes;
+}
+
+void WriteList(const std::string& folder, const std::vector<GameEntry>& entries)
+{
+    WriteBytes(folder + "/ul.cfg", RecordBytes(entries));
+}
+
+std::string PartFile(const std::string& name, const std::string& bootId, unsigned index)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "ul.%08X.", static_cast<unsigned>(GameNameCrc(name)));
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, ".%02X", index);
+    return text + bootId + suffix;
+}
+
+void WriteParts(const std::string& folder, const std::string& name, const std::string& bootId,
+                unsigned count, std::size_t size, char fill)
+{
+    for (unsigned i = 0; i < count; ++i)
+        WriteBytes(folder + "/" + PartFile(name, bootId, i), std::string(size, fill));
+}
+
+unsigned FileMode(const std::string& path)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        return ~0u;
+    return status.st_mode & 07777;
+}
+
+bool IsRoot()
+{
+    return geteuid() == 0;
+}
+
+Tmpfs::Tmpfs(const std::string& size)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "zandrel-fs-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    base_ = pattern;
+    path_ = base_ + "/drive";
+    std::filesystem::create_directory(path_);
+    mounted_ = IsRoot() &&
+               RunCommand("mount -t tmpfs -o size=" + size + ",mode=0755 tmpfs '" + path_ + "'") == 0;
+}
+
+Tmpfs::~Tmpfs()
+{
+    if (mounted_)
+        RunCommand("umount '" + path_ + "'");
+    std::error_code ignored;
+    std::filesystem::remove_all(base_, ignored);
+}
+
+bool Tmpfs::RemountReadOnly()
+{
+    return mounted_ && RunCommand("mount -o remount,ro '" + path_ + "'") == 0;
+}
