@@ -103,15 +103,14 @@ StoreResult ReplaceFileAtomically(const wxString& folder, const wxString& name,
     TempFile temp;
     if (const int error = temp.Create(*nativeFolder))
         return StoreResult::Failure(FileFailure(_("Could not write"), target, error));
-    const wxString tempText = TextFromNative(temp.Path());
     if (mode)
         (void)::fchmod(temp.Fd(), *mode);  // permissions are kept where the drive allows
     if (const int error = WriteAll(temp.Fd(), bytes))
-        return StoreResult::Failure(FileFailure(_("Could not write"), tempText, error));
+        return StoreResult::Failure(FileFailure(_("Could not write"), target, error));
     if (::fsync(temp.Fd()) != 0)
-        return StoreResult::Failure(FileFailure(_("Could not write"), tempText, errno));
+        return StoreResult::Failure(FileFailure(_("Could not write"), target, errno));
     if (const int error = temp.Close())
-        return StoreResult::Failure(FileFailure(_("Could not write"), tempText, error));
+        return StoreResult::Failure(FileFailure(_("Could not write"), target, error));
     if (::rename(temp.Path().c_str(), nativeTarget->c_str()) != 0)
         return StoreResult::Failure(FileFailure(_("Could not replace"), target, errno));
     temp.Release();

@@ -91,6 +91,8 @@ TEST(RewriteListFile, FullDriveLeavesTheOldListWhole)
 
     EXPECT_EQ(result.Result, StoreResult::Outcome::Failed);
     EXPECT_NE(result.Error.Find(wxT("No space left on device")), wxNOT_FOUND) << result.Error;
+    EXPECT_NE(result.Error.Find(wxString::FromUTF8(drive.File("ul.cfg"))), wxNOT_FOUND);
+    EXPECT_EQ(result.Error.Find(wxT("org.ul.cfg")), wxNOT_FOUND) << "the backup fitted";
     EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes(OldList));
     EXPECT_EQ(ReadBytes(drive.File("org.ul.cfg")), RecordBytes(OldList));
     EXPECT_FALSE(HasTempFile(drive.Path()));
