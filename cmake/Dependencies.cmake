@@ -9,6 +9,9 @@ function(zandrel_wx_target name libs)
   execute_process(COMMAND ${WX_CONFIG} --libs ${libs}
                   OUTPUT_VARIABLE ldflags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   separate_arguments(cflags UNIX_COMMAND "${cflags}")
+  # wxBase's -DwxUSE_GUI=0 would reach the GUI targets through store's public link and
+  # break every GUI header; linking only wxBase is what keeps store and convert headless.
+  list(REMOVE_ITEM cflags "-DwxUSE_GUI=0")
   separate_arguments(ldflags UNIX_COMMAND "${ldflags}")
   add_library(${name} INTERFACE IMPORTED GLOBAL)
   target_compile_options(${name} INTERFACE ${cflags})

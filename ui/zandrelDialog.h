@@ -1,0 +1,73 @@
+// The program's one window: a modal dialog holding the whole user interface.
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/grid.h>
+#include <wx/menu.h>
+#include <wx/snglinst.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+
+#include "GameList.h"
+#include "zandrelProcess.h"
+
+class zandrelDialog : public wxDialog {
+public:
+    zandrelDialog(wxWindow* parent, wxWindowID id = -1);
+    ~zandrelDialog() override;
+
+    // Members and handlers are public so that tests can drive the handlers directly.
+    std::unique_ptr<zandrelProcess> Process;  // created by OnDialogInit, lives until exit
+    GameList* LoadedGames = nullptr;          // owned by Process; good until the next load
+    std::unique_ptr<wxSingleInstanceChecker> InstanceChecker;  // released by OnClose
+    wxTextCtrl* FolderPathText = nullptr;
+    wxStaticText* FolderLabel = nullptr;
+    wxButton* BrowseIsoButton = nullptr;
+    wxTextCtrl* GameNameText = nullptr;
+    wxButton* ProcessButton = nullptr;
+    wxTextCtrl* IsoPathText = nullptr;
+    wxStaticText* IsoPathLabel = nullptr;
+    wxStaticText* MediaTypeLabel = nullptr;
+    wxButton* BrowseFolderButton = nullptr;
+    wxMenuItem* DeleteMenuItem = nullptr;
+    wxFileDialog* IsoFileDialog = nullptr;
+    wxDirDialog* FolderDialog = nullptr;
+    wxMenu GridPopupMenu;
+    wxMenuItem* RenameMenuItem = nullptr;
+    wxChoice* MediaTypeChoice = nullptr;
+    wxStaticText* GameNameLabel = nullptr;
+    wxGrid* GamesGrid = nullptr;
+
+    static const long ID_STATICTEXT1;
+    static const long ID_TEXTCTRL1;
+    static const long ID_BUTTON1;
+    static const long ID_STATICTEXT2;
+    static const long ID_TEXTCTRL3;
+    static const long ID_BUTTON2;
+    static const long ID_STATICTEXT3;
+    static const long ID_CHOICE2;
+    static const long ID_STATICTEXT4;
+    static const long ID_TEXTCTRL2;
+    static const long ID_GRID1;
+    static const long ID_BUTTON3;
+    static const long ID_MENU_DELETE;
+    static const long ID_MENU_RENAME;
+
+    void OnBrowseIsoClick(wxCommandEvent& event);
+    void OnBrowseFolderClick(wxCommandEvent& event);
+    void OnGridCellRightClick(wxGridEvent& event);
+    void OnProcessClick(wxCommandEvent& event);
+    void OnDeleteSelected(wxCommandEvent& event);
+    void OnRenameSelected(wxCommandEvent& event);
+    void OnDialogInit(wxInitDialogEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+private:
+    wxDECLARE_EVENT_TABLE();
+};
