@@ -1,1 +1,4 @@
-int main() { return 0; }
+// The process entry and the application factory: main hands over to wxEntry.
+#include "zandrelApp.h"
+
+wxIMPLEMENT_APP(zandrelApp);

@@ -1,0 +1,5 @@
+// Framework messages and failed checks go to stderr: the user never sees a log popup or an
+// assertion dialog.
+#pragma once
+
+void InstallStderrDiagnostics();

@@ -1,0 +1,42 @@
+// The dialog's start (single-instance guard, icon, title, grid, model) and its end.
+#include <cstdlib>
+
+#include <wx/msgdlg.h>
+
+#include "AppIcon.h"
+#include "zandrelDialog.h"
+
+namespace {
+
+const char VersionText[] = "1.0.278.286";
+const char StatusText[] = "Alpha";
+
+} // namespace
+
+void zandrelDialog::OnDialogInit(wxInitDialogEvent& event)
+{
+    (void)event;
+    InstanceChecker = std::make_unique<wxSingleInstanceChecker>();
+    InstanceChecker->Create(_("kestal"), wxEmptyString);
+    if (InstanceChecker->IsAnotherRunning()) {
+        wxMessageBox(_("Another program instance is already running, aborting."), _("Error"),
+                     wxICON_ERROR, nullptr, -1, -1);
+        Close(false);
+        return;
+    }
+
+    SetIcon(LoadAppIcon());
+    SetTitle(GetTitle() + _(" ") + wxString(VersionText, wxConvISO8859_1) + _(" ")
+             + wxString(StatusText, wxConvISO8859_1));
+    GamesGrid->DeleteRows(0, 1, true);
+    GamesGrid->SetSelectionMode(wxGrid::wxGridSelectRows);
+    Process = std::make_unique<zandrelProcess>();
+}
+
+void zandrelDialog::OnClose(wxCloseEvent& event)
+{
+    (void)event;
+    EndModal(0);
+    InstanceChecker.reset();  // releases the lock when this instance holds it
+    std::exit(0);
+}

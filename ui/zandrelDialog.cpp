@@ -1,0 +1,160 @@
+// The main dialog: its widgets, layout, popup menu, file dialogs and event bindings.
+#include "zandrelDialog.h"
+
+#include <wx/artprov.h>
+#include <wx/sizer.h>
+#include <wx/tooltip.h>
+
+const long zandrelDialog::ID_STATICTEXT1 = wxNewId();
+const long zandrelDialog::ID_TEXTCTRL1 = wxNewId();
+const long zandrelDialog::ID_BUTTON1 = wxNewId();
+const long zandrelDialog::ID_STATICTEXT2 = wxNewId();
+const long zandrelDialog::ID_TEXTCTRL3 = wxNewId();
+const long zandrelDialog::ID_BUTTON2 = wxNewId();
+const long zandrelDialog::ID_STATICTEXT3 = wxNewId();
+const long zandrelDialog::ID_CHOICE2 = wxNewId();
+const long zandrelDialog::ID_STATICTEXT4 = wxNewId();
+const long zandrelDialog::ID_TEXTCTRL2 = wxNewId();
+const long zandrelDialog::ID_GRID1 = wxNewId();
+const long zandrelDialog::ID_BUTTON3 = wxNewId();
+const long zandrelDialog::ID_MENU_DELETE = wxNewId();
+const long zandrelDialog::ID_MENU_RENAME = wxNewId();
+
+wxBEGIN_EVENT_TABLE(zandrelDialog, wxDialog)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+// The grid starts with one placeholder row and cell selection; OnDialogInit finishes it.
+void SetUpGamesGrid(wxGrid* grid)
+{
+    grid->CreateGrid(1, 3, wxGrid::wxGridSelectCells);
+    grid->EnableEditing(false);
+    grid->EnableGridLines(true);
+    grid->SetDefaultColSize(200, true);
+    grid->SetColLabelValue(0, _("Game Name"));
+    grid->SetColLabelValue(1, _("Media Type"));
+    grid->SetColLabelValue(2, _("Size"));
+    grid->SetDefaultCellFont(grid->GetFont());
+    grid->SetDefaultCellTextColour(grid->GetForegroundColour());
+}
+
+} // namespace
+
+zandrelDialog::zandrelDialog(wxWindow* parent, wxWindowID id)
+{
+    (void)id;  // always created with wxID_ANY
+    Create(parent, wxID_ANY, _("ZANDREL"), wxDefaultPosition, wxDefaultSize,
+           wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX, wxT("wxID_ANY"));
+
+    // Sizer flags that wx 3.2 ignores, and asserts on, are left out: alignment along a box
+    // sizer's own direction, and any alignment next to wxEXPAND. The layout is the same.
+    wxBoxSizer* topSizer = new wxBoxSizer(wxVERTICAL);
+
+    wxStaticBoxSizer* isoBox = new wxStaticBoxSizer(wxHORIZONTAL, this, wxEmptyString);
+    wxBoxSizer* isoRow = new wxBoxSizer(wxHORIZONTAL);
+    IsoPathLabel = new wxStaticText(this, ID_STATICTEXT1, _("ISO File :"), wxDefaultPosition,
+                                    wxDefaultSize, 0, wxT("ID_STATICTEXT1"));
+    isoRow->Add(IsoPathLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    IsoPathText = new wxTextCtrl(this, ID_TEXTCTRL1, wxEmptyString, wxDefaultPosition,
+                                 wxDefaultSize, wxTE_READONLY, wxDefaultValidator,
+                                 wxT("ID_TEXTCTRL1"));
+    isoRow->Add(IsoPathText, 4, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 5);
+    BrowseIsoButton = new wxButton(this, ID_BUTTON1, _("Browse ..."), wxDefaultPosition,
+                                   wxDefaultSize, 0, wxDefaultValidator, wxT("ID_BUTTON1"));
+    BrowseIsoButton->SetToolTip(_("Browse for Game ISO ..."));
+    isoRow->Add(BrowseIsoButton, 2, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    isoBox->Add(isoRow, 1, wxEXPAND, 5);
+    topSizer->Add(isoBox, 0, wxALL | wxEXPAND, 5);
+
+    wxStaticBoxSizer* folderBox = new wxStaticBoxSizer(wxHORIZONTAL, this, wxEmptyString);
+    wxBoxSizer* folderRow = new wxBoxSizer(wxHORIZONTAL);
+    FolderLabel = new wxStaticText(this, ID_STATICTEXT2, _("cfg File Location :"),
+                                   wxDefaultPosition, wxDefaultSize, 0, wxT("ID_STATICTEXT2"));
+    folderRow->Add(FolderLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    FolderPathText = new wxTextCtrl(this, ID_TEXTCTRL3, wxEmptyString, wxDefaultPosition,
+                                    wxDefaultSize, wxTE_READONLY, wxDefaultValidator,
+                                    wxT("ID_TEXTCTRL3"));
+    folderRow->Add(FolderPathText, 4, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 5);
+    BrowseFolderButton = new wxButton(this, ID_BUTTON2, _("Browse ..."), wxDefaultPosition,
+                                      wxDefaultSize, 0, wxDefaultValidator, wxT("ID_BUTTON2"));
+    folderRow->Add(BrowseFolderButton, 2, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    folderBox->Add(folderRow, 1, wxALIGN_BOTTOM, 5);
+    topSizer->Add(folderBox, 0, wxALL | wxEXPAND, 5);
+
+    wxStaticBoxSizer* gameBox = new wxStaticBoxSizer(wxHORIZONTAL, this, wxEmptyString);
+    wxBoxSizer* mediaRow = new wxBoxSizer(wxHORIZONTAL);
+    MediaTypeLabel = new wxStaticText(this, ID_STATICTEXT3, _("Media type :"),
+                                      wxDefaultPosition, wxDefaultSize, 0, wxT("ID_STATICTEXT3"));
+    mediaRow->Add(MediaTypeLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    MediaTypeChoice = new wxChoice(this, ID_CHOICE2, wxDefaultPosition, wxDefaultSize, 0,
+                                   nullptr, 0, wxDefaultValidator, wxT("ID_CHOICE2"));
+    MediaTypeChoice->SetSelection(MediaTypeChoice->Append(_("DVD")));
+    MediaTypeChoice->Append(_("CD"));
+    mediaRow->Add(MediaTypeChoice, 3, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    gameBox->Add(mediaRow, 1, wxEXPAND, 5);
+    wxBoxSizer* nameRow = new wxBoxSizer(wxHORIZONTAL);
+    GameNameLabel = new wxStaticText(this, ID_STATICTEXT4, _("Game Name :"), wxDefaultPosition,
+                                     wxDefaultSize, 0, wxT("ID_STATICTEXT4"));
+    nameRow->Add(GameNameLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    GameNameText = new wxTextCtrl(this, ID_TEXTCTRL2, wxEmptyString, wxDefaultPosition,
+                                  wxDefaultSize, 0, wxDefaultValidator, wxT("ID_TEXTCTRL2"));
+    GameNameText->SetMaxLength(32);
+    nameRow->Add(GameNameText, 3, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    gameBox->Add(nameRow, 1, wxEXPAND, 5);
+    topSizer->Add(gameBox, 0, wxALL | wxEXPAND, 5);
+
+    wxStaticBoxSizer* gridBox = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Games in drive :"));
+    GamesGrid = new wxGrid(this, ID_GRID1, wxDefaultPosition, wxSize(703, 226),
+                           wxVSCROLL | wxSIMPLE_BORDER, wxT("ID_GRID1"));
+    SetUpGamesGrid(GamesGrid);
+    gridBox->Add(GamesGrid, 1, wxALL | wxEXPAND, 5);
+    topSizer->Add(gridBox, 1, wxALL | wxEXPAND, 5);
+
+    wxBoxSizer* processRow = new wxBoxSizer(wxHORIZONTAL);
+    ProcessButton = new wxButton(this, ID_BUTTON3, _("Process ISO ..."), wxDefaultPosition,
+                                 wxDefaultSize, 0, wxDefaultValidator, wxT("ID_BUTTON3"));
+    processRow->Add(ProcessButton, 1, wxALL | wxEXPAND, 5);
+    topSizer->Add(processRow, 0, wxALL | wxALIGN_RIGHT, 5);
+
+    SetSizer(topSizer);
+
+    IsoFileDialog = new wxFileDialog(this, _("Select Game ISO"), wxEmptyString, wxEmptyString,
+                                     _("PS2 ISO file (*.iso)|*.iso"),
+                                     wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
+                                     wxDefaultSize, wxT("wxFileDialog"));
+    FolderDialog = new wxDirDialog(this, _("Select directory"), wxEmptyString,
+                                   wxDD_DEFAULT_STYLE, wxDefaultPosition, wxDefaultSize,
+                                   wxT("wxDirDialog"));
+
+    DeleteMenuItem = new wxMenuItem(&GridPopupMenu, ID_MENU_DELETE, _("Delete"), wxEmptyString,
+                                    wxITEM_NORMAL, nullptr);
+    DeleteMenuItem->SetBitmap(wxArtProvider::GetBitmap(wxART_DELETE, wxART_MENU, wxDefaultSize));
+    GridPopupMenu.Append(DeleteMenuItem);
+    RenameMenuItem = new wxMenuItem(&GridPopupMenu, ID_MENU_RENAME, _("Rename ..."),
+                                    wxEmptyString, wxITEM_NORMAL, nullptr);
+    GridPopupMenu.Append(RenameMenuItem);
+
+    topSizer->Fit(this);
+    topSizer->SetSizeHints(this);
+    Center(wxBOTH);
+
+    Connect(ID_BUTTON1, wxEVT_COMMAND_BUTTON_CLICKED,
+            wxCommandEventHandler(zandrelDialog::OnBrowseIsoClick));
+    Connect(ID_BUTTON2, wxEVT_COMMAND_BUTTON_CLICKED,
+            wxCommandEventHandler(zandrelDialog::OnBrowseFolderClick));
+    Connect(ID_GRID1, wxEVT_GRID_CELL_RIGHT_CLICK,
+            wxGridEventHandler(zandrelDialog::OnGridCellRightClick));
+    Connect(ID_BUTTON3, wxEVT_COMMAND_BUTTON_CLICKED,
+            wxCommandEventHandler(zandrelDialog::OnProcessClick));
+    Connect(ID_MENU_DELETE, wxEVT_COMMAND_MENU_SELECTED,
+            wxCommandEventHandler(zandrelDialog::OnDeleteSelected));
+    Connect(ID_MENU_RENAME, wxEVT_COMMAND_MENU_SELECTED,
+            wxCommandEventHandler(zandrelDialog::OnRenameSelected));
+    Connect(wxID_ANY, wxEVT_INIT_DIALOG, wxInitDialogEventHandler(zandrelDialog::OnDialogInit));
+    Connect(wxID_ANY, wxEVT_CLOSE_WINDOW, wxCloseEventHandler(zandrelDialog::OnClose));
+}
+
+zandrelDialog::~zandrelDialog()
+{
+}
