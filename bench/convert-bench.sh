@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Converts one real image with zandrel's headless core (zandrel-cli add) and splits the same image
+# with coreutils' split, alternating, several times per target folder. Prints wall time, CPU time
+# (user + sys) and peak RSS per run, then the medians of the ratios zandrel/split and the goals.
+#
+# usage: bench/convert-bench.sh [-s SIZE_BYTES] [-n RUNS] [-b BUILD_DIR] [TARGET_DIR ...]
+#   default size 3 GiB + 12,345 bytes, 3 runs, targets: a tmpfs folder and a folder on the disk.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SIZE=$((3 * 1024 * 1024 * 1024 + 12345))
+RUNS=3
+BUILD=build
+while getopts "s:n:b:" opt; do
+  case $opt in
+    s) SIZE=$OPTARG ;;
+    n) RUNS=$OPTARG ;;
+    b) BUILD=$OPTARG ;;
+    *) echo "usage: $0 [-s SIZE] [-n RUNS] [-b BUILD_DIR] [TARGET_DIR ...]" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+
+CLI=$BUILD/cli/zandrel-cli
+if [ ! -x "$CLI" ]; then
+  cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$BUILD" -j"$(nproc)" --target zandrel-cli >/dev/null
+fi
+TIME=/usr/bin/time
+[ -x "$TIME" ] || { echo "needs /usr/bin/time (package time)" >&2; exit 1; }
+
+WORK=$(mktemp -d /var/tmp/zandrel-bench-XXXXXX)
+MOUNTED=""
+cleanup() {
+  [ -n "$MOUNTED" ] && umount "$MOUNTED" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+if [ $# -eq 0 ]; then
+  TMPFS=$WORK/tmpfs
+  mkdir -p "$TMPFS"
+  if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=$((SIZE / 1024 / 1024 * 2 + 256))m tmpfs "$TMPFS"; then
+    MOUNTED=$TMPFS
+  else
+    TMPFS=$(mktemp -d /dev/shm/zandrel-bench-XXXXXX)
+  fi
+  mkdir -p "$WORK/disk"
+  set -- "$TMPFS" "$WORK/disk"
+fi
+
+# A real image: SYSTEM.CNF;1 in the root, then random data up to the chosen size.
+IMAGE=$WORK/bench.iso
+mkdir -p "$WORK/root"
+printf 'BOOT2 = cdrom0:\\SLUS_209.46;1\r\nVER = 1.00\r\n' > "$WORK/root/SYSTEM.CNF"
+genisoimage -quiet -o "$IMAGE" "$WORK/root"
+HEAD=$(stat -c %s "$IMAGE")
+head -c $((SIZE - HEAD)) /dev/urandom >> "$IMAGE"
+echo "image: $(stat -c %s "$IMAGE") bytes; cores: $(nproc); runs per tool and target: $RUNS"
+
+run_timed() { # out-file command...
+  local out=$1; shift
+  "$TIME" -f '%e %U %S %M' -o "$out" "$@" >/dev/null 2>&1
+}
+
+median() { sort -g | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
+
+for TARGET in "$@"; do
+  fstype=$(stat -f -c %T "$TARGET")
+  echo
+  echo "target $TARGET ($fstype)"
+  printf '%-8s %4s %9s %9s %10s\n' tool run wall_s cpu_s peak_rss_MiB
+  : > "$WORK/ratios"
+  for i in $(seq 1 "$RUNS"); do
+    rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg "$TARGET"/split.* ; sync
+    run_timed "$WORK/z" "$CLI" add "$TARGET" "$IMAGE" --name "Bench Game" --media DVD
+    rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg; sync
+    run_timed "$WORK/s" split -b 1073741824 -d "$IMAGE" "$TARGET/split."
+    rm -f "$TARGET"/split.*; sync
+    read -r zw zu zs zm < "$WORK/z"
+    read -r sw su ss sm < "$WORK/s"
+    awk -v t=zandrel -v i="$i" -v w="$zw" -v u="$zu" -v s="$zs" -v m="$zm" \
+      'BEGIN {printf "%-8s %4d %9.2f %9.2f %10.1f\n", t, i, w, u + s, m / 1024}'
+    awk -v t=split -v i="$i" -v w="$sw" -v u="$su" -v s="$ss" -v m="$sm" \
+      'BEGIN {printf "%-8s %4d %9.2f %9.2f %10.1f\n", t, i, w, u + s, m / 1024}'
+    awk -v zw="$zw" -v zu="$zu" -v zs="$zs" -v zm="$zm" -v sw="$sw" -v su="$su" -v ss="$ss" \
+      'BEGIN { sc = su + ss; printf "%f %f %f\n", zw / (sw > 0 ? sw : 0.01), (zu + zs) / (sc > 0 ? sc : 0.01), zm / 1024 }' >> "$WORK/ratios"
+  done
+  wall=$(cut -d' ' -f1 "$WORK/ratios" | median)
+  cpu=$(cut -d' ' -f2 "$WORK/ratios" | median)
+  rss=$(cut -d' ' -f3 "$WORK/ratios" | median)
+  printf 'median ratio zandrel/split: wall %.2f  cpu %.2f;  zandrel median peak RSS %.1f MiB\n' "$wall" "$cpu" "$rss"
+  if [ "$fstype" = tmpfs ]; then
+    awk -v w="$wall" -v c="$cpu" -v r="$rss" 'BEGIN {
+      printf "goals on tmpfs: wall <= 0.70x split: %s (%.2f)   cpu <= 1.00x split: %s (%.2f)\n",
+             (w <= 0.70 ? "met" : "MISSED"), w, (c <= 1.00 ? "met" : "MISSED"), c }'
+  fi
+  awk -v r="$rss" 'BEGIN { printf "goal peak RSS <= 48 MiB: %s (%.1f MiB)\n", (r <= 48 ? "met" : "MISSED"), r }'
+done
