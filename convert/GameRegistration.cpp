@@ -1,0 +1,91 @@
+#include "GameRegistration.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <wx/translation.h>
+
+#include "Latin1.h"
+#include "ListFileWriter.h"
+#include "PartName.h"
+#include "SystemError.h"
+#include "UniqueFd.h"
+
+namespace {
+
+StoreResult ReadFailure(const wxString& path, int error)
+{
+    return StoreResult::Failure(wxString::Format(_("Could not read the list file \"%s\": %s"), path,
+                                                 SystemErrorText(error)));
+}
+
+} // namespace
+
+GameEntry MakeGameRecord(const std::string& nameBytes, const wxString& bootId, unsigned parts,
+                         std::uint8_t media)
+{
+    GameEntry record;
+    std::memset(&record, 0, sizeof record);
+    SetNameBytes(record, nameBytes);
+    const std::string image = "ul." + TextToLatin1(bootId).value_or(std::string());
+    std::memcpy(record.Image, image.data(), std::min(image.size(), sizeof record.Image));
+    record.Parts = static_cast<std::uint8_t>(parts);
+    record.Media = media;
+    record.Reserved[LoaderMarkerOffset - offsetof(GameEntry, Reserved)] = LoaderMarker;
+    return record;
+}
+
+std::vector<GameEntry> ListWithGame(std::vector<GameEntry> entries, const GameEntry& game)
+{
+    for (GameEntry& entry : entries) {
+        if (NameBytes(entry) == NameBytes(game) && ImageBytes(entry) == ImageBytes(game)) {
+            entry.Parts = game.Parts;
+            entry.Media = game.Media;
+            return entries;
+        }
+    }
+    entries.push_back(game);
+    return entries;
+}
+
+StoreResult ReadListRecords(const wxString& folder, std::vector<GameEntry>& entries)
+{
+    entries.clear();
+    const wxString path = ListFilePath(folder);
+    UniqueFd file(::open(FileSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.IsOpen()) {
+        if (errno == ENOENT)
+            return StoreResult::Success();
+        return ReadFailure(path, errno);
+    }
+    std::string bytes;
+    char block[4096];
+    for (;;) {
+        const ssize_t got = ::read(file.Get(), block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return ReadFailure(path, errno);
+        if (got == 0)
+            break;
+        bytes.append(block, static_cast<std::size_t>(got));
+    }
+    // Bytes after the last whole record belong to no record.
+    entries.resize(bytes.size() / sizeof(GameEntry));
+    if (!entries.empty())
+        std::memcpy(entries.data(), bytes.data(), entries.size() * sizeof(GameEntry));
+    return StoreResult::Success();
+}
+
+StoreResult RegisterGame(const wxString& folder, const GameEntry& game)
+{
+    std::vector<GameEntry> entries;
+    StoreResult read = ReadListRecords(folder, entries);
+    if (!read.Ok())
+        return read;
+    return RewriteListFile(folder, ListWithGame(std::move(entries), game));
+}

@@ -1,0 +1,101 @@
+#include "PartWriter.h"
+
+#include <unistd.h>
+
+#include <wx/translation.h>
+#include <wx/utils.h>
+
+#include "SystemError.h"
+
+PartWriter::PartWriter(const wxString& imagePath, std::vector<wxString> partPaths,
+                       std::vector<PartRange> plan, std::atomic<bool>& stop, ReportQueue& reports)
+    : ImagePath_(imagePath),
+      PartPaths_(std::move(partPaths)),
+      Plan_(std::move(plan)),
+      Stop_(stop),
+      Reports_(reports)
+{
+}
+
+PartWriter::~PartWriter()
+{
+    Stop_.store(true);
+    for (auto& worker : Workers_)
+        if (worker->Started())
+            worker->Wait();
+}
+
+void PartWriter::StartWorkers()
+{
+    for (std::size_t i = 0; i < Plan_.size(); ++i)
+        Workers_.push_back(std::make_unique<IsoPartThread>(ImagePath_, PartPaths_[i],
+                                                           Plan_[i].Offset, Plan_[i].Length, Stop_));
+}
+
+PartsOutcome PartWriter::WriteAll(std::int64_t imageSize)
+{
+    StartWorkers();
+    Reports_.Status(_("Creating game parts."));
+    wxMilliSleep(50);
+    const int totalParts = static_cast<int>(Workers_.size());
+
+    while (!Workers_.empty()) {
+        const std::int64_t copied = Pass();
+        if (!Stop_.load()) {
+            const double percent = imageSize > 0 ? copied * 100.0 / imageSize : 100.0;
+            const int left = static_cast<int>(Workers_.size());
+            Reports_.Progress({copied, imageSize, left, totalParts});
+            Reports_.Status(_("Writing game parts -> ") +
+                            wxString::Format(_(" %d / %d  "), left, totalParts) +
+                            wxString::Format(_(" %03.02f %%"), percent));
+        }
+        if (!Workers_.empty())
+            Pause();
+    }
+    if (Outcome_.Result == PartsOutcome::Kind::Written && Stop_.load())
+        Outcome_.Result = PartsOutcome::Kind::Stopped;
+    return Outcome_;
+}
+
+std::int64_t PartWriter::Pass()
+{
+    std::int64_t running = 0;
+    for (auto it = Workers_.begin(); it != Workers_.end();) {
+        if ((*it)->IsRunning()) {
+            running += (*it)->BytesDone.load();
+            ++it;
+            continue;
+        }
+        Finish(std::move(*it));
+        it = Workers_.erase(it);
+    }
+    return FinishedBytes_ + running;
+}
+
+void PartWriter::Finish(std::unique_ptr<IsoPartThread> worker)
+{
+    if (worker->Started())
+        worker->Wait();
+    if (worker->CreatedPart())
+        Created_.push_back(worker->PartPath);
+    const CopyOutcome& outcome = worker->Outcome();
+    if (outcome.Result == CopyOutcome::Kind::Copied)
+        FinishedBytes_ += worker->Length;
+    else if (outcome.Result == CopyOutcome::Kind::Failed &&
+             Outcome_.Result != PartsOutcome::Kind::Failed)
+        Outcome_ = {PartsOutcome::Kind::Failed, outcome.Error};
+}
+
+// Sleeps up to one report interval, but wakes early once the run is to stop.
+void PartWriter::Pause()
+{
+    for (int slept = 0; slept < ReportIntervalMs && !Stop_.load(); slept += 50)
+        wxMilliSleep(50);
+}
+
+void PartWriter::RemoveParts()
+{
+    for (const wxString& path : Created_)
+        ::unlink(FileSystemPath(path).c_str());
+    Created_.clear();
+}

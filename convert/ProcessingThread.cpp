@@ -1,0 +1,199 @@
+#include "ProcessingThread.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <vector>
+
+#include <wx/translation.h>
+#include <wx/utils.h>
+
+#include "BootId.h"
+#include "BootIdParser.h"
+#include "FreeSpace.h"
+#include "GameEntry.h"
+#include "GameRegistration.h"
+#include "ImageChecks.h"
+#include "PartName.h"
+#include "PartPlan.h"
+#include "PartWriter.h"
+#include "SystemError.h"
+#include "UniqueFd.h"
+
+namespace {
+
+constexpr unsigned MaxParts = 255;  // what a record's Parts byte holds
+
+bool SameFile(const struct stat& a, const wxString& path)
+{
+    struct stat b {};
+    return ::stat(FileSystemPath(path).c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+ProcessingThread::ProcessingThread() : wxThread(wxTHREAD_JOINABLE)
+{
+    Created_ = Create(0) == wxTHREAD_NO_ERROR;
+    Done = false;
+}
+
+ProcessingThread::~ProcessingThread()
+{
+    if (Started_ && !Joined_) {
+        RequestStop();
+        Wait(wxTHREAD_WAIT_BLOCK);
+    }
+}
+
+bool ProcessingThread::Start(const ConversionRequest& request)
+{
+    IsoPath = request.IsoPath;
+    FolderPath = request.FolderPath;
+    GameName = request.GameName;
+    MediaType = request.MediaType;
+    PollInterval = 500;
+    WorkerOwnsProgress = false;
+    Result = false;
+    Started_ = Created_ && Run() == wxTHREAD_NO_ERROR;
+    return Started_;
+}
+
+void ProcessingThread::Deliver(ConversionReport& report)
+{
+    Reports_.DeliverTo(report);
+    if (report.StopRequested())
+        RequestStop();
+}
+
+void ProcessingThread::WaitForReports(std::chrono::milliseconds timeout)
+{
+    Reports_.WaitFor(timeout);
+}
+
+void ProcessingThread::RequestStop()
+{
+    StopAsked_ = true;
+    Stop_ = true;
+}
+
+bool ProcessingThread::Finish(ConversionReport& report)
+{
+    if (Started_ && !Joined_) {
+        Wait(wxTHREAD_WAIT_BLOCK);
+        Joined_ = true;
+    }
+    Reports_.DeliverTo(report);
+    return Result.load();
+}
+
+wxThread::ExitCode ProcessingThread::Entry()
+{
+    Convert();
+    Ended_ = true;
+    Reports_.Wake();
+    return nullptr;
+}
+
+void ProcessingThread::Say(const wxString& text)
+{
+    Reports_.Status(text);
+    wxMilliSleep(50);
+}
+
+void ProcessingThread::Fail(const wxString& text)
+{
+    Result = false;
+    Reports_.Failure(text);
+}
+
+void ProcessingThread::Convert()
+{
+    Say(_("Check for input file existance..."));
+    const ImageFileKind kind = ImageFileAt(IsoPath);
+    if (kind == ImageFileKind::Missing)
+        return Fail(_("File does'nt exist."));
+
+    Say(_("Check if input file is an ISO..."));
+    // Folders, FIFOs and devices are never handed to the reader: a FIFO would block it.
+    IsoImageHandle image = kind == ImageFileKind::Regular ? OpenIsoImage(IsoPath) : IsoImageHandle();
+    Result = static_cast<bool>(image);
+    if (!image)
+        return Fail(_("This is not a valid iso file."));
+
+    Say(_("Check if input file is a PS2 ISO..."));
+    IsoStatHandle systemCnf = FindSystemCnf(image.get());
+    if (!systemCnf)
+        return Fail(_("This is not a valid PS2 iso file."));
+    const auto block = ReadFirstBlock(image.get(), *systemCnf);
+    if (!block)
+        return Fail(_("This is not a valid PS2 iso file."));
+
+    Say(_("Parsing system.cnf file."));
+    const wxString bootId = ParseBootId(block->data(), block->size());
+    const wxString bootIdProblem = BootIdProblem(bootId);
+    if (!bootIdProblem.empty())
+        return Fail(bootIdProblem);
+
+    // The record's Name holds these very bytes, so that the part names can be found from it.
+    const std::string nameBytes(GameName.utf8_str().data());
+    if (nameBytes.empty())
+        return Fail(_("The game name is empty."));
+    if (nameBytes.size() > NameFieldSize - 1)
+        return Fail(wxString::Format(
+            _("The game name \"%s\" is too long: a name may hold at most %d bytes in UTF-8."),
+            GameName, static_cast<int>(NameFieldSize - 1)));
+    if (StopAsked())
+        return void(Result = false);
+
+    UniqueFd sizeFile(::open(FileSystemPath(IsoPath).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat imageInfo {};
+    if (!sizeFile.IsOpen() || ::fstat(sizeFile.Get(), &imageInfo) != 0)
+        return Fail(wxString::Format(_("Could not open the image \"%s\": %s"), IsoPath,
+                                     SystemErrorText(errno)));
+    sizeFile.Close();
+    const std::int64_t imageSize = imageInfo.st_size;
+    const std::vector<PartRange> plan = PlanParts(imageSize);
+    if (plan.size() > MaxParts)
+        return Fail(wxString::Format(_("The image \"%s\" is too large: a game holds at most %d parts."),
+                                     IsoPath, static_cast<int>(MaxParts)));
+
+    const wxString stem = PartStem(GameNameCrc(nameBytes.c_str()), bootId);
+    std::vector<wxString> partPaths;
+    for (const PartRange& part : plan) {
+        partPaths.push_back(JoinPath(FolderPath, PartFileName(stem, part.Index)));
+        if (SameFile(imageInfo, partPaths.back()))
+            return Fail(wxString::Format(
+                _("The image \"%s\" is itself one of the part files to be written."), IsoPath));
+    }
+    const wxString spaceProblem = FreeSpaceProblem(FolderPath, imageSize, partPaths);
+    if (!spaceProblem.empty())
+        return Fail(spaceProblem);
+
+    WorkerOwnsProgress = true;
+    PartWriter writer(IsoPath, partPaths, plan, Stop_, Reports_);
+    const PartsOutcome outcome = writer.WriteAll(imageSize);
+    if (outcome.Result == PartsOutcome::Kind::Failed) {
+        writer.RemoveParts();
+        return Fail(outcome.Error);
+    }
+    if (outcome.Result == PartsOutcome::Kind::Stopped || StopAsked()) {
+        writer.RemoveParts();
+        return void(Result = false);
+    }
+
+    const GameEntry record = MakeGameRecord(nameBytes, bootId, static_cast<unsigned>(plan.size()),
+                                            MediaCode(MediaType));
+    const StoreResult registered = RegisterGame(FolderPath, record);
+    if (!registered.Ok()) {
+        writer.RemoveParts();
+        return Fail(registered.Error);
+    }
+    Reports_.Registered(record);
+
+    // Everything the run opened is released before Done.
+    systemCnf.reset();
+    image.reset();
+    Result = true;
+    Done = true;
+}

@@ -1,0 +1,64 @@
+// The conversion worker: checks the image, reads its boot id, writes every part at the same
+// time, watches them and registers the game. Its reports reach the screen (or any other
+// ConversionReport) on the thread that runs the conversion, never from the worker itself.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include "ConversionReport.h"
+#include "ReportQueue.h"
+#include "RunConversion.h"
+#include "zandrelProcess.h"
+
+class wxWindow;
+
+class ProcessingThread : public wxThread, public zandrelProcess {
+public:
+    ProcessingThread();
+    ~ProcessingThread() override;
+
+    // The run under the "Processing ISO file" progress dialog; defined by the GUI program.
+    bool RunWithProgress(wxWindow* parent, wxString isoPath, wxString folder, wxString gameName,
+                         wxString mediaType);
+
+    // The pieces of a run loop, all called on the thread that runs the conversion:
+    // Start stores the request and starts the worker (false when it could not be started);
+    // Deliver carries out the reports sent so far, then passes on the report's stop request;
+    // Finish waits for the worker, delivers its last reports and returns Result.
+    bool Start(const ConversionRequest& request);
+    void Deliver(ConversionReport& report);
+    void WaitForReports(std::chrono::milliseconds timeout);
+    bool Ended() const { return Ended_.load(); }
+    void RequestStop();
+    bool Finish(ConversionReport& report);
+
+    wxString IsoPath;
+    wxString FolderPath;
+    wxString GameName;
+    wxString MediaType;
+    std::atomic<bool> Result{false};
+    std::atomic<bool> Done{false};
+    std::atomic<bool> WorkerOwnsProgress{false};
+    int PollInterval = 500;
+
+protected:
+    ExitCode Entry() override;
+
+private:
+    void Convert();
+    void Say(const wxString& text);
+    void Fail(const wxString& text);
+    bool StopAsked() const { return StopAsked_.load(); }
+
+    ReportQueue Reports_;
+    std::atomic<bool> Stop_{false};       // workers look at it between blocks
+    std::atomic<bool> StopAsked_{false};  // the caller asked to stop (not a failure)
+    std::atomic<bool> Ended_{false};
+    bool Created_ = false;
+    bool Started_ = false;
+    bool Joined_ = false;
+};
