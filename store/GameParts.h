@@ -20,8 +20,10 @@ struct PartFile {
 std::optional<wxString> RecordPartStem(const GameEntry& entry);
 
 // Every regular file of the folder whose name starts with the record's stem (a literal prefix,
-// never a wildcard), sorted by name. Empty when the stem is unusable.
-std::vector<PartFile> FindGameParts(const wxString& folder, const GameEntry& entry);
+// never a wildcard), sorted by name. Empty when the stem is unusable. When `listError` is given
+// it receives the errno of a folder that could not be read, 0 otherwise.
+std::vector<PartFile> FindGameParts(const wxString& folder, const GameEntry& entry,
+                                    int* listError = nullptr);
 
 // Total size of parts 00 .. Parts-1 (upper-case hex indexes, as the conversion names them);
 // nothing when a part is missing, Parts is 0, the boot id is unusable or the total is 0.

@@ -37,7 +37,7 @@ void WriteList(const std::string& folder, const std::vector<GameEntry>& entries)
     WriteBytes(folder + "/ul.cfg", RecordBytes(entries));
 }
 
-std::string PartFile(const std::string& name, const std::string& bootId, unsigned index)
+std::string PartNameOf(const std::string& name, const std::string& bootId, unsigned index)
 {
     char text[32];
     std::snprintf(text, sizeof text, "ul.%08X.", static_cast<unsigned>(GameNameCrc(name)));
@@ -50,7 +50,7 @@ void WriteParts(const std::string& folder, const std::string& name, const std::s
                 unsigned count, std::size_t size, char fill)
 {
     for (unsigned i = 0; i < count; ++i)
-        WriteBytes(folder + "/" + PartFile(name, bootId, i), std::string(size, fill));
+        WriteBytes(folder + "/" + PartNameOf(name, bootId, i), std::string(size, fill));
 }
 
 unsigned FileMode(const std::string& path)
@@ -66,7 +66,7 @@ bool IsRoot()
     return geteuid() == 0;
 }
 
-Tmpfs::Tmpfs(const std::string& size)
+Tmpfs::Tmpfs(const std::string& size, const std::string& extra)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "zandrel-fs-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
@@ -75,7 +75,8 @@ Tmpfs::Tmpfs(const std::string& size)
     path_ = base_ + "/drive";
     std::filesystem::create_directory(path_);
     mounted_ = IsRoot() &&
-               RunCommand("mount -t tmpfs -o size=" + size + ",mode=0755 tmpfs '" + path_ + "'") == 0;
+               RunCommand("mount -t tmpfs -o size=" + size + ",mode=0755" + (extra.empty() ? "" : "," + extra) +
+                          " tmpfs '" + path_ + "'") == 0;
 }
 
 Tmpfs::~Tmpfs()

@@ -15,7 +15,7 @@ std::string RecordBytes(const std::vector<GameEntry>& entries);
 void WriteList(const std::string& folder, const std::vector<GameEntry>& entries);
 
 // "ul." + "%08X" checksum of `name` + "." + boot id + "." + two upper-case hex digits.
-std::string PartFile(const std::string& name, const std::string& bootId, unsigned index);
+std::string PartNameOf(const std::string& name, const std::string& bootId, unsigned index);
 
 // Writes parts 0 .. count-1 of a game, each `size` bytes of `fill`.
 void WriteParts(const std::string& folder, const std::string& name, const std::string& bootId,
@@ -28,7 +28,8 @@ bool IsRoot();
 // A tmpfs of a fixed size mounted on a fresh folder (root only); unmounted when it goes.
 class Tmpfs {
 public:
-    explicit Tmpfs(const std::string& size);
+    // `extra` adds mount options, e.g. "nr_inodes=4" for a drive that runs out of files.
+    explicit Tmpfs(const std::string& size, const std::string& extra = "");
     ~Tmpfs();
     Tmpfs(const Tmpfs&) = delete;
     Tmpfs& operator=(const Tmpfs&) = delete;
