@@ -5,7 +5,7 @@ wxString Latin1ToText(const std::string& bytes)
     wxString text;
     text.reserve(bytes.size());
     for (unsigned char byte : bytes)
-        text += static_cast<wxUniChar>(byte);
+        text += wxUniChar(static_cast<unsigned>(byte));  // the code point, not a locale byte
     return text;
 }
 

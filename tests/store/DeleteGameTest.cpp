@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+#include "Latin1.h"
+#include "StoreFixtures.h"
+#include "TempDir.h"
+#include "zandrelProcess.h"
+
+namespace {
+
+class DeleteGameTest : public ::testing::Test {
+protected:
+    wxString Folder() const { return wxString::FromUTF8(dir.Path()); }
+    GameList* Load() { return process.LoadGameList(Folder()); }
+
+    TempDir dir;
+    zandrelProcess process;
+};
+
+const GameEntry First = MakeEntry("First", "ul.SLES_501.23", 2, MediaCD, 0x10);
+const GameEntry Middle = MakeEntry("Middle", "ul.SLUS_200.01", 2, MediaDVD, 0x20);
+const GameEntry Third = MakeEntry("Third", "ul.SCES_300.00", 1, MediaDVD, 0x30);
+
+TEST_F(DeleteGameTest, MiddleOfThreeLeavesTheOtherTwoByteForByte)
+{
+    WriteList(dir.Path(), {First, Middle, Third});
+    WriteParts(dir.Path(), "First", "SLES_501.23", 2);
+    WriteParts(dir.Path(), "Middle", "SLUS_200.01", 2);
+    WriteParts(dir.Path(), "Third", "SCES_300.00", 1);
+    Load();
+
+    const StoreResult result = process.DeleteGame(wxT("Middle"), Folder());
+
+    EXPECT_TRUE(result.Ok()) << result.Error;
+    const std::string list = ReadBytes(dir.File("ul.cfg"));
+    EXPECT_EQ(list.size(), 128u);
+    EXPECT_EQ(list, RecordBytes({First, Third}));
+    EXPECT_EQ(ReadBytes(dir.File("org.ul.cfg")), RecordBytes({First, Middle, Third}));
+    EXPECT_EQ(RecordBytes(process.CurrentList->Entries), list);
+    EXPECT_FALSE(PathExists(dir.File(PartNameOf("Middle", "SLUS_200.01", 0))));
+    EXPECT_FALSE(PathExists(dir.File(PartNameOf("Middle", "SLUS_200.01", 1))));
+    EXPECT_EQ(ListNames(dir.Path()).size(), 2u + 2u + 1u);  // lists, First's and Third's parts
+}
+
+TEST_F(DeleteGameTest, StraysWithTheGamesPrefixGoTooOthersStay)
+{
+    WriteList(dir.Path(), {First, Middle});
+    const std::string stem = PartNameOf("Middle", "SLUS_200.01", 0).substr(0, 24);
+    for (const char* tail : {"00", "01", "07", "0A", "0a", "10", "bak", "00.old", ""})
+        WriteBytes(dir.File(stem + tail), "stray");
+    WriteParts(dir.Path(), "First", "SLES_501.23", 2);
+    WriteBytes(dir.File(PartNameOf("Middle", "SLUS_200.012", 0)), "other boot id");
+    WriteBytes(dir.File("ul.CFG"), "unrelated");
+    Load();
+
+    EXPECT_TRUE(process.DeleteGame(wxT("Middle"), Folder()).Ok());
+
+    std::vector<std::string> kept = {"org.ul.cfg", "ul.CFG", "ul.cfg",
+                                     PartNameOf("First", "SLES_501.23", 0),
+                                     PartNameOf("First", "SLES_501.23", 1),
+                                     PartNameOf("Middle", "SLUS_200.012", 0)};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(ListNames(dir.Path()), kept);
+}
+
+TEST_F(DeleteGameTest, TwinRecordsOnlyTheFirstLeavesTheList)
+{
+    const GameEntry twin = MakeEntry("Middle", "ul.SLUS_200.01", 2, MediaCD, 0x70);
+    const GameEntry otherImage = MakeEntry("Middle", "ul.SLUS_999.99", 1, MediaCD, 0x50);
+    WriteList(dir.Path(), {Middle, twin, otherImage});
+    WriteParts(dir.Path(), "Middle", "SLUS_200.01", 2);
+    WriteParts(dir.Path(), "Middle", "SLUS_999.99", 1);
+    Load();
+
+    EXPECT_TRUE(process.DeleteGame(wxT("Middle"), Folder()).Ok());
+
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes({twin, otherImage}));
+    // The twin shares the name and the boot id, so it shared the part files, which are gone.
+    EXPECT_FALSE(PathExists(dir.File(PartNameOf("Middle", "SLUS_200.01", 0))));
+    EXPECT_TRUE(PathExists(dir.File(PartNameOf("Middle", "SLUS_999.99", 0))));
+}
+
+TEST_F(DeleteGameTest, OnlyGameLeavesAnEmptyListAndTheBackupHoldsIt)
+{
+    const std::string withTail = RecordBytes({First}) + std::string(36, 't');
+    WriteBytes(dir.File("ul.cfg"), withTail);
+    Load();
+
+    EXPECT_TRUE(process.DeleteGame(wxT("First"), Folder()).Ok());
+
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), "");
+    EXPECT_EQ(ReadBytes(dir.File("org.ul.cfg")), withTail);
+    EXPECT_FALSE(Load()->Valid);
+}
+
+TEST_F(DeleteGameTest, NoMatchOrNoListChangesNothing)
+{
+    WriteList(dir.Path(), {First});
+    EXPECT_EQ(process.DeleteGame(wxT("First"), Folder()).Result, StoreResult::Outcome::NotFound);
+    Load();
+    for (const wxString& name : {wxString(wxT("first")), wxString(wxT("Firs")), wxString(wxT("First "))})
+        EXPECT_EQ(process.DeleteGame(name, Folder()).Result, StoreResult::Outcome::NotFound) << name;
+    EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"ul.cfg"});
+    EXPECT_EQ(process.CurrentList->Entries.size(), 1u);
+}
+
+TEST_F(DeleteGameTest, NameWithBytesAbove0x7FIsMatchedByTheBytesShown)
+{
+    const std::string name = "Caf\xE9 \xFC\xBF";
+    const GameEntry high = MakeEntry(name, "ul.SLES_501.23", 1);
+    const GameEntry underscored = MakeEntry("Caf_ __", "ul.SLES_501.23", 1);
+    WriteList(dir.Path(), {underscored, high});
+    WriteParts(dir.Path(), name, "SLES_501.23", 1);
+    WriteParts(dir.Path(), "Caf_ __", "SLES_501.23", 1);
+    Load();
+
+    EXPECT_TRUE(process.DeleteGame(Latin1ToText(name), Folder()).Ok());
+
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes({underscored}));
+    EXPECT_FALSE(PathExists(dir.File(PartNameOf(name, "SLES_501.23", 0))));
+    EXPECT_TRUE(PathExists(dir.File(PartNameOf("Caf_ __", "SLES_501.23", 0))));
+}
+
+TEST_F(DeleteGameTest, ReadOnlyPartFileIsRemoved)
+{
+    WriteList(dir.Path(), {First});
+    WriteParts(dir.Path(), "First", "SLES_501.23", 2);
+    chmod(dir.File(PartNameOf("First", "SLES_501.23", 0)).c_str(), 0444);
+    Load();
+    EXPECT_TRUE(process.DeleteGame(wxT("First"), Folder()).Ok());
+    EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"org.ul.cfg", "ul.cfg"}));
+}
+
+TEST(DeleteGame, ReadOnlyDriveIsAFailureNamingTheFileAndTheReason)
+{
+    SKIP_UNLESS_ROOT();
+    Tmpfs drive("1m");
+    ASSERT_TRUE(drive.Mounted());
+    WriteList(drive.Path(), {First, Middle});
+    WriteParts(drive.Path(), "First", "SLES_501.23", 2);
+    const std::vector<std::string> before = ListNames(drive.Path());
+    ASSERT_TRUE(drive.RemountReadOnly());
+    zandrelProcess process;
+    const wxString folder = wxString::FromUTF8(drive.Path());
+    process.LoadGameList(folder);
+
+    const StoreResult result = process.DeleteGame(wxT("First"), folder);
+
+    EXPECT_EQ(result.Result, StoreResult::Outcome::Failed);
+    EXPECT_NE(result.Error.Find(wxT("Read-only file system")), wxNOT_FOUND) << result.Error;
+    EXPECT_NE(result.Error.Find(wxString::FromUTF8(PartNameOf("First", "SLES_501.23", 0))), wxNOT_FOUND);
+    EXPECT_NE(result.Error.Find(wxString::FromUTF8(drive.File("ul.cfg"))), wxNOT_FOUND);
+    EXPECT_EQ(ListNames(drive.Path()), before);
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({First, Middle}));
+}
+
+TEST(DeleteGame, DriveOutOfFilesKeepsTheOldListWhole)
+{
+    SKIP_UNLESS_ROOT();
+    // Room for the folder and three files: the list and two parts of another game, and nothing
+    // for a temporary file, since a record without part files frees none.
+    Tmpfs drive("1m", "nr_inodes=4");
+    ASSERT_TRUE(drive.Mounted());
+    const GameEntry partless = MakeEntry("Partless", "ul.SLUS_1", 0);
+    WriteList(drive.Path(), {First, partless});
+    WriteParts(drive.Path(), "First", "SLES_501.23", 2);
+    zandrelProcess process;
+    const wxString folder = wxString::FromUTF8(drive.Path());
+    process.LoadGameList(folder);
+
+    const StoreResult result = process.DeleteGame(wxT("Partless"), folder);
+
+    EXPECT_EQ(result.Result, StoreResult::Outcome::Failed);
+    EXPECT_NE(result.Error.Find(wxT("No space left on device")), wxNOT_FOUND) << result.Error;
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({First, partless}));
+    EXPECT_EQ(ListNames(drive.Path()).size(), 3u) << "no temporary file is left";
+}
+
+} // namespace
