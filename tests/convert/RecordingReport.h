@@ -1,0 +1,85 @@
+// A ConversionReport that keeps everything it is told, and checks that every call arrives on
+// the thread that started the run.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ConversionReport.h"
+#include "GameEntry.h"
+#include "RunConversion.h"
+
+class RecordingReport : public ConversionReport {
+public:
+    void Status(const wxString& text) override
+    {
+        OnCaller();
+        Statuses.push_back(text);
+        if (OnStatus)
+            OnStatus(text);
+    }
+    void Failure(const wxString& text) override
+    {
+        OnCaller();
+        Failures.push_back(text);
+    }
+    void Progress(const ConversionProgress& progress) override
+    {
+        OnCaller();
+        Progresses.push_back(progress);
+    }
+    void Registered(const GameEntry& record) override
+    {
+        OnCaller();
+        Records.push_back(record);
+    }
+    bool StopRequested() override
+    {
+        OnCaller();
+        return Stop;
+    }
+
+    std::string FailureText() const
+    {
+        return Failures.empty() ? std::string() : std::string(Failures.front().utf8_str());
+    }
+
+    std::vector<wxString> Statuses;
+    std::vector<wxString> Failures;
+    std::vector<ConversionProgress> Progresses;
+    std::vector<GameEntry> Records;
+    std::function<void(const wxString&)> OnStatus;
+    bool Stop = false;
+
+private:
+    void OnCaller() { EXPECT_EQ(std::this_thread::get_id(), Caller); }
+    std::thread::id Caller = std::this_thread::get_id();
+};
+
+inline ConversionRequest Request(const std::string& iso, const std::string& folder,
+                                 const std::string& name, const char* media = "DVD")
+{
+    return {wxString::FromUTF8(iso), wxString::FromUTF8(folder), wxString::FromUTF8(name),
+            wxString::FromAscii(media)};
+}
+
+struct RunOutcome {
+    bool Result = false;
+    RecordingReport Report;
+};
+
+// One whole conversion of `iso` into `folder`.
+inline std::unique_ptr<RunOutcome> Convert(const std::string& iso, const std::string& folder,
+                                           const std::string& name = "Game",
+                                           const char* media = "DVD")
+{
+    auto run = std::make_unique<RunOutcome>();
+    run->Result = RunConversion(Request(iso, folder, name, media), run->Report);
+    return run;
+}
+
