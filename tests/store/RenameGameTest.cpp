@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "GameNameCrc.h"
+#include "Latin1.h"
+#include "StoreFixtures.h"
+#include "TempDir.h"
+#include "zandrelProcess.h"
+
+namespace {
+
+const std::string Boot = "SLUS_209.46";
+
+class RenameGameTest : public ::testing::Test {
+protected:
+    wxString Folder() const { return wxString::FromUTF8(dir.Path()); }
+    void Load() { process.LoadGameList(Folder()); }
+    std::string Part(const std::string& name, unsigned index) const
+    {
+        return dir.File(PartNameOf(name, Boot, index));
+    }
+    StoreResult Rename(const wxString& from, const wxString& to)
+    {
+        return process.RenameGame(from, to, Folder());
+    }
+
+    TempDir dir;
+    zandrelProcess process;
+};
+
+const GameEntry Alpha = MakeEntry("Alpha", "ul." + Boot, 2, MediaDVD, 0x10);
+const GameEntry Beta = MakeEntry("Beta", "ul.SCES_500.01", 1, MediaCD, 0x20);
+
+TEST_F(RenameGameTest, RenamesPartsAndRecordKeepingEverythingElse)
+{
+    WriteList(dir.Path(), {Alpha, Beta});
+    WriteParts(dir.Path(), "Alpha", Boot, 2, 1000, 'a');
+    WriteParts(dir.Path(), "Beta", "SCES_500.01", 1);
+    Load();
+
+    const StoreResult result = Rename(wxT("Alpha"), wxT("Gamma"));
+
+    EXPECT_TRUE(result.Ok()) << result.Error;
+    GameEntry renamed = Alpha;
+    std::memset(renamed.Name, 0, sizeof renamed.Name);
+    std::memcpy(renamed.Name, "Gamma", 5);
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes({renamed, Beta}));
+    EXPECT_EQ(ReadBytes(dir.File("org.ul.cfg")), RecordBytes({Alpha, Beta}));
+    EXPECT_EQ(RecordBytes(process.CurrentList->Entries), RecordBytes({renamed, Beta}));
+    for (unsigned i : {0u, 1u}) {
+        EXPECT_FALSE(PathExists(Part("Alpha", i)));
+        EXPECT_EQ(ReadBytes(Part("Gamma", i)), std::string(1000, 'a'));
+    }
+    EXPECT_TRUE(PathExists(dir.File(PartNameOf("Beta", "SCES_500.01", 0))));
+}
+
+// What each old part name becomes: the new stem plus the text after its last dot.
+struct TailCase {
+    std::string oldTail;
+    std::string newTail;
+};
+
+class RenameGameTail : public RenameGameTest, public ::testing::WithParamInterface<TailCase> {};
+
+TEST_P(RenameGameTail, KeepsTheTextAfterTheLastDot)
+{
+    WriteList(dir.Path(), {Alpha});
+    const std::string oldStem = PartNameOf("Alpha", Boot, 0).substr(0, 24);
+    const std::string newStem = PartNameOf("Omega", Boot, 0).substr(0, 24);
+    WriteBytes(dir.File(oldStem + GetParam().oldTail), "part");
+    Load();
+
+    EXPECT_TRUE(Rename(wxT("Alpha"), wxT("Omega")).Ok());
+
+    EXPECT_FALSE(PathExists(dir.File(oldStem + GetParam().oldTail)));
+    EXPECT_EQ(ReadBytes(dir.File(newStem + GetParam().newTail)), "part");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, RenameGameTail,
+                         ::testing::Values(TailCase{"00", "00"}, TailCase{"0A", "0A"},
+                                           TailCase{"0a", "0a"}, TailCase{"10", "10"},
+                                           TailCase{"00.bak", "bak"}, TailCase{"", ""}));
+
+TEST_F(RenameGameTest, SameNameRenamesOntoItselfAndRewritesTheList)
+{
+    WriteList(dir.Path(), {Alpha});
+    WriteParts(dir.Path(), "Alpha", Boot, 2, 1000, 'a');
+    Load();
+
+    EXPECT_TRUE(Rename(wxT("Alpha"), wxT("Alpha")).Ok());
+
+    EXPECT_EQ(ReadBytes(Part("Alpha", 0)), std::string(1000, 'a'));
+    EXPECT_EQ(ReadBytes(Part("Alpha", 1)), std::string(1000, 'a'));
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes({Alpha}));
+    EXPECT_EQ(ReadBytes(dir.File("org.ul.cfg")), RecordBytes({Alpha}));
+}
+
+// The stored name, and the checksum in the part names, for what the user typed.
+struct NameCase {
+    std::string typed;   // UTF-8
+    std::string stored;  // the bytes that end up in Name
+};
+
+class RenameGameName : public RenameGameTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(RenameGameName, StoresSevenBitNamesOfAtMost31Bytes)
+{
+    WriteList(dir.Path(), {Alpha});
+    WriteParts(dir.Path(), "Alpha", Boot, 1);
+    Load();
+
+    EXPECT_TRUE(Rename(wxT("Alpha"), wxString::FromUTF8(GetParam().typed)).Ok());
+
+    const std::string list = ReadBytes(dir.File("ul.cfg"));
+    ASSERT_EQ(list.size(), 64u);
+    std::string name(32, '\0');
+    std::copy(GetParam().stored.begin(), GetParam().stored.end(), name.begin());
+    EXPECT_EQ(list.substr(0, 32), name);
+    EXPECT_EQ(list.substr(32), RecordBytes({Alpha}).substr(32)) << "nothing past Name changes";
+    EXPECT_TRUE(PathExists(Part(GetParam().stored, 0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RenameGameName,
+    ::testing::Values(NameCase{"Gran Turismo 4", "Gran Turismo 4"},
+                      NameCase{std::string(31, 'x'), std::string(31, 'x')},
+                      NameCase{std::string(40, 'y'), std::string(31, 'y')},
+                      NameCase{"Caf\xC3\xA9 \xE2\x82\xAC", "Caf_ _"},
+                      NameCase{"   ", "   "}));
+
+TEST_F(RenameGameTest, NameWithBytesAbove0x7FIsFoundAndRenamed)
+{
+    const std::string high = "Fu\xDF" "ball \xE9t\xE9";
+    WriteList(dir.Path(), {MakeEntry(high, "ul." + Boot, 1), Beta});
+    WriteParts(dir.Path(), high, Boot, 1);
+    Load();
+
+    EXPECT_TRUE(Rename(Latin1ToText(high), wxT("Football")).Ok());
+
+    EXPECT_FALSE(PathExists(Part(high, 0)));
+    EXPECT_TRUE(PathExists(Part("Football", 0)));
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")).substr(0, 9), std::string("Football\0", 9));
+}
+
+TEST_F(RenameGameTest, OntoAnotherGamesPartIsRefusedWithNothingChanged)
+{
+    const GameEntry sameBoot = MakeEntry("Beta", "ul." + Boot, 1, MediaCD, 0x20);
+    WriteList(dir.Path(), {Alpha, sameBoot});
+    WriteParts(dir.Path(), "Alpha", Boot, 2, 1000, 'a');
+    WriteParts(dir.Path(), "Beta", Boot, 1, 1000, 'b');
+    const std::vector<std::string> before = ListNames(dir.Path());
+    Load();
+
+    const StoreResult result = Rename(wxT("Alpha"), wxT("Beta"));
+
+    EXPECT_EQ(result.Result, StoreResult::Outcome::Refused);
+    EXPECT_NE(result.Error.Find(wxString::FromUTF8(Part("Beta", 0))), wxNOT_FOUND) << result.Error;
+    EXPECT_EQ(ListNames(dir.Path()), before) << "no backup either";
+    EXPECT_EQ(ReadBytes(Part("Beta", 0)), std::string(1000, 'b'));
+    EXPECT_EQ(ReadBytes(Part("Alpha", 0)), std::string(1000, 'a'));
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes({Alpha, sameBoot}));
+    EXPECT_EQ(RecordBytes(process.CurrentList->Entries), RecordBytes({Alpha, sameBoot}));
+}
+
+TEST_F(RenameGameTest, TwoPartsOntoOneNewNameIsRefused)
+{
+    WriteList(dir.Path(), {Alpha});
+    const std::string stem = PartNameOf("Alpha", Boot, 0).substr(0, 24);
+    WriteBytes(dir.File(stem + "bak"), "one");
+    WriteBytes(dir.File(stem + "00.bak"), "two");
+    Load();
+
+    EXPECT_EQ(Rename(wxT("Alpha"), wxT("Omega")).Result, StoreResult::Outcome::Refused);
+    EXPECT_EQ(ReadBytes(dir.File(stem + "bak")), "one");
+    EXPECT_EQ(ReadBytes(dir.File(stem + "00.bak")), "two");
+}
+
+TEST_F(RenameGameTest, NoMatchChangesNothing)
+{
+    WriteList(dir.Path(), {Alpha});
+    WriteParts(dir.Path(), "Alpha", Boot, 1);
+    EXPECT_EQ(Rename(wxT("Alpha"), wxT("X")).Result, StoreResult::Outcome::NotFound) << "no list";
+    Load();
+    EXPECT_EQ(Rename(wxT("alpha"), wxT("X")).Result, StoreResult::Outcome::NotFound);
+    EXPECT_EQ(ListNames(dir.Path()).size(), 2u);
+}
+
+TEST(RenameGame, ReadOnlyDriveIsAFailureWithTheReason)
+{
+    SKIP_UNLESS_ROOT();
+    Tmpfs drive("1m");
+    ASSERT_TRUE(drive.Mounted());
+    WriteList(drive.Path(), {Alpha});
+    WriteParts(drive.Path(), "Alpha", Boot, 2);
+    const std::vector<std::string> before = ListNames(drive.Path());
+    ASSERT_TRUE(drive.RemountReadOnly());
+    zandrelProcess process;
+    const wxString folder = wxString::FromUTF8(drive.Path());
+    process.LoadGameList(folder);
+
+    const StoreResult result = process.RenameGame(wxT("Alpha"), wxT("Omega"), folder);
+
+    EXPECT_EQ(result.Result, StoreResult::Outcome::Failed);
+    EXPECT_NE(result.Error.Find(wxT("Read-only file system")), wxNOT_FOUND) << result.Error;
+    EXPECT_NE(result.Error.Find(wxString::FromUTF8(PartNameOf("Alpha", Boot, 1))), wxNOT_FOUND);
+    EXPECT_EQ(ListNames(drive.Path()), before);
+}
+
+TEST(RenameGame, DriveOutOfFilesKeepsTheOldListWhole)
+{
+    SKIP_UNLESS_ROOT();
+    Tmpfs drive("1m", "nr_inodes=4");  // the folder, the list and two parts: no temporary file
+    ASSERT_TRUE(drive.Mounted());
+    WriteList(drive.Path(), {Alpha});
+    WriteParts(drive.Path(), "Alpha", Boot, 2);
+    zandrelProcess process;
+    const wxString folder = wxString::FromUTF8(drive.Path());
+    process.LoadGameList(folder);
+
+    const StoreResult result = process.RenameGame(wxT("Alpha"), wxT("Omega"), folder);
+
+    EXPECT_EQ(result.Result, StoreResult::Outcome::Failed);
+    EXPECT_NE(result.Error.Find(wxT("No space left on device")), wxNOT_FOUND) << result.Error;
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({Alpha}));
+    EXPECT_EQ(ListNames(drive.Path()).size(), 3u) << "no temporary file is left";
+}
+
+} // namespace
