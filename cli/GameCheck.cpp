@@ -1,0 +1,114 @@
+#include "GameCheck.h"
+
+#include <sys/stat.h>
+
+#include <wx/translation.h>
+
+#include "BootId.h"
+#include "Console.h"
+#include "GameParts.h"
+#include "PartName.h"
+
+namespace {
+
+wxString BootIdDefect(const wxString& bootId)
+{
+    if (bootId.empty())
+        return _("the boot id is empty");
+    if (bootId.length() > MaxBootIdLength)
+        return wxString::Format(_("the boot id %s is longer than %d characters"), Quoted(bootId),
+                                static_cast<int>(MaxBootIdLength));
+    if (!BootIdCanNameFile(bootId))
+        return wxString::Format(_("the boot id %s holds a character a file name cannot hold"),
+                                Quoted(bootId));
+    return wxString();
+}
+
+wxString Bytes(std::uint64_t count)
+{
+    return wxString::Format(wxT("%llu"), static_cast<unsigned long long>(count));
+}
+
+PartCheck LookAtPart(const wxString& folder, const wxString& name)
+{
+    PartCheck part;
+    part.Name = name;
+    const wxString path = JoinPath(folder, name);
+    struct stat info {};
+    if (::lstat(path.fn_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return part;
+    part.Present = true;
+    part.Size = static_cast<std::uint64_t>(info.st_size);
+    part.Layout = FileLayout(path);
+    return part;
+}
+
+void CheckPart(GameCheck& game, const PartCheck& part, bool last)
+{
+    if (!part.Present) {
+        game.Problems.push_back(wxString::Format(_("part %s is missing"), Quoted(part.Name)));
+        return;
+    }
+    if (!last && part.Size != FullPartSize)
+        game.Problems.push_back(wxString::Format(_("part %s holds %s bytes, not %s"),
+                                                 Quoted(part.Name), Bytes(part.Size),
+                                                 Bytes(FullPartSize)));
+    if (last && (part.Size == 0 || part.Size > FullPartSize))
+        game.Problems.push_back(wxString::Format(
+            _("the last part %s holds %s bytes, not 1 to %s"), Quoted(part.Name),
+            Bytes(part.Size), Bytes(FullPartSize)));
+    if (!part.Layout) {
+        game.LayoutKnown = false;
+        return;
+    }
+    if (part.Layout->Runs > 1)
+        game.Problems.push_back(wxString::Format(_("part %s is fragmented: %u runs on the disk"),
+                                                 Quoted(part.Name), part.Layout->Runs));
+    if (part.Layout->Holes)
+        game.Problems.push_back(
+            wxString::Format(_("part %s has holes: some of its bytes are not on the disk"),
+                             Quoted(part.Name)));
+}
+
+} // namespace
+
+std::set<wxString> ExpectedPartNames(const std::vector<GameEntry>& entries)
+{
+    std::set<wxString> names;
+    for (const GameEntry& entry : entries) {
+        const auto stem = RecordPartStem(entry);
+        if (!stem)
+            continue;
+        for (unsigned i = 0; i < entry.Parts; ++i)
+            names.insert(PartFileName(*stem, i));
+    }
+    return names;
+}
+
+GameCheck CheckGame(const wxString& folder, const GameEntry& entry,
+                    const std::set<wxString>& expectedNames)
+{
+    GameCheck game;
+    game.Name = NameText(entry);
+    game.BootId = BootIdText(entry);
+    game.Parts = entry.Parts;
+
+    const wxString defect = BootIdDefect(game.BootId);
+    const auto stem = RecordPartStem(entry);
+    if (!defect.empty() || !stem) {
+        game.Problems.push_back(defect.empty() ? wxString(_("the boot id cannot name a file"))
+                                               : defect);
+        return game;  // no part name can be formed from it
+    }
+    if (entry.Parts == 0)
+        game.Problems.push_back(_("the record has no parts"));
+    for (unsigned i = 0; i < entry.Parts; ++i) {
+        game.Files.push_back(LookAtPart(folder, PartFileName(*stem, i)));
+        CheckPart(game, game.Files.back(), i + 1 == entry.Parts);
+    }
+    for (const PartFile& file : FindGameParts(folder, entry))
+        if (expectedNames.count(file.Name) == 0)
+            game.Problems.push_back(wxString::Format(_("stray file %s beyond the game's parts"),
+                                                     Quoted(file.Name)));
+    return game;
+}

@@ -1,0 +1,39 @@
+// Whether a game on the drive is sound: what the loader needs to find and read it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "GameEntry.h"
+#include "PartLayout.h"
+
+constexpr std::uint64_t FullPartSize = std::uint64_t(1) << 30;
+
+struct PartCheck {
+    wxString Name;                  // file name in the folder
+    bool Present = false;           // a regular file of that name exists
+    std::uint64_t Size = 0;
+    std::optional<DiskLayout> Layout;  // nothing when the file system cannot tell
+};
+
+struct GameCheck {
+    wxString Name;                  // as the games list shows it
+    wxString BootId;
+    unsigned Parts = 0;
+    std::vector<PartCheck> Files;   // parts 00 .. Parts-1, as the conversion names them
+    std::vector<wxString> Problems; // one sentence each; empty when the game is sound
+    bool LayoutKnown = true;        // every present part's layout could be read
+
+    bool Sound() const { return Problems.empty(); }
+};
+
+// The part file names every record of the list expects, so that a file one record owns is not
+// called a stray of another whose prefix it shares.
+std::set<wxString> ExpectedPartNames(const std::vector<GameEntry>& entries);
+
+GameCheck CheckGame(const wxString& folder, const GameEntry& entry,
+                    const std::set<wxString>& expectedNames);

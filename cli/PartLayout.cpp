@@ -1,0 +1,91 @@
+#include "PartLayout.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned ExtentsPerCall = 256;
+
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle() { if (fd_ >= 0) ::close(fd_); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Every extent of the file, a batch at a time; false when the ioctl is refused.
+bool ReadExtents(int fd, std::vector<ExtentPlace>& extents)
+{
+    std::vector<std::uint8_t> buffer(sizeof(fiemap) + ExtentsPerCall * sizeof(fiemap_extent));
+    auto* map = reinterpret_cast<fiemap*>(buffer.data());
+    std::uint64_t start = 0;
+    for (;;) {
+        std::memset(buffer.data(), 0, buffer.size());
+        map->fm_start = start;
+        map->fm_length = FIEMAP_MAX_OFFSET - start;
+        map->fm_flags = FIEMAP_FLAG_SYNC;  // place delayed writes first, so they can be seen
+        map->fm_extent_count = ExtentsPerCall;
+        if (::ioctl(fd, FS_IOC_FIEMAP, map) != 0)
+            return false;
+        if (map->fm_mapped_extents == 0)
+            return true;
+        for (unsigned i = 0; i < map->fm_mapped_extents; ++i) {
+            const fiemap_extent& extent = map->fm_extents[i];
+            const bool placed = !(extent.fe_flags & (FIEMAP_EXTENT_UNKNOWN | FIEMAP_EXTENT_DELALLOC));
+            extents.push_back({extent.fe_logical, extent.fe_physical, extent.fe_length, placed});
+            if (extent.fe_flags & FIEMAP_EXTENT_LAST)
+                return true;
+        }
+        start = extents.back().Logical + extents.back().Length;
+    }
+}
+
+} // namespace
+
+std::optional<DiskLayout> LayoutOfExtents(const std::vector<ExtentPlace>& extents,
+                                          std::uint64_t fileSize)
+{
+    DiskLayout layout;
+    std::uint64_t logicalEnd = 0;
+    std::uint64_t physicalEnd = 0;
+    for (const ExtentPlace& extent : extents) {
+        if (!extent.Placed)
+            return std::nullopt;
+        if (extent.Logical >= fileSize)
+            break;  // space reserved beyond the end holds none of the file's bytes
+        if (extent.Logical > logicalEnd)
+            layout.Holes = true;
+        const bool continues = layout.Runs > 0 && extent.Logical == logicalEnd &&
+                               extent.Physical == physicalEnd;
+        if (!continues)
+            ++layout.Runs;
+        logicalEnd = extent.Logical + extent.Length;
+        physicalEnd = extent.Physical + extent.Length;
+    }
+    if (logicalEnd < fileSize)
+        layout.Holes = true;
+    return layout;
+}
+
+std::optional<DiskLayout> FileLayout(const wxString& path)
+{
+    FileHandle file(::open(path.fn_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    struct stat info {};
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    std::vector<ExtentPlace> extents;
+    if (!ReadExtents(file.Get(), extents))
+        return std::nullopt;  // EOPNOTSUPP, ENOTTY: the file system cannot tell
+    return LayoutOfExtents(extents, static_cast<std::uint64_t>(info.st_size));
+}

@@ -1,0 +1,105 @@
+#include "ProgressBar.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+#include <wx/translation.h>
+
+#include "Console.h"
+
+namespace {
+
+constexpr int BarWidth = 30;
+constexpr double BytesPerMB = 1e6;
+
+double SteadySeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double Fraction(std::int64_t done, std::int64_t total)
+{
+    if (total <= 0)
+        return 1.0;
+    const double fraction = static_cast<double>(done) / static_cast<double>(total);
+    return fraction < 0 ? 0 : (fraction > 1 ? 1 : fraction);
+}
+
+wxString Bar(double fraction)
+{
+    const int filled = static_cast<int>(fraction * BarWidth);
+    return wxT("[") + wxString(wxT('#'), filled) + wxString(wxT('-'), BarWidth - filled) +
+           wxT("]");
+}
+
+} // namespace
+
+wxString DurationText(double seconds)
+{
+    const long total = seconds < 0 ? 0 : std::lround(seconds);
+    if (total >= 3600)
+        return wxString::Format(wxT("%ld:%02ld:%02ld"), total / 3600, total / 60 % 60,
+                                total % 60);
+    return wxString::Format(wxT("%ld:%02ld"), total / 60, total % 60);
+}
+
+ProgressBar::ProgressBar(bool terminal, Sink sink, Clock clock)
+    : terminal_(terminal), sink_(std::move(sink)), clock_(std::move(clock)), start_(clock_())
+{
+}
+
+ProgressBar ProgressBar::ForStderr()
+{
+    return ProgressBar(::isatty(STDERR_FILENO) == 1, [](const wxString& text) { PrintErr(text); },
+                       SteadySeconds);
+}
+
+wxString ProgressBar::Figures(std::int64_t bytesDone, std::int64_t bytesTotal, double now) const
+{
+    const double elapsed = now - start_;
+    const wxString percent =
+        wxString::Format(wxT("%5.1f %%"), 100.0 * Fraction(bytesDone, bytesTotal));
+    if (elapsed <= 0 || bytesDone <= 0)
+        return percent + _("  --.- MB/s  --:-- left");
+    const double rate = static_cast<double>(bytesDone) / elapsed;
+    const double left = static_cast<double>(bytesTotal - bytesDone) / rate;
+    return percent + wxString::Format(_("  %.1f MB/s  %s left"), rate / BytesPerMB,
+                                      DurationText(left));
+}
+
+void ProgressBar::Draw(const wxString& line)
+{
+    // Back to the line's start, the new text, and clear whatever the old one left beyond it.
+    sink_(wxT("\r") + line + wxT("\x1b[K"));
+    lineOpen_ = true;
+}
+
+void ProgressBar::Stage(const wxString& text)
+{
+    if (terminal_)
+        Draw(VisibleText(text));
+}
+
+void ProgressBar::Update(std::int64_t bytesDone, std::int64_t bytesTotal)
+{
+    const double now = clock_();
+    if (terminal_) {
+        Draw(Bar(Fraction(bytesDone, bytesTotal)) + wxT(" ") +
+             Figures(bytesDone, bytesTotal, now));
+        return;
+    }
+    if (lastPlain_ >= 0 && now - lastPlain_ < PlainInterval)
+        return;
+    lastPlain_ = now;
+    sink_(_("Writing game parts: ") + Figures(bytesDone, bytesTotal, now) + wxT("\n"));
+}
+
+void ProgressBar::Finish()
+{
+    if (lineOpen_)
+        sink_(wxT("\n"));
+    lineOpen_ = false;
+}

@@ -1,0 +1,29 @@
+#include "Usage.h"
+
+#include <wx/translation.h>
+
+wxString ProgramVersion()
+{
+    return wxT("1.0.278.286");
+}
+
+wxString UsageText()
+{
+    return _("Usage:\n"
+             "  zandrel-cli list FOLDER [--json]\n"
+             "  zandrel-cli add FOLDER IMAGE --name NAME [--media DVD|CD]\n"
+             "  zandrel-cli delete FOLDER NAME\n"
+             "  zandrel-cli rename FOLDER OLD NEW\n"
+             "  zandrel-cli check FOLDER [--json]\n"
+             "  zandrel-cli export FOLDER NAME OUTPUT\n"
+             "  zandrel-cli --help | --version\n"
+             "\n"
+             "FOLDER is the drive folder that holds ul.cfg and the part files.\n"
+             "A NAME or OLD is matched as the games list shows it; NEW is cut to 31 characters.\n"
+             "add converts IMAGE into part files and adds the game to ul.cfg (media DVD unless\n"
+             "--media CD); Ctrl-C cancels it and removes what it wrote.\n"
+             "check looks at every game's parts; export joins a game's parts into OUTPUT.\n"
+             "Put -- before an argument that starts with a dash.\n"
+             "\n"
+             "Exit status: 0 success, 1 the operation failed, 2 a usage error.\n");
+}

@@ -1,0 +1,43 @@
+# Installing zandrel like a desktop program, and packaging it as a .deb.
+#
+#   cmake --install build --prefix /usr/local      (both programs, icons, menu entry)
+#   cd build && cpack -G DEB                       (zandrel_<version>_<arch>.deb)
+
+set(ZANDREL_RELEASE 1.0.278.286)
+
+install(TARGETS zandrel-cli RUNTIME DESTINATION bin)
+
+# The hicolor theme wants each size in a folder of its own; the size is read from the PNG's
+# header, so the drawing's generator may add or drop sizes freely.
+file(GLOB ZANDREL_ICON_PNGS ${PROJECT_SOURCE_DIR}/resources/icons/*.png)
+foreach(png IN LISTS ZANDREL_ICON_PNGS)
+  file(READ ${png} width_hex OFFSET 16 LIMIT 4 HEX)
+  file(READ ${png} height_hex OFFSET 20 LIMIT 4 HEX)
+  math(EXPR width "0x${width_hex}")
+  math(EXPR height "0x${height_hex}")
+  install(FILES ${png} DESTINATION share/icons/hicolor/${width}x${height}/apps
+          RENAME zandrel.png)
+endforeach()
+
+# Where the desktop program looks for its window icon when started from the menu:
+# <prefix>/bin/zandrel -> <prefix>/share/zandrel/zandrel.ico
+install(FILES ${PROJECT_SOURCE_DIR}/resources/zandrel.ico DESTINATION share/zandrel)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/zandrel.desktop DESTINATION share/applications)
+
+set(CPACK_PACKAGE_NAME zandrel)
+set(CPACK_PACKAGE_VERSION ${ZANDREL_RELEASE})
+set(CPACK_PACKAGE_VENDOR "zandrel")
+set(CPACK_PACKAGE_CONTACT "zandrel maintainers <maintainers@zandrel.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Prepares PlayStation 2 disc images for a USB game loader")
+set(CPACK_PACKAGE_DESCRIPTION
+    "zandrel converts PS2 ISO images into the 1 GiB part files a USB game loader reads and keeps\n the drive's ul.cfg list. zandrel is the desktop program, zandrel-cli the same from a terminal.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps names the Debian packages of the libraries the programs really link
+# (libwxgtk3.2-1, libwxbase3.2-1, libiso9660-11, libcdio19, libc6, ...).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
