@@ -87,5 +87,15 @@ StoreResult RegisterGame(const wxString& folder, const GameEntry& game)
     StoreResult read = ReadListRecords(folder, entries);
     if (!read.Ok())
         return read;
-    return RewriteListFile(folder, ListWithGame(std::move(entries), game));
+    const std::vector<GameEntry> wanted = ListWithGame(std::move(entries), game);
+    const StoreResult written = RewriteListFile(folder, wanted);
+    if (written.Ok())
+        return written;
+    // The rewrite goes on when only the backup failed; the game is then on the list, and
+    // its parts must stay.
+    std::vector<GameEntry> now;
+    if (ReadListRecords(folder, now).Ok() && now.size() == wanted.size() &&
+        std::memcmp(now.data(), wanted.data(), now.size() * sizeof(GameEntry)) == 0)
+        return StoreResult::Success();
+    return written;
 }

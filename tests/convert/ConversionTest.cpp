@@ -1,0 +1,312 @@
+// Whole conversions on real images into real folders: parts, record, failures, cancel.
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+
+#include <gtest/gtest.h>
+
+#include "GameNameCrc.h"
+#include "IsoImage.h"
+#include "RecordingReport.h"
+#include "SmallDrive.h"
+#include "TempDir.h"
+
+namespace {
+
+constexpr std::int64_t G = std::int64_t(1) << 30;
+
+std::string Hex8(std::uint32_t value)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", value);
+    return text;
+}
+
+std::string PartName(const std::string& nameUtf8, const std::string& bootId, const char* index)
+{
+    return "ul." + Hex8(GameNameCrc(nameUtf8)) + "." + bootId + "." + index;
+}
+
+// The 64 bytes the loader expects, written out field by field.
+std::string Record(const std::string& name, const std::string& bootId, int parts, int media,
+                   int marker = 0x08)
+{
+    std::string record(64, '\0');
+    record.replace(0, name.size(), name);
+    record.replace(32, 3 + bootId.size(), "ul." + bootId);
+    record[47] = static_cast<char>(parts);
+    record[48] = static_cast<char>(media);
+    record[53] = static_cast<char>(marker);
+    return record;
+}
+
+void Poke(const std::string& path, std::int64_t offset, const std::string& bytes)
+{
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(offset);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Marker(std::size_t size, char seed)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(seed + i * 31);
+    return bytes;
+}
+
+std::int64_t FreeBytes(const std::string& folder)
+{
+    struct statvfs info {};
+    statvfs(folder.c_str(), &info);
+    return static_cast<std::int64_t>(info.f_bavail) * info.f_frsize;
+}
+
+std::string Repeat(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// Runs a conversion while no further thread can be created; exits 0 when it was reported.
+[[noreturn]] void ConvertWithoutRoomForThreads(const std::string& iso, const std::string& folder)
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    statm >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (2 << 20);
+    const struct rlimit rl {limit, limit};
+    setrlimit(RLIMIT_AS, &rl);
+    RecordingReport report;
+    const bool result = RunConversion(Request(iso, folder, "Game"), report);
+    const bool reported = report.Failures.size() == 1 &&
+                          report.Failures[0] == wxT("The conversion could not be started.");
+    std::exit(!result && reported && ListNames(folder).empty() ? 0 : 1);
+}
+
+class Conversion : public ::testing::Test {
+protected:
+    std::string SmallImage(const std::string& bootId = "SLUS_123.45", std::int64_t size = 0,
+                           const std::string& file = "game.iso")
+    {
+        const std::string iso = images.File(file);
+        EXPECT_TRUE(MakeIsoImage(iso, {{"SYSTEM.CNF", SystemCnfText(bootId)}}, IsoTool::Genisoimage,
+                                 size));
+        return iso;
+    }
+
+    TempDir images;
+    TempDir drive;
+    const std::string other = Record("Other Game", "SLES_500.01", 3, 0x12, 0x08);
+};
+
+TEST_F(Conversion, ImageJustOverOneGibibyteBecomesTwoExactPartsAndOneRecord)
+{
+    const std::int64_t size = G + 1000123;
+    const std::string iso = SmallImage("SLUS_123.45", size);
+    // Marks across the part boundary and at the very end show every byte in its place.
+    Poke(iso, G - 3000, Marker(6000, 'a'));
+    Poke(iso, size - 777, Marker(777, 'z'));
+    WriteBytes(drive.File("ul.cfg"), other);
+
+    auto run = Convert(iso, drive.Path(), "Big Game", "DVD");
+    ASSERT_TRUE(run->Result) << run->Report.FailureText();
+    EXPECT_TRUE(run->Report.Failures.empty());
+
+    const std::string part0 = drive.File(PartName("Big Game", "SLUS_123.45", "00"));
+    const std::string part1 = drive.File(PartName("Big Game", "SLUS_123.45", "01"));
+    const std::vector<std::string> names{"org.ul.cfg", PartName("Big Game", "SLUS_123.45", "00"),
+                                         PartName("Big Game", "SLUS_123.45", "01"), "ul.cfg"};
+    EXPECT_EQ(ListNames(drive.Path()), names);
+    EXPECT_EQ(RunCommand("cmp -s -n " + std::to_string(G) + " " + ShellQuote(iso) + " " +
+                         ShellQuote(part0)), 0);
+    EXPECT_EQ(RunCommand("cmp -s -i " + std::to_string(G) + ":0 " + ShellQuote(iso) + " " +
+                         ShellQuote(part1)), 0);
+    EXPECT_EQ(std::filesystem::file_size(part0), static_cast<std::uintmax_t>(G));
+    EXPECT_EQ(std::filesystem::file_size(part1), 1000123u);
+
+    const std::string record = Record("Big Game", "SLUS_123.45", 2, 0x14);
+    EXPECT_TRUE(ReadBytes(drive.File("ul.cfg")) == other + record);
+    EXPECT_TRUE(ReadBytes(drive.File("org.ul.cfg")) == other);
+    ASSERT_EQ(run->Report.Records.size(), 1u);
+    EXPECT_EQ(std::memcmp(&run->Report.Records[0], record.data(), 64), 0);
+
+    const auto& statuses = run->Report.Statuses;
+    ASSERT_GE(statuses.size(), 6u);
+    EXPECT_EQ(statuses[4], wxT("Creating game parts."));
+    EXPECT_EQ(statuses.back(), wxT("Writing game parts ->  0 / 2   100.00 %"));
+    const auto& progress = run->Report.Progresses;
+    ASSERT_FALSE(progress.empty());
+    for (std::size_t i = 1; i < progress.size(); ++i) {
+        EXPECT_GE(progress[i].BytesDone, progress[i - 1].BytesDone);
+        EXPECT_LE(progress[i].PartsLeft, progress[i - 1].PartsLeft);
+    }
+    EXPECT_EQ(progress.back().BytesDone, size);
+    EXPECT_EQ(progress.back().BytesTotal, size);
+    EXPECT_EQ(progress.back().PartsLeft, 0);
+    EXPECT_EQ(progress.back().PartsTotal, 2);
+}
+
+TEST_F(Conversion, SameNameAndImageIsUpdatedInPlace)
+{
+    const std::string iso = SmallImage();
+    WriteBytes(drive.File("ul.cfg"), other);
+    ASSERT_TRUE(Convert(iso, drive.Path(), "Game", "DVD")->Result);
+    std::string list = ReadBytes(drive.File("ul.cfg"));
+    ASSERT_TRUE(list == other + Record("Game", "SLUS_123.45", 1, 0x14));
+    // A byte the loader keeps for itself must survive the update.
+    list[64 + 60] = 0x55;
+    WriteBytes(drive.File("ul.cfg"), list);
+
+    ASSERT_TRUE(Convert(iso, drive.Path(), "Game", "CD")->Result);
+    std::string updated = Record("Game", "SLUS_123.45", 1, 0x12);
+    updated[60] = 0x55;
+    EXPECT_TRUE(ReadBytes(drive.File("ul.cfg")) == other + updated);
+
+    // The same name from another disc is another game.
+    const std::string second = SmallImage("SLUS_999.99", 0, "second.iso");
+    ASSERT_TRUE(Convert(second, drive.Path(), "Game", "CD")->Result);
+    EXPECT_TRUE(ReadBytes(drive.File("ul.cfg")) ==
+                other + updated + Record("Game", "SLUS_999.99", 1, 0x12));
+}
+
+TEST_F(Conversion, GameStaysWhenOnlyTheBackupCannotBeWritten)
+{
+    const std::string iso = SmallImage();
+    WriteBytes(drive.File("ul.cfg"), other);
+    // A folder in the backup's place: the list is still rewritten, the backup is not.
+    ASSERT_EQ(RunCommand("mkdir -p " + ShellQuote(drive.File("org.ul.cfg/keep"))), 0);
+    auto run = Convert(iso, drive.Path(), "Game");
+    EXPECT_TRUE(run->Result) << run->Report.FailureText();
+    EXPECT_TRUE(ReadBytes(drive.File("ul.cfg")) == other + Record("Game", "SLUS_123.45", 1, 0x14));
+    EXPECT_TRUE(PathExists(drive.File(PartName("Game", "SLUS_123.45", "00"))));
+}
+
+struct NameCase {
+    const char* Label;
+    std::string Name;  // UTF-8
+    bool Accepted;
+};
+
+class GameNames : public Conversion, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(GameNames, RecordHoldsTheChecksummedBytesOrTheNameIsRefusedFirst)
+{
+    const NameCase& c = GetParam();
+    auto run = Convert(SmallImage(), drive.Path(), c.Name);
+    if (!c.Accepted) {
+        EXPECT_FALSE(run->Result);
+        EXPECT_NE(run->Report.FailureText().find("is too long"), std::string::npos)
+            << run->Report.FailureText();
+        EXPECT_TRUE(ListNames(drive.Path()).empty());
+        return;
+    }
+    ASSERT_TRUE(run->Result) << run->Report.FailureText();
+    EXPECT_TRUE(PathExists(drive.File(PartName(c.Name, "SLUS_123.45", "00"))));
+    EXPECT_TRUE(ReadBytes(drive.File("ul.cfg")) == Record(c.Name, "SLUS_123.45", 1, 0x14));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, GameNames,
+    ::testing::Values(NameCase{"ascii31", std::string(31, 'n'), true},
+                      NameCase{"ascii32", std::string(32, 'n'), false},
+                      NameCase{"utf8_31", Repeat("\xC3\xA9", 15) + "a", true},
+                      NameCase{"utf8_32", Repeat("\xC3\xA9", 16), false},
+                      NameCase{"blanks", "   ", true}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.Label; });
+
+TEST_F(Conversion, ImageThatIsItsOwnPartIsRefused)
+{
+    const std::string iso = SmallImage();
+    const std::string inDrive = drive.File(PartName("Game", "SLUS_123.45", "00"));
+    ASSERT_EQ(RunCommand("cp " + ShellQuote(iso) + " " + ShellQuote(inDrive)), 0);
+    const std::string before = ReadBytes(inDrive);
+    auto run = Convert(inDrive, drive.Path(), "Game");
+    EXPECT_FALSE(run->Result);
+    EXPECT_NE(run->Report.FailureText().find("is itself one of the part files"), std::string::npos);
+    EXPECT_TRUE(ReadBytes(inDrive) == before);
+    EXPECT_FALSE(PathExists(drive.File("ul.cfg")));
+}
+
+TEST_F(Conversion, CancelInTheMiddleLeavesNoPartAndNoRecord)
+{
+    const std::string iso = SmallImage("SLUS_123.45", G + 5000000);
+    RecordingReport report;
+    std::chrono::steady_clock::time_point asked;
+    report.OnStatus = [&](const wxString& text) {
+        if (text == wxT("Creating game parts.") && !report.Stop) {
+            report.Stop = true;
+            asked = std::chrono::steady_clock::now();
+        }
+    };
+    const bool result = RunConversion(Request(iso, drive.Path(), "Game"), report);
+    const auto stopped = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - asked);
+    ASSERT_TRUE(report.Stop) << "the copy never began";
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(report.Failures.empty());
+    EXPECT_TRUE(report.Records.empty());
+    EXPECT_TRUE(ListNames(drive.Path()).empty());
+    std::printf("[ figure ] stop request to end of run: %lld ms\n",
+                static_cast<long long>(stopped.count()));
+}
+
+TEST_F(Conversion, ImageLargerThanTheFreeSpaceIsRefusedBeforeWriting)
+{
+    SmallDrive small("2m");
+    REQUIRE_SMALL_DRIVE(small);
+    auto run = Convert(SmallImage("SLUS_123.45", 3000000), small.Path(), "Game");
+    EXPECT_FALSE(run->Result);
+    EXPECT_NE(run->Report.FailureText().find("does not fit into \"" + small.Path() + "\""),
+              std::string::npos)
+        << run->Report.FailureText();
+    EXPECT_TRUE(ListNames(small.Path()).empty());
+}
+
+TEST_F(Conversion, PartsAboutToBeOverwrittenCountAsFreeSpace)
+{
+    SmallDrive small("4m");
+    REQUIRE_SMALL_DRIVE(small);
+    const std::string iso = SmallImage("SLUS_123.45", 2500000);
+    ASSERT_TRUE(Convert(iso, small.Path(), "Game")->Result);
+    ASSERT_LT(FreeBytes(small.Path()), 2500000);
+    auto again = Convert(iso, small.Path(), "Game");
+    EXPECT_TRUE(again->Result) << again->Report.FailureText();
+}
+
+TEST_F(Conversion, FullDriveNamesTheReasonAndLeavesTheDriveAsItWas)
+{
+    SmallDrive small("8m");
+    REQUIRE_SMALL_DRIVE(small);
+    WriteBytes(small.File("ul.cfg"), other);
+    // The parts fill the drive to its last byte; the list file then finds no room.
+    const std::string iso = SmallImage("SLUS_123.45", FreeBytes(small.Path()));
+    auto run = Convert(iso, small.Path(), "Game");
+    EXPECT_FALSE(run->Result);
+    EXPECT_NE(run->Report.FailureText().find("No space left on device"), std::string::npos)
+        << run->Report.FailureText();
+    EXPECT_EQ(ListNames(small.Path()), std::vector<std::string>{"ul.cfg"});
+    EXPECT_TRUE(ReadBytes(small.File("ul.cfg")) == other);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZANDREL_UNDER_SANITIZER 1
+#endif
+
+TEST_F(Conversion, WorkerThatCannotStartIsReportedAndNeverWaitedFor)
+{
+#ifdef ZANDREL_UNDER_SANITIZER
+    GTEST_SKIP() << "an address-space limit cannot be combined with a sanitizer's shadow memory";
+#else
+    const std::string iso = SmallImage();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ConvertWithoutRoomForThreads(iso, drive.Path()), ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// The part copy worker and the part writer on real files.
+#include <atomic>
+
+#include <gtest/gtest.h>
+
+#include "IsoPartThread.h"
+#include "PartWriter.h"
+#include "RecordingReport.h"
+#include "SmallDrive.h"
+#include "TempDir.h"
+
+namespace {
+
+std::string Pattern(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 1000003 + 13) % 251);
+    return bytes;
+}
+
+wxString Wide(const std::string& path)
+{
+    return wxString::FromUTF8(path);
+}
+
+class CopyWorker : public ::testing::Test {
+protected:
+    void SetUp() override { WriteBytes(image, source); }
+
+    // Runs one worker to its end.
+    std::unique_ptr<IsoPartThread> Copy(const std::string& part, std::int64_t offset,
+                                        std::int64_t length)
+    {
+        auto worker = std::make_unique<IsoPartThread>(Wide(image), Wide(part), offset, length, stop);
+        EXPECT_TRUE(worker->Started());
+        worker->Wait();
+        return worker;
+    }
+
+    TempDir dir;
+    const std::string image = dir.File("game.iso");
+    const std::string source = Pattern(4000000);
+    std::atomic<bool> stop{false};
+};
+
+struct BlockCase {
+    std::int64_t Offset;
+    std::int64_t Length;
+    std::int64_t BytesDone;  // full blocks only; the final block is never counted
+};
+
+class BlockCounts : public CopyWorker, public ::testing::WithParamInterface<BlockCase> {};
+
+TEST_P(BlockCounts, CopiesTheRangeAndCountsFullBlocks)
+{
+    const BlockCase c = GetParam();
+    const std::string part = dir.File("part");
+    auto worker = Copy(part, c.Offset, c.Length);
+    EXPECT_EQ(worker->Outcome().Result, CopyOutcome::Kind::Copied) << worker->Outcome().Error;
+    EXPECT_EQ(worker->BytesDone.load(), c.BytesDone);
+    EXPECT_TRUE(ReadBytes(part) == source.substr(c.Offset, c.Length));
+    EXPECT_FALSE(stop.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, BlockCounts,
+                         ::testing::Values(BlockCase{0, 2000000, 1000000},
+                                           BlockCase{5, 1000001, 1000000},
+                                           BlockCase{0, 1000000, 0}, BlockCase{1, 999999, 0},
+                                           BlockCase{3000000, 1, 0},
+                                           BlockCase{123, 3500000, 3000000},
+                                           BlockCase{0, 4000000, 3000000}));
+
+TEST_F(CopyWorker, OverwritesALongerFileFromTheStart)
+{
+    const std::string part = dir.File("part");
+    WriteBytes(part, std::string(5000000, 'x'));
+    auto worker = Copy(part, 10, 1500000);
+    EXPECT_EQ(worker->Outcome().Result, CopyOutcome::Kind::Copied);
+    EXPECT_TRUE(ReadBytes(part) == source.substr(10, 1500000));
+}
+
+TEST_F(CopyWorker, TwoWorkersOnOneImageKeepTheirOwnPositions)
+{
+    IsoPartThread first(Wide(image), Wide(dir.File("a")), 0, 2500000, stop);
+    IsoPartThread second(Wide(image), Wide(dir.File("b")), 2500000, 1500000, stop);
+    first.Wait();
+    second.Wait();
+    EXPECT_TRUE(ReadBytes(dir.File("a")) == source.substr(0, 2500000));
+    EXPECT_TRUE(ReadBytes(dir.File("b")) == source.substr(2500000));
+}
+
+TEST_F(CopyWorker, ImageEndingBeforeThePartIsAFailedReadAndStopsTheOthers)
+{
+    auto worker = Copy(dir.File("part"), 3000000, 1500000);
+    EXPECT_EQ(worker->Outcome().Result, CopyOutcome::Kind::Failed);
+    const std::string error(worker->Outcome().Error.utf8_str());
+    EXPECT_NE(error.find("Could not read the image \"" + image + "\""), std::string::npos) << error;
+    EXPECT_NE(error.find("ended before"), std::string::npos) << error;
+    EXPECT_TRUE(stop.load());
+}
+
+TEST_F(CopyWorker, MissingImageIsReportedAndWritesNothing)
+{
+    auto worker = std::make_unique<IsoPartThread>(Wide(dir.File("gone.iso")), Wide(dir.File("part")),
+                                                  0, 10, stop);
+    worker->Wait();
+    EXPECT_EQ(worker->Outcome().Error,
+              wxString::FromUTF8("Could not open the image \"" + dir.File("gone.iso") +
+                                 "\": No such file or directory"));
+    EXPECT_FALSE(PathExists(dir.File("part")));
+    EXPECT_FALSE(worker->CreatedPart());
+}
+
+TEST_F(CopyWorker, PartInAMissingFolderIsReported)
+{
+    const std::string part = dir.File("no/part");
+    auto worker = Copy(part, 0, 10);
+    EXPECT_EQ(worker->Outcome().Error,
+              wxString::FromUTF8("Could not create the part file \"" + part +
+                                 "\": No such file or directory"));
+}
+
+TEST_F(CopyWorker, StopsBeforeItsFirstBlockWhenAskedTo)
+{
+    stop = true;
+    auto worker = Copy(dir.File("part"), 0, 3000000);
+    EXPECT_EQ(worker->Outcome().Result, CopyOutcome::Kind::Stopped);
+    EXPECT_FALSE(PathExists(dir.File("part")));
+}
+
+TEST_F(CopyWorker, FullDriveNamesThePartAndTheReason)
+{
+    SmallDrive drive("1m");
+    REQUIRE_SMALL_DRIVE(drive);
+    const std::string part = drive.File("part");
+    auto worker = Copy(part, 0, 3000000);
+    EXPECT_EQ(worker->Outcome().Error,
+              wxString::FromUTF8("Could not write the part file \"" + part +
+                                 "\": No space left on device"));
+    EXPECT_TRUE(worker->CreatedPart());
+}
+
+TEST_F(CopyWorker, WriterStopsAllPartsAtTheFirstFailureAndRemovesThem)
+{
+    SmallDrive drive("3m");
+    REQUIRE_SMALL_DRIVE(drive);
+    // Four parts of 1.9 MB cannot fit into 3 MB: one of them fails, the others stop.
+    std::vector<PartRange> plan;
+    std::vector<wxString> paths;
+    for (unsigned i = 0; i < 4; ++i) {
+        plan.push_back({i * 900000, 1900000, i});
+        paths.push_back(Wide(drive.File("part" + std::to_string(i))));
+    }
+    ReportQueue reports;
+    PartWriter writer(Wide(image), paths, plan, stop, reports);
+    const PartsOutcome outcome = writer.WriteAll(4000000);
+    EXPECT_EQ(outcome.Result, PartsOutcome::Kind::Failed);
+    EXPECT_NE(std::string(outcome.Error.utf8_str()).find("No space left on device"),
+              std::string::npos)
+        << outcome.Error;
+    writer.RemoveParts();
+    EXPECT_TRUE(ListNames(drive.Path()).empty());
+}
+
+} // namespace
