@@ -66,8 +66,12 @@ public:
 protected:
     int OnInvoked(wxDirDialog* dlg) const override
     {
-        if (id_ == wxID_OK)
+        if (id_ == wxID_OK) {
             dlg->SetPath(path_);
+            // GTK's SetPath only moves the chooser; GetPath reports the base class's path,
+            // which the native dialog sets on acceptance.
+            dlg->wxDirDialogBase::SetPath(path_);
+        }
         return id_;
     }
 

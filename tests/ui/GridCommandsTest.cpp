@@ -1,0 +1,337 @@
+// The games grid under a real X server: choosing a folder, the right-click menu, delete, rename.
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "GameEntry.h"
+#include "GameNameCrc.h"
+#include "UiTestSupport.h"
+
+namespace {
+
+GameEntry Entry(const std::string& name, const std::string& image, std::uint8_t parts,
+                std::uint8_t media)
+{
+    GameEntry entry;
+    std::memset(&entry, 0, sizeof entry);
+    std::memcpy(entry.Name, name.data(), std::min(name.size(), sizeof entry.Name));
+    std::memcpy(entry.Image, image.data(), std::min(image.size(), sizeof entry.Image));
+    entry.Parts = parts;
+    entry.Media = media;
+    return entry;
+}
+
+std::string Bytes(const std::vector<GameEntry>& entries)
+{
+    std::string bytes;
+    for (const GameEntry& entry : entries)
+        bytes.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+    return bytes;
+}
+
+std::string PartName(const std::string& name, const std::string& bootId, unsigned index)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "ul.%08X.%s.%02X", static_cast<unsigned>(GameNameCrc(name)),
+                  bootId.c_str(), index);
+    return text;
+}
+
+void WriteParts(const std::string& folder, const std::string& name, const std::string& bootId,
+                unsigned count)
+{
+    for (unsigned i = 0; i < count; ++i)
+        WriteBytes(folder + "/" + PartName(name, bootId, i), std::string(1024, 'p'));
+}
+
+const GameEntry Alpha = Entry("Alpha", "ul.SLUS_209.46", 2, MediaDVD);
+const GameEntry Broken = Entry("Broken", "ul.SCES_500.01", 1, MediaCD);  // its part is missing
+const GameEntry Eleven = Entry("Eleven", "ul.SLES_111.11", 11, 0x33);
+const GameEntry Accented = Entry("Caf\xE9", "ul.SLUS_300.00", 1, MediaCD);
+const GameEntry Escaping = Entry("Evil", "ul./../x", 1, MediaDVD);
+
+void WriteDrive(const std::string& folder)
+{
+    WriteBytes(folder + "/ul.cfg", Bytes({Alpha, Broken, Eleven, Accented, Escaping}));
+    WriteParts(folder, "Alpha", "SLUS_209.46", 2);
+    WriteParts(folder, "Eleven", "SLES_111.11", 11);
+    WriteParts(folder, "Caf\xE9", "SLUS_300.00", 1);
+}
+
+class GridCommandsTest : public DialogTest {
+protected:
+    void Choose(const std::string& path)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, zandrelDialog::ID_BUTTON2);
+        wxTEST_DIALOG(dialog->OnBrowseFolderClick(click),
+                      wxExpectModal<wxDirDialog>(wxString::FromUTF8(path)));
+    }
+
+    std::vector<std::string> Row(int row) const
+    {
+        std::vector<std::string> cells;
+        for (int col = 0; col < 3; ++col)
+            cells.push_back(std::string(dialog->GamesGrid->GetCellValue(row, col).utf8_str()));
+        return cells;
+    }
+
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (int row = 0; row < dialog->GamesGrid->GetNumberRows(); ++row)
+            names.push_back(Row(row)[0]);
+        return names;
+    }
+
+    void Select(int row) { dialog->GamesGrid->SelectRow(row, false); }
+
+    // Runs a menu command as choosing it in the popup does.
+    void Command(long id)
+    {
+        wxCommandEvent choose(wxEVT_MENU, id);
+        dialog->GetEventHandler()->ProcessEvent(choose);
+    }
+
+    // A right click on `row`; the menu is closed with Escape once it is up, and the state of
+    // "Rename ..." while it was shown is returned.
+    std::optional<bool> RightClick(int row)
+    {
+        std::optional<bool> renameEnabled;
+        auto onOpen = [&](wxMenuEvent& event) {
+            renameEnabled = dialog->RenameMenuItem->IsEnabled();
+            event.Skip();
+        };
+        dialog->GridPopupMenu.Bind(wxEVT_MENU_OPEN, onOpen);
+        wxTimer closer;
+        closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+        closer.Start(300);
+        const wxRect cell = dialog->GamesGrid->CellToRect(row, 0);
+        wxGridEvent click(dialog->GamesGrid->GetId(), wxEVT_GRID_CELL_RIGHT_CLICK,
+                          dialog->GamesGrid, row, 0, cell.x + 5, cell.y + 5);
+        dialog->GamesGrid->GetEventHandler()->ProcessEvent(click);
+        closer.Stop();
+        dialog->GridPopupMenu.Unbind(wxEVT_MENU_OPEN, onOpen);
+        PumpEvents();
+        return renameEnabled;
+    }
+
+    TempDir drive;
+};
+
+TEST_F(GridCommandsTest, ChoosingAFolderShowsEveryRecord)
+{
+    WriteDrive(drive.Path());
+
+    Choose(drive.Path());
+
+    EXPECT_EQ(dialog->FolderPathText->GetValue(), wxString::FromUTF8(drive.Path()));
+    EXPECT_EQ(dialog->LoadedGames, dialog->Process->CurrentList.get());
+    ASSERT_EQ(dialog->GamesGrid->GetNumberRows(), 5);
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"Alpha", "DVD", "2.00 KB"}));
+    EXPECT_EQ(Row(1), (std::vector<std::string>{"Broken", "CD", "Corrupted"}));
+    EXPECT_EQ(Row(2), (std::vector<std::string>{"Eleven", "", "11.00 KB"}));
+    EXPECT_EQ(Row(3), (std::vector<std::string>{"Caf\xC3\xA9", "CD", "1.00 KB"}));
+    EXPECT_EQ(Row(4), (std::vector<std::string>{"Evil", "DVD", "Corrupted"}));
+}
+
+TEST_F(GridCommandsTest, CancellingEmptiesTheGridAndKeepsTheFolderText)
+{
+    WriteDrive(drive.Path());
+    Choose(drive.Path());
+    const GameList* loaded = dialog->LoadedGames;
+
+    wxCommandEvent click(wxEVT_BUTTON, zandrelDialog::ID_BUTTON2);
+    wxTEST_DIALOG(dialog->OnBrowseFolderClick(click), wxExpectModal<wxDirDialog>::Cancel());
+
+    EXPECT_EQ(dialog->GamesGrid->GetNumberRows(), 0);
+    EXPECT_EQ(dialog->FolderPathText->GetValue(), wxString::FromUTF8(drive.Path()));
+    EXPECT_EQ(dialog->LoadedGames, loaded);
+}
+
+TEST_F(GridCommandsTest, FolderWithoutAListShowsNoRows)
+{
+    Choose(drive.Path());
+    EXPECT_EQ(dialog->GamesGrid->GetNumberRows(), 0);
+    EXPECT_FALSE(dialog->LoadedGames->Valid);
+}
+
+TEST_F(GridCommandsTest, RightClickOffersRenameOnlyForASizedRow)
+{
+    WriteDrive(drive.Path());
+    Choose(drive.Path());
+
+    EXPECT_EQ(RightClick(1), std::optional<bool>(false));  // Corrupted
+    const wxArrayInt selected = dialog->GamesGrid->GetSelectedRows();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0], 1);
+    EXPECT_TRUE(dialog->DeleteMenuItem->IsEnabled());
+    EXPECT_EQ(RightClick(0), std::optional<bool>(true));
+    EXPECT_EQ(RightClick(4), std::optional<bool>(false));  // boot id that cannot name a file
+    EXPECT_TRUE(dialog->DeleteMenuItem->IsEnabled());
+}
+
+TEST_F(GridCommandsTest, DeleteRemovesTheRowAndTheGameWithoutAMessage)
+{
+    WriteDrive(drive.Path());
+    Choose(drive.Path());
+    Select(0);
+
+    {
+        wxTestingModalHook noDialog;  // any box would fail the test
+        Command(zandrelDialog::ID_MENU_DELETE);
+    }
+
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Broken", "Eleven", "Caf\xC3\xA9", "Evil"}));
+    EXPECT_FALSE(PathExists(drive.File(PartName("Alpha", "SLUS_209.46", 0))));
+    EXPECT_FALSE(PathExists(drive.File(PartName("Alpha", "SLUS_209.46", 1))));
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), Bytes({Broken, Eleven, Accented, Escaping}));
+}
+
+TEST_F(GridCommandsTest, DeleteOfAnAccentedAndAnEscapingRecord)
+{
+    WriteDrive(drive.Path());
+    WriteBytes(drive.File("../x.00"), "canary");  // what a path built from "/../x" would reach
+    Choose(drive.Path());
+
+    Select(4);
+    Command(zandrelDialog::ID_MENU_DELETE);
+    Select(3);
+    Command(zandrelDialog::ID_MENU_DELETE);
+
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Broken", "Eleven"}));
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), Bytes({Alpha, Broken, Eleven}));
+    EXPECT_FALSE(PathExists(drive.File(PartName("Caf\xE9", "SLUS_300.00", 0))));
+    EXPECT_EQ(ReadBytes(drive.File("../x.00")), "canary");
+    RunCommand("rm -f '" + drive.File("../x.00") + "'");
+}
+
+TEST_F(GridCommandsTest, RenameChangesTheCellAndTheDrive)
+{
+    WriteDrive(drive.Path());
+    Choose(drive.Path());
+    Select(0);
+
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_RENAME),
+                  wxExpectModal<wxTextEntryDialog>(wxT("Omega")));
+
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"Omega", "DVD", "2.00 KB"}));
+    EXPECT_TRUE(PathExists(drive.File(PartName("Omega", "SLUS_209.46", 0))));
+    EXPECT_TRUE(PathExists(drive.File(PartName("Omega", "SLUS_209.46", 1))));
+    EXPECT_FALSE(PathExists(drive.File(PartName("Alpha", "SLUS_209.46", 0))));
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")).substr(0, 6), std::string("Omega\0", 6));
+}
+
+// What the cell shows for what the user typed: cut to 31 characters, 7-bit as stored.
+struct TypedCase {
+    std::string typed;
+    std::string shown;
+};
+
+class RenameTyped : public GridCommandsTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(RenameTyped, CellShowsTheNameAsStored)
+{
+    WriteDrive(drive.Path());
+    Choose(drive.Path());
+    Select(3);
+
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_RENAME),
+                  wxExpectModal<wxTextEntryDialog>(wxString::FromUTF8(GetParam().typed)));
+
+    EXPECT_EQ(Row(3)[0], GetParam().shown);
+    EXPECT_TRUE(PathExists(drive.File(PartName(GetParam().shown, "SLUS_300.00", 0))));
+    // The row still names its record: it can be deleted right away.
+    Command(zandrelDialog::ID_MENU_DELETE);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Broken", "Eleven", "Evil"}));
+    EXPECT_FALSE(PathExists(drive.File(PartName(GetParam().shown, "SLUS_300.00", 0))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, RenameTyped,
+                         ::testing::Values(TypedCase{std::string(40, 'n'), std::string(31, 'n')},
+                                           TypedCase{"Caf\xC3\xA9 au lait", "Caf_ au lait"},
+                                           TypedCase{"   ", "   "}));
+
+TEST_F(GridCommandsTest, RenameCancelledChangesNothing)
+{
+    WriteDrive(drive.Path());
+    Choose(drive.Path());
+    Select(0);
+    const std::vector<std::string> before = ListNames(drive.Path());
+
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_RENAME), wxExpectModal<wxTextEntryDialog>::Cancel());
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_RENAME), wxExpectModal<wxTextEntryDialog>(wxT("")));
+
+    EXPECT_EQ(Row(0)[0], "Alpha");
+    EXPECT_EQ(ListNames(drive.Path()), before);
+}
+
+TEST_F(GridCommandsTest, CommandsWithoutASelectedRowDoNothing)
+{
+    WriteDrive(drive.Path());
+    Choose(drive.Path());
+    dialog->GamesGrid->ClearSelection();
+    const std::vector<std::string> before = ListNames(drive.Path());
+
+    {
+        wxTestingModalHook noDialog;  // not even the rename question
+        Command(zandrelDialog::ID_MENU_DELETE);
+        Command(zandrelDialog::ID_MENU_RENAME);
+    }
+
+    EXPECT_EQ(dialog->GamesGrid->GetNumberRows(), 5);
+    EXPECT_EQ(ListNames(drive.Path()), before);
+}
+
+TEST_F(GridCommandsTest, RenameOntoAnotherGamesPartShowsOneErrorAndChangesNothing)
+{
+    const GameEntry sameBoot = Entry("Beta", "ul.SLUS_209.46", 1, MediaCD);
+    WriteBytes(drive.File("ul.cfg"), Bytes({Alpha, sameBoot}));
+    WriteParts(drive.Path(), "Alpha", "SLUS_209.46", 2);
+    WriteParts(drive.Path(), "Beta", "SLUS_209.46", 1);
+    Choose(drive.Path());
+    Select(0);
+    const std::vector<std::string> before = ListNames(drive.Path());
+
+    ShownMessage box;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_RENAME),
+                  wxExpectModal<wxTextEntryDialog>(wxT("Beta")), MessageBoxCapture(box));
+
+    EXPECT_EQ(box.Count, 1);
+    EXPECT_EQ(box.Caption, wxT("Error"));
+    EXPECT_EQ(box.Style & wxICON_MASK, wxICON_ERROR);
+    EXPECT_NE(box.Message.Find(wxString::FromUTF8(PartName("Beta", "SLUS_209.46", 0))), wxNOT_FOUND)
+        << box.Message;
+    EXPECT_EQ(ListNames(drive.Path()), before);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta"}));
+}
+
+TEST_F(GridCommandsTest, DeleteOnAReadOnlyDriveShowsTheErrorAndTheTruth)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a read-only tmpfs; skipped as a normal user";
+    const std::string mount = drive.File("ro");
+    ASSERT_EQ(mkdir(mount.c_str(), 0755), 0);
+    ASSERT_EQ(RunCommand("mount -t tmpfs -o size=1m tmpfs '" + mount + "'"), 0);
+    WriteDrive(mount);
+    Choose(mount);
+    ASSERT_EQ(RunCommand("mount -o remount,ro '" + mount + "'"), 0);
+    Select(0);
+
+    ShownMessage box;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_DELETE), MessageBoxCapture(box));
+
+    EXPECT_EQ(box.Count, 1);
+    EXPECT_EQ(box.Caption, wxT("Error"));
+    EXPECT_EQ(box.Style & wxICON_MASK, wxICON_ERROR);
+    EXPECT_NE(box.Message.Find(wxT("Read-only file system")), wxNOT_FOUND) << box.Message;
+    EXPECT_NE(box.Message.Find(wxString::FromUTF8(PartName("Alpha", "SLUS_209.46", 0))), wxNOT_FOUND);
+    // Nothing could go, and the grid says so.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Broken", "Eleven", "Caf\xC3\xA9", "Evil"}));
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"Alpha", "DVD", "2.00 KB"}));
+    RunCommand("umount '" + mount + "'");
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#include "GamesGridFill.h"
+
+#include "GameParts.h"
+
+void ClearGamesGrid(wxGrid& grid)
+{
+    // wxGrid asserts on deleting rows from an empty table.
+    if (grid.GetNumberRows() > 0)
+        grid.DeleteRows(0, grid.GetNumberRows(), true);
+}
+
+GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& folder)
+{
+    ClearGamesGrid(grid);
+    GameList* list = process.LoadGameList(folder);
+    if (!list->Valid)
+        return list;
+    for (const GameEntry& entry : list->Entries) {
+        grid.AppendRows(1, true);
+        const int row = grid.GetNumberRows() - 1;
+        grid.SetCellValue(row, 0, NameText(entry));
+        grid.SetCellValue(row, 1, MediaText(entry));
+        grid.SetCellValue(row, 2, GameSizeText(folder, entry));
+    }
+    return list;
+}

@@ -1,0 +1,16 @@
+// Filling the games grid from a folder's list file: the one place rows are built.
+#pragma once
+
+#include <wx/grid.h>
+#include <wx/string.h>
+
+#include "GameList.h"
+#include "zandrelProcess.h"
+
+// Removes every row of the grid.
+void ClearGamesGrid(wxGrid& grid);
+
+// Empties the grid, loads folder/ul.cfg through `process` and adds one row per record: name,
+// media type and the size of its part files (or "Corrupted"). Returns the loaded list, which
+// `process` owns; the caller keeps it as LoadedGames.
+GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& folder);
