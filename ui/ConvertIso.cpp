@@ -1,12 +1,76 @@
+// A conversion under the "Processing ISO file" progress dialog. The worker's reports are
+// carried out here on the GUI thread, which keeps dispatching events while it waits, so the
+// dialog repaints and its abort button answers throughout.
+#include <chrono>
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/progdlg.h>
+#include <wx/translation.h>
+
+#include "GuiConversionReport.h"
+#include "ProcessingThread.h"
 #include "zandrelProcess.h"
+
+namespace {
+
+constexpr auto DispatchSlice = std::chrono::milliseconds(20);
+
+// Dispatches the GUI's events for a while; never sleeps without looking at them.
+class EventPump {
+public:
+    EventPump()
+    {
+        if (!wxEventLoopBase::GetActive()) {
+            OwnLoop_ = std::make_unique<wxGUIEventLoop>();
+            Activator_ = std::make_unique<wxEventLoopActivator>(OwnLoop_.get());
+        }
+    }
+
+    void DispatchFor(std::chrono::milliseconds slice)
+    {
+        wxEventLoopBase::GetActive()->DispatchTimeout(static_cast<unsigned long>(slice.count()));
+        wxTheApp->ProcessPendingEvents();
+    }
+
+private:
+    std::unique_ptr<wxGUIEventLoop> OwnLoop_;
+    std::unique_ptr<wxEventLoopActivator> Activator_;
+};
+
+} // namespace
 
 bool zandrelProcess::ConvertIso(wxWindow* parent, wxString isoPath, wxString folder,
                                 wxString gameName, wxString mediaType)
 {
-    (void)parent;
-    (void)isoPath;
-    (void)folder;
-    (void)gameName;
-    (void)mediaType;
-    return false;
+    ProcessingThread thread;
+    return thread.RunWithProgress(parent, isoPath, folder, gameName, mediaType);
+}
+
+bool ProcessingThread::RunWithProgress(wxWindow* parent, wxString isoPath, wxString folder,
+                                       wxString gameName, wxString mediaType)
+{
+    auto dialog = std::make_unique<wxProgressDialog>(
+        _("Processing ISO file"), wxString(wxT(' '), 46), 100, parent,
+        wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH);
+    GuiConversionReport report(*dialog);
+    if (!Start({isoPath, folder, gameName, mediaType})) {
+        report.Failure(_("The conversion could not be started."));
+        return false;
+    }
+
+    EventPump pump;
+    while (!Done && dialog->IsShown() && !Ended()) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(PollInterval);
+        while (std::chrono::steady_clock::now() < until && !Ended()) {
+            pump.DispatchFor(DispatchSlice);
+            Deliver(report);
+        }
+        if (!WorkerOwnsProgress && dialog->IsShown())
+            dialog->Pulse();
+    }
+    const bool result = Finish(report);
+    dialog.reset();
+    return result;
 }

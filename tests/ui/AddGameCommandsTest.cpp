@@ -1,0 +1,231 @@
+// "Browse ..." for the image and "Process ISO ..." on a real dialog, with real images.
+#include <chrono>
+#include <cstdio>
+#include <set>
+
+#include <wx/progdlg.h>
+
+#include "IsoImage.h"
+#include "UiTestSupport.h"
+
+namespace {
+
+// Watches every event that reaches a progress dialog: what it showed and what it did.
+class ProgressWatch : public wxEventFilter {
+public:
+    ProgressWatch() { wxEvtHandler::AddFilter(this); }
+    ~ProgressWatch() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        auto* progress = wxDynamicCast(event.GetEventObject(), wxProgressDialog);
+        if (!progress)
+            return Event_Skip;
+        Title = progress->GetTitle();
+        Shown = Shown || progress->IsShown();
+        Messages.insert(progress->GetMessage());
+        if (Main && progress->IsShown())
+            MainUsable = MainUsable || Main->IsEnabled();
+        if (OnMessage)
+            OnMessage(*progress);
+        return Event_Skip;
+    }
+
+    wxString Title;
+    bool Shown = false;
+    std::set<wxString> Messages;
+    wxWindow* Main = nullptr;
+    bool MainUsable = false;
+    std::function<void(wxProgressDialog&)> OnMessage;
+};
+
+// Picks `path` in the file dialog. GTK's chooser takes a file on asynchronously, so this waits
+// (dispatching events) until the dialog gives the path back.
+class PickFile : public wxExpectModalBase<wxFileDialog, PickFile> {
+public:
+    explicit PickFile(const wxString& path) : path_(path) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dlg) const override
+    {
+        dlg->SetPath(path_);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (dlg->GetPath() != path_ && std::chrono::steady_clock::now() < until)
+            PumpEvents();
+        return wxID_OK;
+    }
+
+private:
+    wxString path_;
+};
+
+class AddGameCommands : public DialogTest {
+protected:
+    void ChooseFolder(const std::string& path)
+    {
+        wxTEST_DIALOG(dialog->OnBrowseFolderClick(click),
+                      wxExpectModal<wxDirDialog>(wxString::FromUTF8(path)));
+    }
+    void ChooseImage(const std::string& path)
+    {
+        wxTEST_DIALOG(dialog->OnBrowseIsoClick(click), PickFile(wxString::FromUTF8(path)));
+        ASSERT_EQ(dialog->IsoPathText->GetValue(), wxString::FromUTF8(path));
+    }
+    std::string GoodImage(std::int64_t size = 0)
+    {
+        const std::string iso = images.File("game.iso");
+        EXPECT_TRUE(MakeIsoImage(iso, {{"SYSTEM.CNF", SystemCnfText("SLUS_123.45")}},
+                                 IsoTool::Genisoimage, size));
+        return iso;
+    }
+
+    wxCommandEvent click;
+    TempDir images;
+    TempDir drive;
+};
+
+struct Filled {
+    const char* Label;
+    bool Folder, Name, Iso;
+};
+
+class EmptyFields : public AddGameCommands, public ::testing::WithParamInterface<Filled> {};
+
+TEST_P(EmptyFields, GiveOneBoxAndNoRun)
+{
+    const Filled f = GetParam();
+    if (f.Folder)
+        dialog->FolderPathText->SetValue(wxString::FromUTF8(drive.Path()));
+    if (f.Name)
+        dialog->GameNameText->SetValue(wxT("Game"));
+    if (f.Iso)
+        dialog->IsoPathText->SetValue(wxString::FromUTF8(GoodImage()));
+    ProgressWatch watch;
+    ShownMessage box;
+    wxTEST_DIALOG(dialog->OnProcessClick(click), MessageBoxCapture(box));
+    EXPECT_EQ(box.Count, 1);
+    EXPECT_EQ(box.Message, wxT("All fields must be filled."));
+    EXPECT_EQ(box.Caption, wxT("Error"));
+    EXPECT_EQ(box.Style & wxICON_MASK, wxICON_ERROR);
+    EXPECT_FALSE(watch.Shown);
+    EXPECT_TRUE(ListNames(drive.Path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, EmptyFields,
+                         ::testing::Values(Filled{"none", false, false, false},
+                                           Filled{"noFolder", false, true, true},
+                                           Filled{"noName", true, false, true},
+                                           Filled{"noIso", true, true, false}),
+                         [](const auto& info) { return info.param.Label; });
+
+TEST_F(AddGameCommands, CancelledImageChoiceKeepsThePath)
+{
+    const std::string iso = GoodImage();
+    ChooseImage(iso);
+    wxTEST_DIALOG(dialog->OnBrowseIsoClick(click), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
+    EXPECT_EQ(dialog->IsoPathText->GetValue(), wxString::FromUTF8(iso));
+}
+
+TEST_F(AddGameCommands, GoodImageIsAddedUnderTheProgressDialogAndShownInTheGrid)
+{
+    ChooseFolder(drive.Path());
+    ASSERT_EQ(dialog->GamesGrid->GetNumberRows(), 0);
+    ChooseImage(GoodImage());
+    dialog->GameNameText->SetValue(wxT("My Game"));
+
+    ProgressWatch watch;
+    watch.Main = dialog;
+    ShownMessage box;
+    wxTEST_DIALOG(dialog->OnProcessClick(click), MessageBoxCapture(box));
+    EXPECT_EQ(box.Count, 1);
+    EXPECT_EQ(box.Message, wxT("Game added to the current list."));
+    EXPECT_EQ(box.Caption, wxT("success"));
+    EXPECT_EQ(box.Style & wxICON_MASK, wxICON_INFORMATION);
+
+    EXPECT_TRUE(watch.Shown);
+    EXPECT_EQ(watch.Title, wxT("Processing ISO file"));
+    EXPECT_TRUE(watch.Messages.count(wxT("Check for input file existance...")));
+    EXPECT_TRUE(watch.Messages.count(wxT("Creating game parts.")));
+    EXPECT_FALSE(watch.MainUsable) << "the main dialog must be disabled during the run";
+    EXPECT_TRUE(dialog->IsEnabled());
+
+    ASSERT_EQ(dialog->GamesGrid->GetNumberRows(), 1);
+    EXPECT_EQ(dialog->GamesGrid->GetCellValue(0, 0), wxT("My Game"));
+    EXPECT_EQ(dialog->GamesGrid->GetCellValue(0, 1), wxT("DVD"));
+    EXPECT_TRUE(PathExists(drive.File("ul.cfg")));
+}
+
+TEST_F(AddGameCommands, BadImageShowsItsErrorAndNoSuccess)
+{
+    const std::string text = images.File("notes.iso");
+    WriteBytes(text, std::string(100000, 'x'));
+    dialog->FolderPathText->SetValue(wxString::FromUTF8(drive.Path()));
+    dialog->IsoPathText->SetValue(wxString::FromUTF8(text));
+    dialog->GameNameText->SetValue(wxT("Game"));
+
+    ProgressWatch watch;
+    ShownMessage box;
+    // One expectation only: a success box after the error would fail the test.
+    wxTEST_DIALOG(dialog->OnProcessClick(click), MessageBoxCapture(box));
+    EXPECT_EQ(box.Count, 1);
+    EXPECT_EQ(box.Message, wxT("This is not a valid iso file."));
+    EXPECT_EQ(box.Caption, wxT("Error"));
+    EXPECT_EQ(box.Style & wxICON_MASK, wxICON_ERROR);
+    EXPECT_TRUE(watch.Shown);
+    EXPECT_TRUE(ListNames(drive.Path()).empty());
+}
+
+struct CancelWay {
+    const char* Label;
+    std::function<void(wxProgressDialog&)> Cancel;
+};
+
+class CancelledRun : public AddGameCommands, public ::testing::WithParamInterface<CancelWay> {};
+
+TEST_P(CancelledRun, StopsWithoutPartsRecordOrMessage)
+{
+    dialog->FolderPathText->SetValue(wxString::FromUTF8(drive.Path()));
+    dialog->IsoPathText->SetValue(wxString::FromUTF8(GoodImage((std::int64_t(1) << 30) + 5000000)));
+    dialog->GameNameText->SetValue(wxT("Game"));
+
+    ProgressWatch watch;
+    bool cancelled = false;
+    std::chrono::steady_clock::time_point asked;
+    watch.OnMessage = [&](wxProgressDialog& progress) {
+        if (!cancelled && progress.GetMessage() == wxT("Creating game parts.")) {
+            cancelled = true;
+            asked = std::chrono::steady_clock::now();
+            GetParam().Cancel(progress);
+        }
+    };
+    ShownMessage box;
+    wxTEST_DIALOG(dialog->OnProcessClick(click), MessageBoxCapture(box).Optional());
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - asked);
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(box.Count, 0) << box.Message;
+    EXPECT_TRUE(ListNames(drive.Path()).empty());
+    std::printf("[ figure ] %s to end of run: %lld ms\n", GetParam().Label,
+                static_cast<long long>(took.count()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CancelledRun,
+    ::testing::Values(CancelWay{"abortButton",
+                                [](wxProgressDialog& progress) {
+                                    wxWindow* button = progress.FindWindow(wxID_CANCEL);
+                                    ASSERT_TRUE(button);
+                                    wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+                                    press.SetEventObject(button);
+                                    button->GetEventHandler()->AddPendingEvent(press);
+                                }},
+                      CancelWay{"closeBox",
+                                [](wxProgressDialog& progress) {
+                                    wxCloseEvent close(wxEVT_CLOSE_WINDOW, progress.GetId());
+                                    close.SetEventObject(&progress);
+                                    close.SetCanVeto(true);
+                                    progress.GetEventHandler()->AddPendingEvent(close);
+                                }}),
+    [](const auto& info) { return info.param.Label; });
+
+} // namespace

@@ -1,0 +1,20 @@
+#include "GuiConversionReport.h"
+
+#include <wx/msgdlg.h>
+#include <wx/translation.h>
+
+void GuiConversionReport::Status(const wxString& text)
+{
+    Dialog_.Pulse(text);
+}
+
+void GuiConversionReport::Failure(const wxString& text)
+{
+    Dialog_.Hide();
+    wxMessageBox(text, _("Error"), wxICON_ERROR);
+}
+
+bool GuiConversionReport::StopRequested()
+{
+    return Dialog_.WasCancelled();
+}

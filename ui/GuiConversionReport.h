@@ -1,0 +1,19 @@
+// The conversion's reports on screen: status texts on the progress dialog, a failure in an
+// "Error" box, a stop request from the dialog's abort button or close box.
+#pragma once
+
+#include <wx/progdlg.h>
+
+#include "ConversionReport.h"
+
+class GuiConversionReport : public ConversionReport {
+public:
+    explicit GuiConversionReport(wxProgressDialog& dialog) : Dialog_(dialog) {}
+
+    void Status(const wxString& text) override;
+    void Failure(const wxString& text) override;
+    bool StopRequested() override;
+
+private:
+    wxProgressDialog& Dialog_;
+};
