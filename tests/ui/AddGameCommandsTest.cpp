@@ -155,6 +155,23 @@ TEST_F(AddGameCommands, GoodImageIsAddedUnderTheProgressDialogAndShownInTheGrid)
     EXPECT_TRUE(PathExists(drive.File("ul.cfg")));
 }
 
+TEST_F(AddGameCommands, TwoPartImageIsAddedWithItsSize)
+{
+    ChooseFolder(drive.Path());
+    ChooseImage(GoodImage((std::int64_t(1) << 30) + 5000000));
+    dialog->GameNameText->SetValue(wxT("Two Parts"));
+    dialog->MediaTypeChoice->SetStringSelection(wxT("CD"));
+
+    ShownMessage box;
+    wxTEST_DIALOG(dialog->OnProcessClick(click), MessageBoxCapture(box));
+    EXPECT_EQ(box.Message, wxT("Game added to the current list."));
+    ASSERT_EQ(dialog->GamesGrid->GetNumberRows(), 1);
+    EXPECT_EQ(dialog->GamesGrid->GetCellValue(0, 0), wxT("Two Parts"));
+    EXPECT_EQ(dialog->GamesGrid->GetCellValue(0, 1), wxT("CD"));
+    EXPECT_EQ(dialog->GamesGrid->GetCellValue(0, 2), wxT("1.00 GB"));
+    EXPECT_EQ(ListNames(drive.Path()).size(), 3u);  // two parts and ul.cfg
+}
+
 TEST_F(AddGameCommands, BadImageShowsItsErrorAndNoSuccess)
 {
     const std::string text = images.File("notes.iso");
