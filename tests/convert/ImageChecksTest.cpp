@@ -101,6 +101,24 @@ TEST_F(ImageChecks, SystemCnfOnlyInASubfolderIsNotFound)
     }
 }
 
+TEST_F(ImageChecks, SystemCnfWhoseBlockCannotBeReadIsNotAPs2Image)
+{
+    const std::string iso = images.File("game.iso");
+    ASSERT_TRUE(MakeIsoImage(iso, {{"SYSTEM.CNF", SystemCnfText("SLUS_123.45")}}));
+    // Point the root entry's extent far beyond the end of the image (both byte orders).
+    std::string bytes = ReadBytes(iso);
+    const std::size_t name = bytes.find("SYSTEM.CNF;1");
+    ASSERT_NE(name, std::string::npos);
+    const std::size_t record = name - 33;
+    const char lsnLe[4] = {0, 0, 0x10, 0}, lsnBe[4] = {0, 0x10, 0, 0};
+    bytes.replace(record + 2, 4, lsnLe, 4);
+    bytes.replace(record + 6, 4, lsnBe, 4);
+    WriteBytes(iso, bytes);
+    auto run = Convert(iso, drive.Path());
+    ExpectRefused(*run, "This is not a valid PS2 iso file.");
+    EXPECT_EQ(run->Report.Statuses, Texts({Exists, IsIso, IsPs2}));
+}
+
 TEST_F(ImageChecks, LibraryMessagesNeverReachTheTerminal)
 {
     const std::string text = images.File("text.iso");
