@@ -5,6 +5,10 @@
 
 set(ZANDREL_RELEASE 1.0.278.286)
 
+# Installing and packaging take what has been built and build nothing themselves: a package
+# test must not rebuild the whole tree (tests included) while other tests run.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
+
 install(TARGETS zandrel-cli RUNTIME DESTINATION bin)
 
 # The hicolor theme wants each size in a folder of its own; the size is read from the PNG's

@@ -1,0 +1,145 @@
+// add: the whole conversion and registration from a terminal, its failures and its cancel.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <thread>
+
+#include "CliDrive.h"
+#include "CliRunner.h"
+#include "IsoImage.h"
+#include "TempDir.h"
+
+namespace {
+
+TEST(CliAdd, ExportAfterAddGivesTheImageByteForByte)
+{
+    TempDir work;
+    const std::string image = work.File("game.iso");
+    ASSERT_TRUE(MakeIsoImage(image, {{"SYSTEM.CNF", SystemCnfText("SLUS_203.12")},
+                                     {"DATA.BIN", std::string(300000, 'z')}}));
+    const std::string drive = work.File("drive");
+    ASSERT_EQ(::mkdir(drive.c_str(), 0755), 0);
+
+    const CliResult added = RunCli({"add", drive, image, "--name", "Test Game", "--media", "CD"});
+    ASSERT_TRUE(added.Exited);
+    ASSERT_EQ(added.Status, 0) << added.Err;
+    EXPECT_EQ(added.Out, "Game added to the current list.\n");
+    EXPECT_NE(added.Err.find("Writing game parts: "), std::string::npos) << added.Err;
+    EXPECT_NE(added.Err.find(" %"), std::string::npos) << added.Err;
+    EXPECT_EQ(added.Err.find('\r'), std::string::npos) << "no bar redraws when not on a terminal";
+
+    const auto games = nlohmann::json::parse(RunCli({"list", drive, "--json"}).Out);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0]["name"], "Test Game");
+    EXPECT_EQ(games[0]["media"], "CD");
+    EXPECT_EQ(games[0]["boot_id"], "SLUS_203.12");
+    EXPECT_EQ(games[0]["parts"], 1);
+    EXPECT_EQ(games[0]["size"], ReadBytes(image).size());
+    EXPECT_EQ(RunCli({"check", drive}).Status, 0);
+
+    const std::string output = work.File("back.iso");
+    const CliResult exported = RunCli({"export", drive, "Test Game", output});
+    ASSERT_EQ(exported.Status, 0) << exported.Err;
+    EXPECT_TRUE(ReadBytes(output) == ReadBytes(image)) << "the exported image differs";
+}
+
+TEST(CliAdd, MediaDefaultsToDvd)
+{
+    TempDir drive;
+    const std::string image = drive.File("game.iso");
+    ASSERT_TRUE(MakeIsoImage(image, {{"SYSTEM.CNF", SystemCnfText("SLES_500.01")}}));
+    ASSERT_EQ(RunCli({"add", drive.Path(), image, "--name", "Default"}).Status, 0);
+    EXPECT_EQ(nlohmann::json::parse(RunCli({"list", drive.Path(), "--json"}).Out)[0]["media"],
+              "DVD");
+}
+
+struct BadAdd {
+    const char* Title;
+    void (*Make)(const std::string& image);  // what lies at the image path
+    const char* Error;
+};
+
+class CliAddFails : public ::testing::TestWithParam<BadAdd> {};
+
+TEST_P(CliAddFails, WithTheConversionsMessageAndTheDriveUntouched)
+{
+    TempDir work;
+    const std::string image = work.File("input.iso");
+    GetParam().Make(image);
+    const std::string drive = work.File("drive");
+    ASSERT_EQ(::mkdir(drive.c_str(), 0755), 0);
+    const GameEntry existing = Record("Existing", "SLUS_203.12", 1);
+    WriteListFile(drive, {existing});
+    const std::string before = ReadBytes(drive + "/ul.cfg");
+
+    const CliResult result = RunCli({"add", drive, image, "--name", "New Game"});
+    ASSERT_TRUE(result.Exited);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_NE(result.Err.find(std::string("zandrel-cli: ") + GetParam().Error), std::string::npos)
+        << result.Err;
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(ListNames(drive), std::vector<std::string>{"ul.cfg"});
+    EXPECT_EQ(ReadBytes(drive + "/ul.cfg"), before);
+}
+
+const BadAdd BadAdds[] = {
+    {"MissingImage", [](const std::string&) {}, "File does'nt exist."},
+    {"TextFile", [](const std::string& image) { WriteBytes(image, "not an image\n"); },
+     "This is not a valid iso file."},
+    {"IsoWithoutSystemCnf",
+     [](const std::string& image) { MakeIsoImage(image, {{"README.TXT", "hello"}}); },
+     "This is not a valid PS2 iso file."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliAddFails, ::testing::ValuesIn(BadAdds),
+                         [](const auto& info) { return std::string(info.param.Title); });
+
+TEST(CliAdd, MissingFolderFails)
+{
+    TempDir work;
+    const std::string image = work.File("game.iso");
+    ASSERT_TRUE(MakeIsoImage(image, {{"SYSTEM.CNF", SystemCnfText("SLUS_203.12")}}));
+    const CliResult result = RunCli({"add", work.File("gone"), image, "--name", "G"});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_NE(result.Err.find("No such file or directory"), std::string::npos) << result.Err;
+}
+
+TEST(CliAdd, CtrlCLeavesNoPartAndNoRecord)
+{
+    TempDir work;
+    const std::string image = work.File("big.iso");
+    ASSERT_TRUE(MakeIsoImage(image, {{"SYSTEM.CNF", SystemCnfText("SLUS_203.12")}},
+                             IsoTool::Genisoimage, 3 * static_cast<std::int64_t>(FullPart)));
+    const std::string drive = work.File("drive");
+    ASSERT_EQ(::mkdir(drive.c_str(), 0755), 0);
+    WriteListFile(drive, {Record("Existing", "SLES_500.01", 1)});
+    const std::string before = ReadBytes(drive + "/ul.cfg");
+
+    CliChild child({"add", drive, image, "--name", "Big Game"});
+    ASSERT_TRUE(child.Started());
+    // Interrupt once the copy is under way: a part file has bytes in it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool copying = false;
+    while (!copying && child.Running() && std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& name : ListNames(drive)) {
+            struct stat info {};
+            copying = copying || (name.rfind("ul.", 0) == 0 && name != "ul.cfg" &&
+                                  ::stat((drive + "/" + name).c_str(), &info) == 0 &&
+                                  info.st_size > 0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(copying) << "the copy never started";
+    child.Signal(SIGINT);
+    const CliResult result = child.Wait();
+    ASSERT_TRUE(result.Exited) << "the program must end by itself, not die of the signal";
+    EXPECT_EQ(result.Status, 130) << result.Err;
+    EXPECT_NE(result.Err.find("cancelled"), std::string::npos) << result.Err;
+    EXPECT_EQ(ListNames(drive), std::vector<std::string>{"ul.cfg"});
+    EXPECT_EQ(ReadBytes(drive + "/ul.cfg"), before);
+}
+
+} // namespace

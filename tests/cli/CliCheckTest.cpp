@@ -1,0 +1,149 @@
+// check: every record's parts there, cut right, named safely, alone and lying in one run.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include "CliDrive.h"
+#include "CliRunner.h"
+#include "TempDir.h"
+
+namespace {
+
+struct Broken {
+    const char* Title;
+    GameEntry Game;
+    void (*Spoil)(const std::string& folder, const GameEntry& game);
+    const char* Problem;  // part of the line that names what is wrong; @N: part N's name
+};
+
+std::string Expected(const Broken& broken)
+{
+    std::string text = broken.Problem;
+    const auto at = text.find('@');
+    if (at != std::string::npos)
+        text.replace(at, 2, PartName(broken.Game, static_cast<unsigned>(text[at + 1] - '0')));
+    return text;
+}
+
+const GameEntry TwoParts = Record("Two Parts", "SLUS_203.12", 2);
+
+class CheckFindsTheFault : public ::testing::TestWithParam<Broken> {};
+
+TEST_P(CheckFindsTheFault, NamesTheGameAndTheProblem)
+{
+    TempDir drive;
+    const GameEntry sound = Record("Sound Game", "SCES_500.01", 1);
+    WriteListFile(drive.Path(), {sound, GetParam().Game});
+    WriteSmallGame(drive.Path(), sound, 4096);
+    GetParam().Spoil(drive.Path(), GetParam().Game);
+
+    const CliResult result = RunCli({"check", drive.Path()});
+    ASSERT_TRUE(result.Exited);
+    EXPECT_EQ(result.Status, 1) << result.Out;
+    EXPECT_NE(result.Out.find("Sound Game: sound"), std::string::npos) << result.Out;
+    const std::string name = NameBytes(GetParam().Game);
+    EXPECT_NE(result.Out.find(name + ": NOT SOUND\n  "), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find(Expected(GetParam())), std::string::npos) << result.Out;
+}
+
+// Parts of 2^30 bytes are written sparse: only their names and sizes matter here.
+const Broken BrokenGames[] = {
+    {"MissingPart", TwoParts,
+     [](const std::string& folder, const GameEntry& game) {
+         WritePart(folder, game, 1, 5000, "x");  // part 00 is missing
+     },
+     "part \"@0\" is missing"},
+    {"ShortFirstPart", TwoParts,
+     [](const std::string& folder, const GameEntry& game) {
+         WritePart(folder, game, 0, FullPart - 1, "x");
+         WritePart(folder, game, 1, 10, "x");
+     },
+     "holds 1073741823 bytes, not 1073741824"},
+    {"EmptyLastPart", Record("Empty Last", "SLUS_203.12", 1),
+     [](const std::string& folder, const GameEntry& game) { WritePart(folder, game, 0, 0); },
+     "the last part \"@0\" holds 0 bytes"},
+    {"StrayPart", Record("Stray", "SLUS_203.12", 1),
+     [](const std::string& folder, const GameEntry& game) {
+         WriteSmallGame(folder, game, 10);
+         WritePart(folder, game, 7, 10, "x");
+     },
+     "stray file \"@7\" beyond the game's parts"},
+    {"UnsafeBootId", Record("Escape", "../../x", 1),
+     [](const std::string&, const GameEntry&) {}, "holds a character a file name cannot hold"},
+    {"NoParts", Record("No Parts", "SLUS_203.12", 0),
+     [](const std::string&, const GameEntry&) {}, "the record has no parts"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cli, CheckFindsTheFault, ::testing::ValuesIn(BrokenGames),
+                         [](const auto& info) { return std::string(info.param.Title); });
+
+TEST(CliCheck, SoundGamesPass)
+{
+    TempDir drive;
+    const GameEntry a = Record("Game A", "SLUS_203.12", 1);
+    const GameEntry b = Record("Game B", "SLUS_203.12", 1, MediaCD);
+    WriteListFile(drive.Path(), {a, b});
+    WriteSmallGame(drive.Path(), a, 70000);
+    WriteSmallGame(drive.Path(), b, 1);
+    const CliResult result = RunCli({"check", drive.Path(), "--json"});
+    ASSERT_TRUE(result.Exited);
+    EXPECT_EQ(result.Status, 0) << result.Out;
+    const auto games = nlohmann::json::parse(result.Out);
+    ASSERT_EQ(games.size(), 2u);
+    for (const auto& game : games) {
+        EXPECT_EQ(game["sound"], true);
+        EXPECT_TRUE(game["problems"].empty());
+        ASSERT_EQ(game["files"].size(), 1u);
+        EXPECT_EQ(game["files"][0]["present"], true);
+        // Whatever the file system, a layout it reports is one run; one it cannot tell is null.
+        if (!game["files"][0]["runs"].is_null()) {
+            EXPECT_EQ(game["files"][0]["runs"], 1);
+        }
+    }
+    EXPECT_EQ(games[0]["files"][0]["size"], 70000);
+}
+
+TEST(CliCheck, APartWithAHoleIsNotOneRunWhereTheFileSystemTells)
+{
+    TempDir drive;
+    const GameEntry game = Record("Sparse", "SLUS_203.12", 1);
+    WriteListFile(drive.Path(), {game});
+    WritePart(drive.Path(), game, 0, 8 << 20, std::string(4096, 'd'));  // 4 KiB, then a hole
+    const CliResult result = RunCli({"check", drive.Path(), "--json"});
+    const auto games = nlohmann::json::parse(result.Out);
+    if (games[0]["files"][0]["runs"].is_null())
+        GTEST_SKIP() << "this file system does not report extents (no FIEMAP)";
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(games[0]["files"][0]["holes"], true);
+    EXPECT_NE(games[0]["problems"][0].get<std::string>().find("has holes"), std::string::npos);
+}
+
+TEST(CliCheck, AFileSystemThatCannotTellTheLayoutIsNotAFailure)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a tmpfs (which has no FIEMAP); skipped";
+    TempDir base;
+    ASSERT_EQ(::mount("tmpfs", base.Path().c_str(), "tmpfs", 0, "size=4m"), 0);
+    const GameEntry game = Record("On tmpfs", "SLUS_203.12", 1);
+    WriteListFile(base.Path(), {game});
+    WriteSmallGame(base.Path(), game, 5000);
+    const CliResult result = RunCli({"check", base.Path()});
+    ::umount(base.Path().c_str());
+    EXPECT_EQ(result.Status, 0) << result.Out;
+    EXPECT_NE(result.Out.find("On tmpfs: sound (the file system cannot tell whether each part is "
+                              "one run)"),
+              std::string::npos)
+        << result.Out;
+}
+
+TEST(CliCheck, EmptyDriveIsSound)
+{
+    TempDir drive;
+    const CliResult result = RunCli({"check", drive.Path()});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out, "No games.\n");
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#include "CliDrive.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "GameNameCrc.h"
+#include "Latin1.h"
+#include "PartName.h"
+#include "TempDir.h"
+
+GameEntry Record(const std::string& nameBytes, const std::string& bootId, std::uint8_t parts,
+                 std::uint8_t media)
+{
+    GameEntry entry;
+    std::memset(&entry, 0, sizeof entry);
+    std::memcpy(entry.Name, nameBytes.data(), std::min(nameBytes.size(), sizeof entry.Name));
+    const std::string image = "ul." + bootId;
+    std::memcpy(entry.Image, image.data(), std::min(image.size(), sizeof entry.Image));
+    entry.Parts = parts;
+    entry.Media = media;
+    return entry;
+}
+
+void WriteListFile(const std::string& folder, const std::vector<GameEntry>& entries)
+{
+    std::string bytes(reinterpret_cast<const char*>(entries.data()),
+                      entries.size() * sizeof(GameEntry));
+    WriteBytes(folder + "/ul.cfg", bytes);
+}
+
+std::string PartName(const GameEntry& entry, unsigned index)
+{
+    const wxString stem = PartStem(GameNameCrc(NameBytes(entry)), BootIdText(entry));
+    return *TextToLatin1(PartFileName(stem, index));
+}
+
+void WritePart(const std::string& folder, const GameEntry& entry, unsigned index,
+               std::uint64_t size, const std::string& content)
+{
+    const std::string path = folder + "/" + PartName(entry, index);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return;
+    if (!content.empty() && ::write(fd, content.data(), content.size()) < 0)
+        ::perror("write");
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0)
+        ::perror("ftruncate");
+    ::close(fd);
+}
+
+void WriteSmallGame(const std::string& folder, const GameEntry& entry, std::size_t lastSize)
+{
+    for (unsigned i = 0; i < entry.Parts; ++i)
+        WriteBytes(folder + "/" + PartName(entry, i), std::string(lastSize, 'p'));
+}

@@ -1,0 +1,110 @@
+// list: one line per record as the grid shows it, and the same as JSON.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "CliDrive.h"
+#include "CliRunner.h"
+#include "TempDir.h"
+
+namespace {
+
+class CliList : public ::testing::Test {
+protected:
+    // Three games in file order: whole (DVD), a part missing (CD), a name of bytes above 0x7F
+    // written by another tool, with an unknown media code.
+    void SetUp() override
+    {
+        WriteListFile(drive.Path(), {whole, broken, foreign});
+        WriteSmallGame(drive.Path(), whole, 2048);
+        WritePart(drive.Path(), broken, 0, FullPart);  // part 01 is missing
+        WriteSmallGame(drive.Path(), foreign, 100);
+    }
+
+    TempDir drive;
+    GameEntry whole = Record("Whole Game", "SLUS_203.12", 1, MediaDVD);
+    GameEntry broken = Record("Broken Game", "SCES_500.01", 2, MediaCD);
+    GameEntry foreign = Record("Caf\xE9", "SLPM_123.45", 1, 0x33);
+};
+
+TEST_F(CliList, PrintsOneLinePerRecordInFileOrder)
+{
+    const CliResult result = RunCli({"list", drive.Path()});
+    ASSERT_TRUE(result.Exited);
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Out, "Whole Game\tDVD\t2.00 KB\tSLUS_203.12\t1\n"
+                          "Broken Game\tCD\tCorrupted\tSCES_500.01\t2\n"
+                          "Caf\xC3\xA9\t\t100 B\tSLPM_123.45\t1\n");
+    EXPECT_EQ(result.Err, "");
+}
+
+TEST_F(CliList, JsonHoldsEveryFieldOfEveryRecord)
+{
+    const CliResult result = RunCli({"list", drive.Path(), "--json"});
+    ASSERT_TRUE(result.Exited);
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    const auto games = nlohmann::json::parse(result.Out, nullptr, false);
+    ASSERT_FALSE(games.is_discarded()) << result.Out;
+    ASSERT_TRUE(games.is_array());
+    ASSERT_EQ(games.size(), 3u);
+
+    EXPECT_EQ(games[0]["name"], "Whole Game");
+    EXPECT_EQ(games[0]["boot_id"], "SLUS_203.12");
+    EXPECT_EQ(games[0]["parts"], 1);
+    EXPECT_EQ(games[0]["media"], "DVD");
+    EXPECT_EQ(games[0]["size"], 2048);
+    EXPECT_EQ(games[0]["status"], "ok");
+
+    EXPECT_EQ(games[1]["media"], "CD");
+    EXPECT_EQ(games[1]["parts"], 2);
+    EXPECT_TRUE(games[1]["size"].is_null());
+    EXPECT_EQ(games[1]["status"], "corrupted");
+
+    EXPECT_EQ(games[2]["name"], "Caf\u00E9") << "one character per byte";
+    EXPECT_EQ(games[2]["media"], "");
+    EXPECT_EQ(games[2]["size"], 100);
+}
+
+TEST(CliListFolders, FolderWithoutListFileHasNoGames)
+{
+    TempDir drive;
+    const CliResult text = RunCli({"list", drive.Path()});
+    const CliResult json = RunCli({"list", drive.Path(), "--json"});
+    EXPECT_EQ(text.Status, 0);
+    EXPECT_EQ(text.Out, "");
+    EXPECT_EQ(json.Status, 0);
+    EXPECT_EQ(nlohmann::json::parse(json.Out), nlohmann::json::array());
+    EXPECT_TRUE(ListNames(drive.Path()).empty()) << "nothing is created in the folder";
+}
+
+TEST(CliListFolders, MissingFolderFailsWithOneLine)
+{
+    TempDir base;
+    const CliResult result = RunCli({"list", base.File("nowhere")});
+    ASSERT_TRUE(result.Exited);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_NE(result.Err.find("No such file or directory"), std::string::npos) << result.Err;
+    EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+}
+
+TEST(CliListFolders, AFileIsNotAFolder)
+{
+    TempDir base;
+    WriteBytes(base.File("plain"), "x");
+    const CliResult result = RunCli({"list", base.File("plain")});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_NE(result.Err.find("is not a folder"), std::string::npos) << result.Err;
+}
+
+TEST(CliListFolders, ControlCharactersInANameCannotBreakTheLine)
+{
+    TempDir drive;
+    const GameEntry crafted = Record("Two\nLines\x1b[2J", "SLUS_203.12", 1);
+    WriteListFile(drive.Path(), {crafted});
+    const CliResult result = RunCli({"list", drive.Path()});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out, "Two\\x0ALines\\x1B[2J\tDVD\tCorrupted\tSLUS_203.12\t1\n");
+}
+
+} // namespace

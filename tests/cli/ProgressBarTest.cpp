@@ -1,0 +1,76 @@
+// The stderr progress of add: a redrawn bar on a terminal, a plain line every few seconds else.
+#include <gtest/gtest.h>
+
+#include "Console.h"
+#include "ProgressBar.h"
+
+namespace {
+
+struct Recorder {
+    double now = 100.0;
+    std::string text;
+
+    ProgressBar Bar(bool terminal)
+    {
+        return ProgressBar(terminal, [this](const wxString& t) { text += Utf8(t); },
+                           [this] { return now; });
+    }
+};
+
+TEST(ProgressBar, OnATerminalRedrawsOneLineWithPercentRateAndTimeLeft)
+{
+    Recorder out;
+    ProgressBar bar = out.Bar(true);
+    out.now += 2.0;
+    bar.Update(50'000'000, 200'000'000);  // 50 MB in 2 s: 25 MB/s, 150 MB left: 6 s
+    EXPECT_EQ(out.text, "\r[#######-----------------------]  25.0 %  25.0 MB/s  0:06 left\x1b[K");
+    out.text.clear();
+    out.now += 2.0;
+    bar.Update(200'000'000, 200'000'000);
+    bar.Finish();
+    EXPECT_EQ(out.text, "\r[##############################] 100.0 %  50.0 MB/s  0:00 left\x1b[K\n");
+}
+
+TEST(ProgressBar, ElsewhereWritesAPlainLineEveryFiveSeconds)
+{
+    Recorder out;
+    ProgressBar bar = out.Bar(false);
+    out.now += 1.0;
+    bar.Update(10'000'000, 100'000'000);
+    for (int i = 0; i < 8; ++i) {  // 4 s of updates every 500 ms: nothing new
+        out.now += 0.5;
+        bar.Update(10'000'000 + i * 1'000'000, 100'000'000);
+    }
+    out.now += 1.0;  // 6 s after the first line
+    bar.Update(60'000'000, 100'000'000);
+    bar.Finish();
+    EXPECT_EQ(out.text, "Writing game parts:  10.0 %  10.0 MB/s  0:09 left\n"
+                        "Writing game parts:  60.0 %  10.0 MB/s  0:04 left\n");
+}
+
+TEST(ProgressBar, BeforeAnyByteTheRateIsUnknown)
+{
+    Recorder out;
+    ProgressBar bar = out.Bar(false);
+    bar.Update(0, 100);
+    EXPECT_EQ(out.text, "Writing game parts:   0.0 %  --.- MB/s  --:-- left\n");
+}
+
+TEST(ProgressBar, StagesShowOnATerminalOnly)
+{
+    Recorder terminal;
+    terminal.Bar(true).Stage(wxT("Check if input file is an ISO..."));
+    EXPECT_EQ(terminal.text, "\rCheck if input file is an ISO...\x1b[K");
+    Recorder plain;
+    plain.Bar(false).Stage(wxT("Check if input file is an ISO..."));
+    EXPECT_EQ(plain.text, "");
+}
+
+TEST(ProgressBar, DurationsOfAnHourAndMoreShowHours)
+{
+    EXPECT_EQ(DurationText(59.4), "0:59");
+    EXPECT_EQ(DurationText(61), "1:01");
+    EXPECT_EQ(DurationText(3600 + 62), "1:01:02");
+}
+
+} // namespace
