@@ -1,0 +1,141 @@
+// The whole program on the test's X server: its one window, the refused second start, the
+// close box, and the icon look-up from any folder.
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "ProgramProcess.h"
+#include "TempDir.h"
+#include "XWindows.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string MainTitle = "ZANDREL 1.0.278.286 Alpha";
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(x.Ok()) << "no X server in DISPLAY";
+    }
+
+    std::string Log(const char* name) const { return logs.File(name); }
+
+    // The lock file names the process that holds it (digits, then a line end and padding).
+    std::string LockOwner() const
+    {
+        const std::string text = ReadBytes(home.File("kestal"));
+        return text.substr(0, text.find_first_not_of("0123456789"));
+    }
+
+    // Presses Return in `window` as a user would (XTest through xdotool).
+    static int PressReturnIn(Window window)
+    {
+        return RunCommand("xdotool windowfocus --sync " + std::to_string(window)
+                          + " key --clearmodifiers Return");
+    }
+
+    XWindows x;
+    TempDir home;    // HOME of every start: the lock "kestal" lives here
+    TempDir folder;  // working folder of every start: no zandrel.ico in it
+    TempDir logs;
+};
+
+} // namespace
+
+TEST_F(StartupTest, SecondStartShowsOneErrorBoxEndsWithZeroAndLeavesTheFirstRunning)
+{
+    ProgramProcess first(ZandrelProgram(), folder.Path(), home.Path(), Log("first"));
+    const Window firstWindow = x.WaitForWindow(first.Pid(), MainTitle, 20s);
+    ASSERT_NE(firstWindow, 0u) << ReadBytes(Log("first"));
+    EXPECT_EQ(LockOwner(), std::to_string(first.Pid()));
+
+    ProgramProcess second(ZandrelProgram(), folder.Path(), home.Path(), Log("second"));
+    const Window box = x.WaitForWindow(second.Pid(), "Error", 20s);
+    ASSERT_NE(box, 0u) << ReadBytes(Log("second"));
+    std::this_thread::sleep_for(300ms);  // a second box would be up by now
+    const auto titles = x.TitlesOf(second.Pid());
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), "Error"), 1);
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), MainTitle), 0)
+        << "the refused start must not finish its set-up";
+    EXPECT_TRUE(second.Running()) << "the box waits for the user";
+
+    ASSERT_EQ(PressReturnIn(box), 0);
+    EXPECT_EQ(second.WaitForExit(10s), std::optional<int>(0)) << ReadBytes(Log("second"));
+
+    EXPECT_TRUE(first.Running());
+    EXPECT_EQ(LockOwner(), std::to_string(first.Pid()));
+    EXPECT_NE(x.WaitForWindow(first.Pid(), MainTitle, 1s), 0u);
+    EXPECT_EQ(ReadBytes(Log("second")).find("wx check failed"), std::string::npos)
+        << ReadBytes(Log("second"));
+}
+
+TEST_F(StartupTest, CloseBoxEndsWithZeroReleasesTheLockAndANewStartSucceeds)
+{
+    {
+        ProgramProcess first(ZandrelProgram(), folder.Path(), home.Path(), Log("first"));
+        const Window window = x.WaitForWindow(first.Pid(), MainTitle, 20s);
+        ASSERT_NE(window, 0u) << ReadBytes(Log("first"));
+        x.RequestClose(window);
+        EXPECT_EQ(first.WaitForExit(10s), std::optional<int>(0)) << ReadBytes(Log("first"));
+        EXPECT_FALSE(PathExists(home.File("kestal"))) << "the lock is released";
+    }
+
+    ProgramProcess again(ZandrelProgram(), folder.Path(), home.Path(), Log("again"));
+    const Window window = x.WaitForWindow(again.Pid(), MainTitle, 20s);
+    ASSERT_NE(window, 0u) << ReadBytes(Log("again"));
+    EXPECT_EQ(LockOwner(), std::to_string(again.Pid()));
+    x.RequestClose(window);
+    EXPECT_EQ(again.WaitForExit(10s), std::optional<int>(0));
+}
+
+// Where the program finds its icon when the working folder has none.
+struct IconPlace {
+    const char* Name;
+    const char* ProgramPath;  // relative to a fresh install folder
+    const char* IconPath;     // relative to the same folder; nullptr: no icon anywhere
+};
+
+class IconLookupTest : public StartupTest, public ::testing::WithParamInterface<IconPlace> {};
+
+TEST_P(IconLookupTest, StartFromAFolderWithoutTheIconShowsOnlyTheDialog)
+{
+    const IconPlace& place = GetParam();
+    TempDir install;
+    const std::string program = install.File(place.ProgramPath);
+    ASSERT_EQ(RunCommand("mkdir -p \"$(dirname '" + program + "')\" && cp '" + ZandrelProgram()
+                         + "' '" + program + "'"),
+              0);
+    if (place.IconPath) {
+        const std::string icon = install.File(place.IconPath);
+        ASSERT_EQ(RunCommand("mkdir -p \"$(dirname '" + icon + "')\" && cp '" ZANDREL_SOURCE_DIR
+                             "/resources/zandrel.ico' '" + icon + "'"),
+                  0);
+    }
+
+    ProgramProcess run(program, folder.Path(), home.Path(), Log("run"));
+    const Window window = x.WaitForWindow(run.Pid(), MainTitle, 20s);
+    ASSERT_NE(window, 0u) << ReadBytes(Log("run"));
+    std::this_thread::sleep_for(500ms);  // an error box or log window would be up by now
+    const auto titles = x.TitlesOf(run.Pid());
+    EXPECT_EQ(titles, std::vector<std::string>{MainTitle});
+    EXPECT_EQ(x.HasIcon(window), place.IconPath != nullptr);
+
+    x.RequestClose(window);
+    EXPECT_EQ(run.WaitForExit(10s), std::optional<int>(0));
+    const std::string log = ReadBytes(Log("run"));
+    EXPECT_EQ(log.find("wx check failed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, IconLookupTest,
+    ::testing::Values(IconPlace{"BesideTheProgram", "zandrel", "zandrel.ico"},
+                      IconPlace{"InTheInstallsShareFolder", "bin/zandrel", "share/zandrel/zandrel.ico"},
+                      IconPlace{"Nowhere", "bin/zandrel", nullptr}),
+    [](const auto& info) { return std::string(info.param.Name); });

@@ -1,0 +1,118 @@
+#include "XWindows.h"
+
+#include <thread>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+XWindows::XWindows() : display_(XOpenDisplay(nullptr)) {}
+
+XWindows::~XWindows()
+{
+    if (display_)
+        XCloseDisplay(display_);
+}
+
+Atom XWindows::AtomNamed(const char* name)
+{
+    return XInternAtom(display_, name, False);
+}
+
+std::vector<Window> XWindows::ShownWindowsOf(pid_t pid)
+{
+    std::vector<Window> found;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+        return found;
+    const Atom pidAtom = AtomNamed("_NET_WM_PID");
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, children[i], &attributes)
+            || attributes.map_state != IsViewable)
+            continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                               &format, &items, &after, &data) == Success
+            && data && items == 1 && format == 32
+            && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
+            found.push_back(children[i]);
+        if (data)
+            XFree(data);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+std::string XWindows::Title(Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display_, window, AtomNamed("_NET_WM_NAME"), 0, 1024, False,
+                           AtomNamed("UTF8_STRING"), &type, &format, &items, &after, &data)
+            == Success
+        && data)
+        title.assign(reinterpret_cast<char*>(data), items);
+    if (data)
+        XFree(data);
+    return title;
+}
+
+bool XWindows::HasIcon(Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool has = XGetWindowProperty(display_, window, AtomNamed("_NET_WM_ICON"), 0, 4, False,
+                                        XA_CARDINAL, &type, &format, &items, &after, &data)
+                         == Success
+                     && items > 2;
+    if (data)
+        XFree(data);
+    return has;
+}
+
+void XWindows::RequestClose(Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = AtomNamed("WM_PROTOCOLS");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(AtomNamed("WM_DELETE_WINDOW"));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+}
+
+Window XWindows::WaitForWindow(pid_t pid, const std::string& title,
+                               std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        XSync(display_, False);
+        for (Window w : ShownWindowsOf(pid))
+            if (Title(w) == title)
+                return w;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return 0;
+}
+
+std::vector<std::string> XWindows::TitlesOf(pid_t pid)
+{
+    XSync(display_, False);
+    std::vector<std::string> titles;
+    for (Window w : ShownWindowsOf(pid))
+        titles.push_back(Title(w));
+    return titles;
+}

@@ -1,0 +1,37 @@
+// A look at the test's X server from outside the program: its windows, their titles and
+// icons, and the close request that a window manager's close box sends.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+#include <sys/types.h>
+
+class XWindows {
+public:
+    XWindows();  // the display in DISPLAY
+    ~XWindows();
+    XWindows(const XWindows&) = delete;
+    XWindows& operator=(const XWindows&) = delete;
+
+    bool Ok() const { return display_ != nullptr; }
+
+    // Top-level windows of process `pid` that are on screen.
+    std::vector<Window> ShownWindowsOf(pid_t pid);
+    std::string Title(Window window);
+    bool HasIcon(Window window);
+    // What the close box does: WM_DELETE_WINDOW through WM_PROTOCOLS.
+    void RequestClose(Window window);
+
+    // The first shown window of `pid` titled `title`, waiting up to `timeout`; 0 if none.
+    Window WaitForWindow(pid_t pid, const std::string& title, std::chrono::milliseconds timeout);
+    std::vector<std::string> TitlesOf(pid_t pid);
+
+private:
+    Atom AtomNamed(const char* name);
+    Display* display_ = nullptr;
+};
