@@ -8,7 +8,7 @@ PACKAGES=(
   libiso9660-dev libcdio-dev
   libgtest-dev googletest
   nlohmann-json3-dev
-  xvfb xauth x11-apps xdotool imagemagick
+  xvfb xauth x11-apps xdotool imagemagick libx11-dev
   genisoimage xorriso
   dosfstools mtools fusefat fuse3
   clang libclang-rt-14-dev
