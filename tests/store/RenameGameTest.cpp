@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "GameNameCrc.h"
 #include "Latin1.h"
@@ -95,6 +96,24 @@ TEST_F(RenameGameTest, SameNameRenamesOntoItselfAndRewritesTheList)
     EXPECT_EQ(ReadBytes(Part("Alpha", 1)), std::string(1000, 'a'));
     EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes({Alpha}));
     EXPECT_EQ(ReadBytes(dir.File("org.ul.cfg")), RecordBytes({Alpha}));
+}
+
+// Parts keep their permissions plus the owner-write bit; none is left read-only afterwards.
+TEST_F(RenameGameTest, PartsEndWritableNeverReadOnly)
+{
+    WriteList(dir.Path(), {Alpha});
+    WriteParts(dir.Path(), "Alpha", Boot, 2);
+    ASSERT_EQ(chmod(Part("Alpha", 0).c_str(), 0444), 0);
+    ASSERT_EQ(chmod(Part("Alpha", 1).c_str(), 0640), 0);
+    Load();
+
+    ASSERT_TRUE(Rename(wxT("Alpha"), wxT("Omega")).Ok());
+    EXPECT_EQ(FileMode(Part("Omega", 0)), 0644u);
+    EXPECT_EQ(FileMode(Part("Omega", 1)), 0640u);
+
+    ASSERT_TRUE(Rename(wxT("Omega"), wxT("Omega")).Ok());  // onto itself
+    EXPECT_EQ(FileMode(Part("Omega", 0)), 0644u);
+    EXPECT_EQ(FileMode(Part("Omega", 1)), 0640u);
 }
 
 // The stored name, and the checksum in the part names, for what the user typed.
