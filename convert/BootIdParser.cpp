@@ -7,7 +7,7 @@
 
 wxString ParseBootId(const unsigned char* block, std::size_t size)
 {
-    const void* nul = std::memchr(block, 0, size);
+    const void* nul = size ? std::memchr(block, 0, size) : nullptr;  // memchr(nullptr, 0) is UB
     const std::size_t length = nul ? static_cast<const unsigned char*>(nul) - block : size;
     std::string text(reinterpret_cast<const char*>(block), length);
 
