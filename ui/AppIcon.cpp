@@ -18,7 +18,7 @@ bool LoadIconFrom(wxIcon& icon, const wxString& path)
 
 wxIcon LoadAppIcon()
 {
-    const wxString iconName = wxT("zandrel.ico");
+    const wxString iconName = _("zandrel.ico");
     wxIcon icon;
     if (LoadIconFrom(icon, iconName))
         return icon;
