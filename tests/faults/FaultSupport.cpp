@@ -1,0 +1,230 @@
+#include "FaultSupport.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "IsoImage.h"
+
+std::string CliPath()
+{
+    return std::string(ZANDREL_BINARY_DIR) + "/cli/zandrel-cli";
+}
+
+namespace {
+
+std::string ReadAll(int fd)
+{
+    std::string bytes;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0)
+            bytes.append(buffer, static_cast<std::size_t>(got));
+    return bytes;
+}
+
+std::int64_t Nanos(const timespec& t)
+{
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+void StampInto(const std::string& root, const std::string& relative, FolderStamps& stamps)
+{
+    const std::string path = relative.empty() ? root : root + "/" + relative;
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> names;
+    while (const dirent* item = ::readdir(dir))
+        if (std::strcmp(item->d_name, ".") != 0 && std::strcmp(item->d_name, "..") != 0)
+            names.push_back(item->d_name);
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        const std::string rel = relative.empty() ? name : relative + "/" + name;
+        struct stat s {};
+        if (::lstat((root + "/" + rel).c_str(), &s) != 0)
+            continue;
+        stamps[rel] = FileStamp{s.st_mode, s.st_size, s.st_ino, Nanos(s.st_atim), Nanos(s.st_mtim),
+                                Nanos(s.st_ctim)};
+        if (S_ISDIR(s.st_mode))
+            StampInto(root, rel, stamps);
+    }
+}
+
+} // namespace
+
+CliRun RunCli(const std::vector<std::string>& args, std::optional<std::chrono::microseconds> killAfter)
+{
+    CliRun run;
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+        return run;
+    const std::string program = CliPath();
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    std::thread killer;
+    if (killAfter && child > 0)
+        killer = std::thread([child, delay = *killAfter] {
+            std::this_thread::sleep_for(delay);
+            ::kill(child, SIGKILL);  // a no-op once it has ended and been waited for? see below
+        });
+    // Reading both pipes to their end first: the child cannot block on a full pipe.
+    std::thread errReader([&] { run.Err = ReadAll(err[0]); });
+    run.Out = ReadAll(out[0]);
+    errReader.join();
+    if (killer.joinable())
+        killer.join();  // the child is a zombie until waitpid, so the kill never hits another pid
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(out[0]);
+    ::close(err[0]);
+    if (WIFEXITED(status))
+        run.Status = WEXITSTATUS(status);
+    run.Killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return run;
+}
+
+Tmpfs::Tmpfs(const std::string& size)
+{
+    if (::geteuid() == 0)
+        mounted_ = RunCommand("mount -t tmpfs -o size=" + size + ",mode=0755 zandrel-fault " +
+                              ShellQuote(dir_.Path()) + " 2>/dev/null") == 0;
+}
+
+Tmpfs::~Tmpfs()
+{
+    if (mounted_)
+        RunCommand("umount " + ShellQuote(dir_.Path()));
+}
+
+bool Tmpfs::RemountReadOnly()
+{
+    return RunCommand("mount -o remount,ro " + ShellQuote(dir_.Path())) == 0;
+}
+
+bool Tmpfs::RemountReadWrite()
+{
+    return RunCommand("mount -o remount,rw " + ShellQuote(dir_.Path())) == 0;
+}
+
+std::uint64_t Tmpfs::FreeBytes() const
+{
+    struct statvfs s {};
+    if (::statvfs(dir_.Path().c_str(), &s) != 0)
+        return 0;
+    return std::uint64_t(s.f_bavail) * s.f_frsize;
+}
+
+bool Tmpfs::FillLeaving(const std::string& name, std::uint64_t leave)
+{
+    const std::uint64_t free = FreeBytes();
+    if (free < leave)
+        return false;
+    const int fd = ::open(File(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const std::uint64_t take = free - leave;
+    const bool ok = take == 0 || ::posix_fallocate(fd, 0, static_cast<off_t>(take)) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void MakeGameImage(const std::string& path, const std::string& systemCnf, std::size_t dataBytes,
+                   unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string data(dataBytes, '\0');
+    for (char& byte : data)
+        byte = static_cast<char>(random());
+    ASSERT_TRUE(MakeIsoImage(path, {{"SYSTEM.CNF", systemCnf}, {"DATA.BIN", data}}));
+}
+
+FolderStamps StampFolder(const std::string& folder)
+{
+    FolderStamps stamps;
+    StampInto(folder, "", stamps);
+    return stamps;
+}
+
+std::string DescribeDifference(const FolderStamps& before, const FolderStamps& after)
+{
+    std::string text;
+    for (const auto& [name, stamp] : before) {
+        const auto found = after.find(name);
+        if (found == after.end())
+            text += "gone: " + name + "\n";
+        else if (!(found->second == stamp))
+            text += "changed (size, times, inode or mode): " + name + "\n";
+    }
+    for (const auto& [name, stamp] : after)
+        if (!before.count(name))
+            text += "new: " + name + "\n";
+    return text;
+}
+
+std::map<std::string, std::string> FolderContents(const std::string& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& [name, stamp] : StampFolder(folder))
+        if (S_ISREG(stamp.Mode))
+            contents[name] = ReadBytes(folder + "/" + name);
+    return contents;
+}
+
+std::optional<std::vector<GameEntry>> WholeRecords(const std::string& bytes)
+{
+    if (bytes.size() % sizeof(GameEntry) != 0)
+        return std::nullopt;
+    std::vector<GameEntry> entries(bytes.size() / sizeof(GameEntry));
+    if (!entries.empty())
+        std::memcpy(entries.data(), bytes.data(), bytes.size());
+    return entries;
+}
+
+std::string RecordKey(const GameEntry& entry)
+{
+    return std::string(reinterpret_cast<const char*>(&entry), sizeof entry);
+}
+
+std::string ListBytesOf(const std::vector<GameEntry>& entries)
+{
+    std::string bytes;
+    for (const GameEntry& entry : entries)
+        bytes += RecordKey(entry);
+    return bytes;
+}
+
+GameEntry Record(const std::string& name, const std::string& image, unsigned parts,
+                 std::uint8_t media, std::uint8_t marker)
+{
+    GameEntry entry;
+    std::memset(&entry, 0, sizeof entry);
+    std::memcpy(entry.Name, name.data(), std::min(name.size(), sizeof entry.Name));
+    std::memcpy(entry.Image, image.data(), std::min(image.size(), sizeof entry.Image));
+    entry.Parts = static_cast<std::uint8_t>(parts);
+    entry.Media = media;
+    entry.Reserved[4] = marker;
+    return entry;
+}
