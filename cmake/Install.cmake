@@ -34,8 +34,10 @@ set(CPACK_PACKAGE_VENDOR "zandrel")
 set(CPACK_PACKAGE_CONTACT "zandrel maintainers <maintainers@zandrel.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Prepares PlayStation 2 disc images for a USB game loader")
-set(CPACK_PACKAGE_DESCRIPTION
-    "zandrel converts PS2 ISO images into the 1 GiB part files a USB game loader reads and keeps\n the drive's ul.cfg list. zandrel is the desktop program, zandrel-cli the same from a terminal.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "zandrel converts PS2 ISO images into the 1 GiB part files a USB game loader reads and\n"
+  "keeps the drive's ul.cfg list. zandrel is the desktop program, zandrel-cli the same\n"
+  "from a terminal.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
