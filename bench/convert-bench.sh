@@ -5,12 +5,16 @@
 #
 # usage: bench/convert-bench.sh [-s SIZE_BYTES] [-n RUNS] [-b BUILD_DIR] [TARGET_DIR ...]
 #   default size 3 GiB + 12,345 bytes, 3 runs, targets: a tmpfs folder and a folder on the disk.
+#
+# zandrel flushes every part to the drive before it reports success (a removable drive may report
+# a failed write only then), so on a disk folder split's time includes `sync` of its own files;
+# on tmpfs that costs nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 SIZE=$((3 * 1024 * 1024 * 1024 + 12345))
 RUNS=3
-BUILD=build
+BUILD=build-bench
 while getopts "s:n:b:" opt; do
   case $opt in
     s) SIZE=$OPTARG ;;
@@ -21,18 +25,23 @@ while getopts "s:n:b:" opt; do
 done
 shift $((OPTIND - 1))
 
-CLI=$BUILD/cli/zandrel-cli
-if [ ! -x "$CLI" ]; then
-  cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$BUILD" -j"$(nproc)" --target zandrel-cli >/dev/null
-fi
 TIME=/usr/bin/time
 [ -x "$TIME" ] || { echo "needs /usr/bin/time (package time)" >&2; exit 1; }
+command -v genisoimage >/dev/null || { echo "needs genisoimage (package genisoimage)" >&2; exit 1; }
+
+# Always built, so that the figures are those of the sources at hand.
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+  cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZANDREL_TESTS=OFF >/dev/null
+fi
+cmake --build "$BUILD" -j"$(nproc)" --target zandrel-cli >/dev/null
+CLI=$BUILD/cli/zandrel-cli
 
 WORK=$(mktemp -d /var/tmp/zandrel-bench-XXXXXX)
 MOUNTED=""
+SHM=""
 cleanup() {
-  [ -n "$MOUNTED" ] && umount "$MOUNTED" 2>/dev/null || true
+  if [ -n "$MOUNTED" ]; then umount "$MOUNTED" 2>/dev/null || true; fi
+  if [ -n "$SHM" ]; then rm -rf "$SHM"; fi
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -40,10 +49,12 @@ trap cleanup EXIT
 if [ $# -eq 0 ]; then
   TMPFS=$WORK/tmpfs
   mkdir -p "$TMPFS"
-  if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=$((SIZE / 1024 / 1024 * 2 + 256))m tmpfs "$TMPFS"; then
+  # Room for one set of parts at a time, as both tools clean up after every run.
+  if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=$((SIZE / 1024 / 1024 + 256))m tmpfs "$TMPFS"; then
     MOUNTED=$TMPFS
   else
-    TMPFS=$(mktemp -d /dev/shm/zandrel-bench-XXXXXX)
+    SHM=$(mktemp -d /dev/shm/zandrel-bench-XXXXXX)
+    TMPFS=$SHM
   fi
   mkdir -p "$WORK/disk"
   set -- "$TMPFS" "$WORK/disk"
@@ -55,12 +66,19 @@ mkdir -p "$WORK/root"
 printf 'BOOT2 = cdrom0:\\SLUS_209.46;1\r\nVER = 1.00\r\n' > "$WORK/root/SYSTEM.CNF"
 genisoimage -quiet -o "$IMAGE" "$WORK/root"
 HEAD=$(stat -c %s "$IMAGE")
-head -c $((SIZE - HEAD)) /dev/urandom >> "$IMAGE"
-echo "image: $(stat -c %s "$IMAGE") bytes; cores: $(nproc); runs per tool and target: $RUNS"
+if [ "$SIZE" -gt "$HEAD" ]; then
+  head -c $((SIZE - HEAD)) /dev/urandom >> "$IMAGE"
+fi
+PARTS=$(( ($(stat -c %s "$IMAGE") + 1073741823) / 1073741824 ))
+echo "image: $(stat -c %s "$IMAGE") bytes ($PARTS parts); cores: $(nproc); runs per tool and target: $RUNS"
 
 run_timed() { # out-file command...
   local out=$1; shift
-  "$TIME" -f '%e %U %S %M' -o "$out" "$@" >/dev/null 2>&1
+  if ! "$TIME" -f '%e %U %S %M' -o "$out" "$@" >/dev/null 2>"$WORK/err"; then
+    echo "failed: $*" >&2
+    cat "$WORK/err" >&2
+    exit 1
+  fi
 }
 
 median() { sort -g | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
@@ -75,7 +93,8 @@ for TARGET in "$@"; do
     rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg "$TARGET"/split.* ; sync
     run_timed "$WORK/z" "$CLI" add "$TARGET" "$IMAGE" --name "Bench Game" --media DVD
     rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg; sync
-    run_timed "$WORK/s" split -b 1073741824 -d "$IMAGE" "$TARGET/split."
+    run_timed "$WORK/s" sh -c 'split -b 1073741824 -d "$1" "$2/split." && sync "$2"/split.*' \
+      split "$IMAGE" "$TARGET"
     rm -f "$TARGET"/split.*; sync
     read -r zw zu zs zm < "$WORK/z"
     read -r sw su ss sm < "$WORK/s"
@@ -91,9 +110,9 @@ for TARGET in "$@"; do
   rss=$(cut -d' ' -f3 "$WORK/ratios" | median)
   printf 'median ratio zandrel/split: wall %.2f  cpu %.2f;  zandrel median peak RSS %.1f MiB\n' "$wall" "$cpu" "$rss"
   if [ "$fstype" = tmpfs ]; then
-    awk -v w="$wall" -v c="$cpu" -v r="$rss" 'BEGIN {
-      printf "goals on tmpfs: wall <= 0.70x split: %s (%.2f)   cpu <= 1.00x split: %s (%.2f)\n",
-             (w <= 0.70 ? "met" : "MISSED"), w, (c <= 1.00 ? "met" : "MISSED"), c }'
+    awk -v w="$wall" -v c="$cpu" 'BEGIN {
+      printf "goal on tmpfs: wall <= 0.70x split: %s (%.2f)\n", (w <= 0.70 ? "met" : "MISSED"), w
+      printf "goal on tmpfs: cpu  <= 1.00x split: %s (%.2f)\n", (c <= 1.00 ? "met" : "MISSED"), c }'
   fi
   awk -v r="$rss" 'BEGIN { printf "goal peak RSS <= 48 MiB: %s (%.1f MiB)\n", (r <= 48 ? "met" : "MISSED"), r }'
 done

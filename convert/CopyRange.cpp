@@ -1,8 +1,7 @@
 #include "CopyRange.h"
 
-#include <cerrno>
-#include <memory>
-#include <unistd.h>
+#include <algorithm>
+#include <chrono>
 
 #include <wx/translation.h>
 
@@ -10,82 +9,75 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// A step that takes longer than this halves the next one; one much quicker doubles it.
+constexpr auto SlowStep = std::chrono::milliseconds(250);
+constexpr auto QuickStep = std::chrono::milliseconds(60);
+
 CopyOutcome Failed(const wxString& text)
 {
     return {CopyOutcome::Kind::Failed, text};
 }
 
-CopyOutcome ReadFailure(const wxString& name, int error)
+CopyOutcome StepFailure(const InKernelCopy::StepResult& step, const wxString& sourceName,
+                        const wxString& targetName)
 {
-    return Failed(wxString::Format(_("Could not read the image \"%s\": %s"), name,
-                                   SystemErrorText(error)));
-}
-
-CopyOutcome WriteFailure(const wxString& name, int error)
-{
-    return Failed(wxString::Format(_("Could not write the part file \"%s\": %s"), name,
-                                   SystemErrorText(error)));
-}
-
-// Reads exactly `size` bytes; 0 on success, else the errno (or -1 for an early end of file).
-int ReadFully(int fd, unsigned char* buffer, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t got = ::read(fd, buffer, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return -1;
-        buffer += got;
-        size -= static_cast<std::size_t>(got);
+    const wxString reason = SystemErrorText(step.Error);
+    switch (step.FailedSide) {
+    case InKernelCopy::Side::Source:
+        return Failed(wxString::Format(_("Could not read the image \"%s\": %s"), sourceName, reason));
+    case InKernelCopy::Side::Target:
+        return Failed(wxString::Format(_("Could not write the part file \"%s\": %s"), targetName,
+                                       reason));
+    case InKernelCopy::Side::Either:
+        break;
     }
-    return 0;
+    return Failed(wxString::Format(_("Could not copy the image \"%s\" into the part file \"%s\": %s"),
+                                   sourceName, targetName, reason));
 }
 
-int WriteFully(int fd, const unsigned char* buffer, std::size_t size)
+// The bytes of whole blocks among `copied`, never counting the range's final block.
+std::int64_t WholeBlocks(std::int64_t copied, std::int64_t length)
 {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, buffer, size);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0)
-            return errno;
-        buffer += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return 0;
+    const std::int64_t block = static_cast<std::int64_t>(CopyBlockSize);
+    const std::int64_t fullBlocks = length > 0 ? (length - 1) / block : 0;
+    return std::min(copied / block, fullBlocks) * block;
+}
+
+std::size_t NextStep(std::size_t step, Clock::duration took)
+{
+    if (took > SlowStep)
+        return std::max(step / 2, MinCopyStep);
+    if (took < QuickStep)
+        return std::min(step * 2, MaxCopyStep);
+    return step;
 }
 
 } // namespace
 
 CopyOutcome CopyRange(int source, const wxString& sourceName, int target, const wxString& targetName,
                       std::int64_t offset, std::int64_t length, std::atomic<std::int64_t>& bytesDone,
-                      const std::atomic<bool>& stop)
+                      const std::atomic<bool>& stop, CopyMethod first)
 {
-    if (::lseek(source, offset, SEEK_SET) != offset)
-        return ReadFailure(sourceName, errno);
-
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[CopyBlockSize]);
-    std::int64_t copied = 0;
-    while (copied < length) {
+    InKernelCopy copy(source, target, offset, first);
+    std::size_t step = MaxCopyStep;
+    while (copy.Copied() < length) {
         if (stop.load())
             return {CopyOutcome::Kind::Stopped, wxString()};
-        const std::int64_t left = length - copied;
-        const bool fullBlock = left > static_cast<std::int64_t>(CopyBlockSize);
-        const std::size_t size = fullBlock ? CopyBlockSize : static_cast<std::size_t>(left);
-        const int readError = ReadFully(source, buffer.get(), size);
-        if (readError == -1)
+        const std::int64_t left = length - copy.Copied();
+        const std::size_t size = static_cast<std::size_t>(std::min<std::int64_t>(left, step));
+        const Clock::time_point start = Clock::now();
+        const InKernelCopy::StepResult result = copy.Step(size);
+        if (result.Error != 0)
+            return StepFailure(result, sourceName, targetName);
+        if (result.Bytes == 0)
             return Failed(wxString::Format(_("Could not read the image \"%s\": it ended before the end of its part at byte %lld."),
                                            sourceName, static_cast<long long>(offset + length)));
-        if (readError != 0)
-            return ReadFailure(sourceName, readError);
-        if (const int writeError = WriteFully(target, buffer.get(), size))
-            return WriteFailure(targetName, writeError);
-        copied += static_cast<std::int64_t>(size);
-        if (fullBlock)
-            bytesDone.store(copied);
+        step = NextStep(step, Clock::now() - start);
+        const std::int64_t whole = WholeBlocks(copy.Copied(), length);
+        if (whole != bytesDone.load(std::memory_order_relaxed))
+            bytesDone.store(whole);
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "IsoPartThread.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <wx/translation.h>
@@ -45,8 +46,8 @@ CopyOutcome IsoPartThread::Copy()
     if (Stop_.load())
         return {CopyOutcome::Kind::Stopped, wxString()};
 
-    UniqueFd part(::open(FileSystemPath(PartPath).c_str(),
-                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    // Not emptied on opening: that would give back the space the part writer reserved for it.
+    UniqueFd part(::open(FileSystemPath(PartPath).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
     if (!part.IsOpen())
         return {CopyOutcome::Kind::Failed,
                 wxString::Format(_("Could not create the part file \"%s\": %s"), PartPath,
@@ -58,8 +59,14 @@ CopyOutcome IsoPartThread::Copy()
     if (outcome.Result != CopyOutcome::Kind::Copied)
         return outcome;
 
+    // An older, longer file of the same name loses its tail.
+    struct stat info {};
+    int error = ::fstat(part.Get(), &info) == 0 ? 0 : errno;
+    if (error == 0 && info.st_size > Length && ::ftruncate(part.Get(), Length) != 0)
+        error = errno;
     // A removable drive may report a failed write only when the data is flushed or closed.
-    int error = ::fsync(part.Get()) == 0 ? 0 : errno;
+    if (error == 0 && ::fsync(part.Get()) != 0)
+        error = errno;
     const int closeError = part.Close();
     if (error == 0)
         error = closeError;

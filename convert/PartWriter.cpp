@@ -1,10 +1,12 @@
 #include "PartWriter.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 #include <wx/translation.h>
 #include <wx/utils.h>
 
+#include "PartReservation.h"
 #include "SystemError.h"
 
 PartWriter::PartWriter(const wxString& imagePath, std::vector<wxString> partPaths,
@@ -27,6 +29,15 @@ PartWriter::~PartWriter()
 
 void PartWriter::StartWorkers()
 {
+    // Every part's space is reserved, one part after the other, before any copy begins.
+    PartReservation reservation = ReserveParts(PartPaths_, Plan_, Stop_);
+    Created_ = std::move(reservation.Created);
+    if (!reservation.Error.empty()) {
+        Outcome_ = {PartsOutcome::Kind::Failed, reservation.Error};
+        Stop_.store(true);
+    }
+    if (Stop_.load())
+        return;
     for (std::size_t i = 0; i < Plan_.size(); ++i)
         Workers_.push_back(std::make_unique<IsoPartThread>(ImagePath_, PartPaths_[i],
                                                            Plan_[i].Offset, Plan_[i].Length, Stop_));
@@ -76,7 +87,8 @@ void PartWriter::Finish(std::unique_ptr<IsoPartThread> worker)
 {
     if (worker->Started())
         worker->Wait();
-    if (worker->CreatedPart())
+    if (worker->CreatedPart() &&
+        std::find(Created_.begin(), Created_.end(), worker->PartPath) == Created_.end())
         Created_.push_back(worker->PartPath);
     const CopyOutcome& outcome = worker->Outcome();
     if (outcome.Result == CopyOutcome::Kind::Copied)
