@@ -81,10 +81,21 @@ int RunCheckCommand(const CommandWords& words)
         else
             PrintCheck(game);
     }
-    if (json)
+    const std::vector<wxString> unowned = UnownedPartFiles(folder, list->Entries);
+    if (json) {
+        nlohmann::json names = nlohmann::json::array();
+        for (const wxString& name : unowned)
+            names.push_back(Utf8(name));
+        const nlohmann::json report = {{"games", games}, {"unowned_parts", names}};
         PrintOutLine(wxString::FromUTF8(
-            games.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)));
-    else if (list->Entries.empty())
-        PrintOutLine(_("No games."));
-    return allSound ? ExitSuccess : ExitFailed;
+            report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)));
+    } else {
+        if (list->Entries.empty())
+            PrintOutLine(_("No games."));
+        if (!unowned.empty())
+            PrintOutLine(_("Part files of no game (an interrupted conversion leaves these):"));
+        for (const wxString& name : unowned)
+            PrintOutLine(wxT("  ") + VisibleText(name));
+    }
+    return allSound && unowned.empty() ? ExitSuccess : ExitFailed;
 }

@@ -43,11 +43,11 @@ int RunExportCommand(const CommandWords& words)
     }
 
     InstallStopSignals();
-    const ExportOutcome result =
-        ExportGame(folder, list->Entries[*index], output, [] { return StopSignalled(); });
+    const GameEntry& entry = list->Entries[*index];
+    const ExportOutcome result = ExportGame(folder, entry, output, [] { return StopSignalled(); });
     switch (result.Result) {
     case ExportOutcome::Kind::Done:
-        PrintOutLine(wxString::Format(_("Exported %s to %s."), Quoted(NameText(list->Entries[*index])),
+        PrintOutLine(wxString::Format(_("Exported %s to %s."), Quoted(NameText(entry)),
                                       Quoted(output)));
         return ExitSuccess;
     case ExportOutcome::Kind::Stopped:

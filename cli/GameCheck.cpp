@@ -1,6 +1,9 @@
 #include "GameCheck.h"
 
+#include <algorithm>
 #include <sys/stat.h>
+
+#include <wx/dir.h>
 
 #include <wx/translation.h>
 
@@ -70,7 +73,52 @@ void CheckPart(GameCheck& game, const PartCheck& part, bool last)
                              Quoted(part.Name)));
 }
 
+bool IsHex(const wxString& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](wxUniChar c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    });
+}
+
+// "ul." + 8 hexadecimal digits + "." + a boot id + "." + an index of two or more hex digits.
+bool LooksLikePartFile(const wxString& name)
+{
+    if (!name.StartsWith(wxT("ul.")) || name.length() < 3 + 8 + 1 + 1 + 1 + 2)
+        return false;
+    if (!IsHex(name.Mid(3, 8)) || name[11] != '.')
+        return false;
+    const size_t lastDot = name.rfind('.');
+    return lastDot > 12 && name.length() - lastDot - 1 >= 2 && IsHex(name.Mid(lastDot + 1));
+}
+
 } // namespace
+
+std::vector<wxString> UnownedPartFiles(const wxString& folder,
+                                       const std::vector<GameEntry>& entries)
+{
+    std::vector<wxString> stems;
+    for (const GameEntry& entry : entries)
+        if (const auto stem = RecordPartStem(entry))
+            stems.push_back(*stem);
+    const auto owned = [&stems](const wxString& name) {
+        return std::any_of(stems.begin(), stems.end(),
+                           [&name](const wxString& stem) { return name.StartsWith(stem); });
+    };
+    std::vector<wxString> unowned;
+    wxDir dir;
+    if (!wxDir::Exists(folder) || !dir.Open(folder))
+        return unowned;
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxString(), wxDIR_FILES | wxDIR_HIDDEN); more;
+         more = dir.GetNext(&name)) {
+        struct stat info {};
+        if (LooksLikePartFile(name) && !owned(name) &&
+            ::lstat(JoinPath(folder, name).fn_str(), &info) == 0 && S_ISREG(info.st_mode))
+            unowned.push_back(name);
+    }
+    std::sort(unowned.begin(), unowned.end());
+    return unowned;
+}
 
 std::set<wxString> ExpectedPartNames(const std::vector<GameEntry>& entries)
 {

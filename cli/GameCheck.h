@@ -37,3 +37,9 @@ std::set<wxString> ExpectedPartNames(const std::vector<GameEntry>& entries);
 
 GameCheck CheckGame(const wxString& folder, const GameEntry& entry,
                     const std::set<wxString>& expectedNames);
+
+// Files of the folder named like a part file ("ul.<checksum>.<boot id>.<index>") whose prefix
+// is no record's: what an interrupted conversion, or a record removed by hand, leaves behind.
+// (A file with a record's prefix beyond its parts is that game's stray.) Sorted.
+std::vector<wxString> UnownedPartFiles(const wxString& folder,
+                                       const std::vector<GameEntry>& entries);

@@ -42,7 +42,8 @@ bool ReadExtents(int fd, std::vector<ExtentPlace>& extents)
             return true;
         for (unsigned i = 0; i < map->fm_mapped_extents; ++i) {
             const fiemap_extent& extent = map->fm_extents[i];
-            const bool placed = !(extent.fe_flags & (FIEMAP_EXTENT_UNKNOWN | FIEMAP_EXTENT_DELALLOC));
+            const bool placed =
+                !(extent.fe_flags & (FIEMAP_EXTENT_UNKNOWN | FIEMAP_EXTENT_DELALLOC));
             extents.push_back({extent.fe_logical, extent.fe_physical, extent.fe_length, placed});
             if (extent.fe_flags & FIEMAP_EXTENT_LAST)
                 return true;

@@ -1,6 +1,7 @@
 // check: every record's parts there, cut right, named safely, alone and lying in one run.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -90,7 +91,7 @@ TEST(CliCheck, SoundGamesPass)
     const CliResult result = RunCli({"check", drive.Path(), "--json"});
     ASSERT_TRUE(result.Exited);
     EXPECT_EQ(result.Status, 0) << result.Out;
-    const auto games = nlohmann::json::parse(result.Out);
+    const auto games = nlohmann::json::parse(result.Out)["games"];
     ASSERT_EQ(games.size(), 2u);
     for (const auto& game : games) {
         EXPECT_EQ(game["sound"], true);
@@ -112,7 +113,7 @@ TEST(CliCheck, APartWithAHoleIsNotOneRunWhereTheFileSystemTells)
     WriteListFile(drive.Path(), {game});
     WritePart(drive.Path(), game, 0, 8 << 20, std::string(4096, 'd'));  // 4 KiB, then a hole
     const CliResult result = RunCli({"check", drive.Path(), "--json"});
-    const auto games = nlohmann::json::parse(result.Out);
+    const auto games = nlohmann::json::parse(result.Out)["games"];
     if (games[0]["files"][0]["runs"].is_null())
         GTEST_SKIP() << "this file system does not report extents (no FIEMAP)";
     EXPECT_EQ(result.Status, 1);
@@ -136,6 +137,31 @@ TEST(CliCheck, AFileSystemThatCannotTellTheLayoutIsNotAFailure)
                               "one run)"),
               std::string::npos)
         << result.Out;
+}
+
+// An add cut short leaves parts whose record was never written; a game of another name with
+// the same boot id, and other files, are not mistaken for them.
+TEST(CliCheck, PartsOfNoRecordAreNamedAndFailTheCheck)
+{
+    TempDir drive;
+    const GameEntry listed = Record("Listed", "SLUS_203.12", 1);
+    const GameEntry interrupted = Record("Interrupted", "SLUS_203.12", 2);
+    WriteListFile(drive.Path(), {listed});
+    WriteSmallGame(drive.Path(), listed, 10);
+    WritePart(drive.Path(), interrupted, 0, 10, "x");
+    WritePart(drive.Path(), interrupted, 1, 10, "x");
+    std::ofstream(drive.Path() + "/ul.notes.txt") << "not a part file name";
+    const CliResult text = RunCli({"check", drive.Path()});
+    EXPECT_EQ(text.Status, 1) << text.Out;
+    const std::string expected = "Listed: sound\nPart files of no game (an interrupted conversion "
+                                 "leaves these):\n  " + PartName(interrupted, 0) + "\n  " +
+                                 PartName(interrupted, 1) + "\n";
+    EXPECT_EQ(text.Out, expected);
+
+    const auto report = nlohmann::json::parse(RunCli({"check", drive.Path(), "--json"}).Out);
+    EXPECT_EQ(report["unowned_parts"],
+              nlohmann::json({PartName(interrupted, 0), PartName(interrupted, 1)}));
+    EXPECT_EQ(report["games"][0]["sound"], true);
 }
 
 TEST(CliCheck, EmptyDriveIsSound)

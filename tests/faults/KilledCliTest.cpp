@@ -1,0 +1,217 @@
+// zandrel-cli killed with SIGKILL at random moments during a few hundred adds, deletes and
+// renames on one drive. After every run ul.cfg (and org.ul.cfg) must be a whole list of records
+// that were there before or were being written, no part file of another game may be gone, and
+// `check` must name the part files an interrupted add left behind.
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "FaultSupport.h"
+#include "GameNameCrc.h"
+#include "GameRegistration.h"
+#include "IsoImage.h"
+
+namespace {
+
+struct Figures {
+    int Adds = 0, Deletes = 0, Renames = 0, Killed = 0, Finished = 0;
+    int LeftoverParts = 0, LeftoverTemps = 0, FilesLost = 0, ListsChecked = 0;
+};
+
+std::string Stem(const std::string& name, const std::string& bootId)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "ul.%08X.", static_cast<unsigned>(GameNameCrc(name)));
+    return text + bootId + ".";
+}
+
+std::string BootIdOf(const GameEntry& entry)
+{
+    std::string image = ImageBytes(entry);
+    return image.rfind("ul.", 0) == 0 ? image.substr(3) : image;
+}
+
+// Part file names the records expect (indexes 00 .. Parts-1).
+std::set<std::string> ExpectedParts(const std::vector<GameEntry>& entries)
+{
+    std::set<std::string> names;
+    for (const GameEntry& entry : entries)
+        for (unsigned i = 0; i < entry.Parts; ++i) {
+            char index[8];
+            std::snprintf(index, sizeof index, "%02X", i);
+            names.insert(Stem(NameBytes(entry), BootIdOf(entry)) + index);
+        }
+    return names;
+}
+
+std::map<ino_t, std::string> PartInodes(const std::string& folder)
+{
+    std::map<ino_t, std::string> inodes;
+    for (const auto& [name, stamp] : StampFolder(folder))
+        if (name.rfind("ul.", 0) == 0 && name != "ul.cfg")
+            inodes[stamp.Inode] = name;
+    return inodes;
+}
+
+class KilledCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 4; ++i) {
+            char bootId[16];
+            std::snprintf(bootId, sizeof bootId, "SLUS_50%d.0%d", i, i);
+            bootIds.push_back(bootId);
+            images.push_back(imageDir.File("game" + std::to_string(i) + ".iso"));
+            MakeGameImage(images.back(), SystemCnfText(bootId), 150000 + 50000 * i, 100 + i);
+        }
+    }
+
+    std::vector<GameEntry> List(const char* file = "ul.cfg")
+    {
+        const std::string bytes = ReadBytes(drive.File(file));
+        const auto entries = WholeRecords(bytes);
+        EXPECT_TRUE(entries) << file << " is " << bytes.size() << " bytes, not whole records";
+        for (const GameEntry& entry : entries.value_or(std::vector<GameEntry>()))
+            EXPECT_TRUE(known.count(RecordKey(entry)))
+                << file << " holds a record never there nor being written: " << NameBytes(entry);
+        ++figures.ListsChecked;
+        return entries.value_or(std::vector<GameEntry>());
+    }
+
+    void Remember(const std::vector<GameEntry>& entries)
+    {
+        for (const GameEntry& entry : entries)
+            known.insert(RecordKey(entry));
+    }
+
+    // What an interrupted run left: temporary files go; part files that no record expects must
+    // be named by `check`, and then go; a rename cut short is finished by hand, so that the
+    // next run starts from a drive whose every game is whole.
+    void Tidy(const std::vector<GameEntry>& entries)
+    {
+        const std::set<std::string> expected = ExpectedParts(entries);
+        std::vector<std::string> leftovers;
+        for (const std::string& name : ListNames(drive.Path())) {
+            if (name.rfind("zandrel-", 0) == 0) {
+                ++figures.LeftoverTemps;
+                std::remove(drive.File(name).c_str());
+            } else if (name.rfind("ul.", 0) == 0 && name != "ul.cfg" && !expected.count(name)) {
+                leftovers.push_back(name);
+            }
+        }
+        if (!leftovers.empty()) {
+            const CliRun check = RunCli({"check", drive.Path()});
+            EXPECT_EQ(check.Status, 1) << "check calls a drive with left-over parts sound";
+            for (const std::string& name : leftovers)
+                EXPECT_NE(check.Out.find(name), std::string::npos)
+                    << "check does not name the left-over part " << name << ":\n" << check.Out;
+            figures.LeftoverParts += static_cast<int>(leftovers.size());
+            for (const std::string& name : leftovers)
+                std::remove(drive.File(name).c_str());
+        }
+        // A game whose parts are no longer all there (a delete cut short) goes for good.
+        for (const GameEntry& entry : entries)
+            for (const std::string& part : ExpectedParts({entry}))
+                if (!PathExists(drive.File(part))) {
+                    const CliRun again = RunCli({"delete", drive.Path(), NameBytes(entry)});
+                    EXPECT_EQ(again.Status, 0) << again.Err;
+                    Remember(List());
+                    break;
+                }
+    }
+
+    TempDir drive, imageDir;
+    std::vector<std::string> images, bootIds;
+    std::set<std::string> known;
+    Figures figures;
+};
+
+} // namespace
+
+TEST_F(KilledCli, ListStaysWholeNoFileIsLostAndCheckNamesLeftovers)
+{
+    const unsigned seed = std::getenv("ZANDREL_KILL_SEED") ? std::atoi(std::getenv("ZANDREL_KILL_SEED")) : 2024;
+    std::mt19937 random(seed);
+    const int runs = 300;
+    for (int op = 0; op < runs; ++op) {
+        const std::vector<GameEntry> before = List();
+        const std::map<ino_t, std::string> partsBefore = PartInodes(drive.Path());
+        const int choice = before.size() < 3 ? 0 : before.size() > 8 ? 1 + op % 2 : random() % 3;
+        std::vector<std::string> args;
+        std::chrono::microseconds delay(0);
+        std::string deletedStem;
+        if (choice == 0) {
+            const int which = random() % images.size();
+            const std::string name = "Game " + std::to_string(op);
+            known.insert(RecordKey(MakeGameRecord(name, wxString::FromUTF8(bootIds[which]), 1, MediaDVD)));
+            args = {"add", drive.Path(), images[which], "--name", name};
+            delay = std::chrono::microseconds(random() % 400000);
+            ++figures.Adds;
+        } else {
+            const GameEntry& target = before[random() % before.size()];
+            const std::string name = NameBytes(target);
+            if (choice == 1) {
+                args = {"delete", drive.Path(), name};
+                deletedStem = Stem(name, BootIdOf(target));
+                ++figures.Deletes;
+            } else {
+                const std::string newName = "Renamed " + std::to_string(op);
+                GameEntry renamed = target;
+                SetNameBytes(renamed, newName);
+                known.insert(RecordKey(renamed));
+                args = {"rename", drive.Path(), name, newName};
+                ++figures.Renames;
+            }
+            delay = std::chrono::microseconds(random() % 25000);
+        }
+
+        const CliRun run = RunCli(args, delay);
+        SCOPED_TRACE("run " + std::to_string(op) + ": " + args[0] + " " + args.back());
+        run.Killed ? ++figures.Killed : ++figures.Finished;
+        if (!run.Killed) {
+            EXPECT_EQ(run.Status, 0) << run.Err;
+        }
+
+        const std::vector<GameEntry> after = List();
+        if (PathExists(drive.File("org.ul.cfg")))
+            List("org.ul.cfg");
+        Remember(after);
+        // Every part file that was there is still there, under some name, unless its game was
+        // the one being deleted.
+        std::map<ino_t, std::string> partsAfter = PartInodes(drive.Path());
+        for (const auto& [inode, name] : partsBefore)
+            if (!partsAfter.count(inode) && (deletedStem.empty() || name.rfind(deletedStem, 0) != 0)) {
+                ++figures.FilesLost;
+                ADD_FAILURE() << "lost " << name;
+            }
+        // A rename cut short between its part moves and its list rewrite: move the parts back.
+        if (args[0] == "rename" && run.Killed) {
+            const std::string oldStem = Stem(args[2], "");
+            for (const GameEntry& entry : after)
+                if (NameBytes(entry) == args[2]) {
+                    const std::string from = Stem(args[3], BootIdOf(entry));
+                    const std::string to = Stem(args[2], BootIdOf(entry));
+                    for (const std::string& name : ListNames(drive.Path()))
+                        if (name.rfind(from, 0) == 0)
+                            std::rename(drive.File(name).c_str(),
+                                        drive.File(to + name.substr(from.size())).c_str());
+                }
+            (void)oldStem;
+        }
+        Tidy(after);
+        if (HasFailure())
+            break;
+    }
+    std::printf("[ figures  ] %d runs (seed %u): %d adds, %d deletes, %d renames; %d killed, %d "
+                "finished; %d lists checked; left behind: %d part files, %d temporary files; "
+                "files lost: %d\n",
+                runs, seed, figures.Adds, figures.Deletes, figures.Renames, figures.Killed,
+                figures.Finished, figures.ListsChecked, figures.LeftoverParts,
+                figures.LeftoverTemps, figures.FilesLost);
+    EXPECT_EQ(figures.FilesLost, 0);
+    EXPECT_GT(figures.Killed, runs / 4) << "the kills should hit a good share of the runs";
+}
