@@ -24,7 +24,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
 for t in "${TARGETS[@]}"; do
-  mkdir -p "$BUILD/corpus/$t" "$BUILD/artifacts/$t" "$SCRATCH/$t"
+  mkdir -p "$BUILD/corpus/$t" "$BUILD/artifacts/$t" "$SCRATCH/$t" "fuzz/regressions/$t"
   # -fork=1 runs the inputs in a child and carries on after a finding, so that one finding
   # does not hide the next; every finding is still written as an artifact.
   ( cd "$BUILD/artifacts/$t" &&

@@ -73,6 +73,11 @@ std::string Repeat(const std::string& text, int times)
     return out;
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZANDREL_UNDER_SANITIZER 1
+#endif
+
+#ifndef ZANDREL_UNDER_SANITIZER
 // Runs a conversion while no further thread can be created; exits 0 when it was reported.
 [[noreturn]] void ConvertWithoutRoomForThreads(const std::string& iso, const std::string& folder)
 {
@@ -88,6 +93,7 @@ std::string Repeat(const std::string& text, int times)
                           report.Failures[0] == wxT("The conversion could not be started.");
     std::exit(!result && reported && ListNames(folder).empty() ? 0 : 1);
 }
+#endif
 
 class Conversion : public ::testing::Test {
 protected:
@@ -293,10 +299,6 @@ TEST_F(Conversion, FullDriveNamesTheReasonAndLeavesTheDriveAsItWas)
     EXPECT_EQ(ListNames(small.Path()), std::vector<std::string>{"ul.cfg"});
     EXPECT_TRUE(ReadBytes(small.File("ul.cfg")) == other);
 }
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ZANDREL_UNDER_SANITIZER 1
-#endif
 
 TEST_F(Conversion, WorkerThatCannotStartIsReportedAndNeverWaitedFor)
 {

@@ -18,7 +18,7 @@ public:
 
     int FilterEvent(wxEvent& event) override
     {
-        auto* progress = wxDynamicCast(event.GetEventObject(), wxProgressDialog);
+        auto* progress = dynamic_cast<wxProgressDialog*>(event.GetEventObject());
         if (!progress)
             return Event_Skip;
         Title = progress->GetTitle();
