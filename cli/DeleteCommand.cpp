@@ -4,7 +4,6 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Console.h"
-#include "DriveFolder.h"
 #include "ExitStatus.h"
 #include "GameLookup.h"
 #include "StoreOutcome.h"
@@ -30,15 +29,10 @@ int RunDeleteCommand(const CommandWords& words)
     const wxString name = parser.GetParam(1);
 
     zandrelProcess process;
-    const GameList* list = OpenDrive(process, folder);
-    if (!list)
+    const GameEntry* entry = OpenNamedGame(process, folder, name);
+    if (!entry)
         return ExitFailed;
-    const auto index = FindGameIndex(*list, name);
-    if (!index) {
-        ReportError(NoGameText(name, folder));
-        return ExitFailed;
-    }
-    const wxString storeName = StoreName(list->Entries[*index]);
+    const wxString storeName = StoreName(*entry);
     const int status = StoreExit(process.DeleteGame(storeName, folder), name, folder);
     if (status == ExitSuccess)
         PrintOutLine(wxString::Format(_("Deleted %s."), Quoted(storeName)));

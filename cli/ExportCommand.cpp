@@ -4,7 +4,6 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Console.h"
-#include "DriveFolder.h"
 #include "ExitStatus.h"
 #include "GameExport.h"
 #include "GameLookup.h"
@@ -33,21 +32,15 @@ int RunExportCommand(const CommandWords& words)
     const wxString output = parser.GetParam(2);
 
     zandrelProcess process;
-    const GameList* list = OpenDrive(process, folder);
-    if (!list)
+    const GameEntry* entry = OpenNamedGame(process, folder, name);
+    if (!entry)
         return ExitFailed;
-    const auto index = FindGameIndex(*list, name);
-    if (!index) {
-        ReportError(NoGameText(name, folder));
-        return ExitFailed;
-    }
 
     InstallStopSignals();
-    const GameEntry& entry = list->Entries[*index];
-    const ExportOutcome result = ExportGame(folder, entry, output, [] { return StopSignalled(); });
+    const ExportOutcome result = ExportGame(folder, *entry, output, [] { return StopSignalled(); });
     switch (result.Result) {
     case ExportOutcome::Kind::Done:
-        PrintOutLine(wxString::Format(_("Exported %s to %s."), Quoted(NameText(entry)),
+        PrintOutLine(wxString::Format(_("Exported %s to %s."), Quoted(NameText(*entry)),
                                       Quoted(output)));
         return ExitSuccess;
     case ExportOutcome::Kind::Stopped:

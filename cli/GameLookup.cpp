@@ -3,6 +3,7 @@
 #include <wx/translation.h>
 
 #include "Console.h"
+#include "DriveFolder.h"
 #include "Latin1.h"
 
 namespace {
@@ -34,4 +35,18 @@ wxString StoreName(const GameEntry& entry)
 wxString NoGameText(const wxString& typedName, const wxString& folder)
 {
     return wxString::Format(_("no game named %s in %s"), Quoted(typedName), Quoted(folder));
+}
+
+const GameEntry* OpenNamedGame(zandrelProcess& process, const wxString& folder,
+                               const wxString& typedName)
+{
+    const GameList* list = OpenDrive(process, folder);
+    if (!list)
+        return nullptr;
+    const auto index = FindGameIndex(*list, typedName);
+    if (!index) {
+        ReportError(NoGameText(typedName, folder));
+        return nullptr;
+    }
+    return &list->Entries[*index];
 }

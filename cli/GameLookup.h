@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include "GameList.h"
+#include "zandrelProcess.h"
 
 // The first record whose Name bytes are the typed name's UTF-8 bytes (a game added by zandrel,
 // whose name was typed the same way); failing that, the first whose Name reads as the typed
@@ -18,3 +19,8 @@ wxString StoreName(const GameEntry& entry);
 
 // "no game named "NAME" in FOLDER"
 wxString NoGameText(const wxString& typedName, const wxString& folder);
+
+// Checks the folder, loads its list into `process` and finds the record `typedName` means; on
+// failure reports the one line (the folder's problem, or "no game named ...") and returns null.
+const GameEntry* OpenNamedGame(zandrelProcess& process, const wxString& folder,
+                               const wxString& typedName);

@@ -4,7 +4,6 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Console.h"
-#include "DriveFolder.h"
 #include "ExitStatus.h"
 #include "GameLookup.h"
 #include "GameParts.h"
@@ -42,18 +41,12 @@ int RunRenameCommand(const CommandWords& words)
     newName.Truncate(MaxNewNameLength);
 
     zandrelProcess process;
-    const GameList* list = OpenDrive(process, folder);
-    if (!list)
+    const GameEntry* entry = OpenNamedGame(process, folder, oldName);
+    if (!entry)
         return ExitFailed;
-    const auto index = FindGameIndex(*list, oldName);
-    if (!index) {
-        ReportError(NoGameText(oldName, folder));
-        return ExitFailed;
-    }
-    const GameEntry& entry = list->Entries[*index];
-    const wxString storeName = StoreName(entry);
+    const wxString storeName = StoreName(*entry);
     // The games list offers no rename for a game whose parts are not all there.
-    if (!GameSizeTotal(folder, entry)) {
+    if (!GameSizeTotal(folder, *entry)) {
         ReportError(wxString::Format(
             _("cannot rename %s: the game is Corrupted (a part file is missing or empty)"),
             Quoted(storeName)));
