@@ -54,19 +54,6 @@ void ReportError(const wxString& text)
     PrintErr(wxT("zandrel-cli: ") + text + wxT("\n"));
 }
 
-wxString VisibleText(const wxString& text)
-{
-    wxString shown;
-    for (wxUniChar ch : text) {
-        const auto code = ch.GetValue();
-        if (code < 0x20 || code == 0x7F)
-            shown += wxString::Format(wxT("\\x%02X"), static_cast<unsigned>(code));
-        else
-            shown += ch;
-    }
-    return shown;
-}
-
 wxString Quoted(const wxString& text)
 {
     return wxT("\"") + VisibleText(text) + wxT("\"");

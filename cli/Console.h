@@ -5,14 +5,12 @@
 
 #include <wx/string.h>
 
+#include "VisibleText.h"  // a crafted name cannot move the cursor or break a line
+
 void PrintOut(const wxString& text);       // stdout, as given
 void PrintErr(const wxString& text);       // stderr, as given
 void PrintOutLine(const wxString& text);   // stdout, with a line break
 void ReportError(const wxString& text);    // stderr: "zandrel-cli: " + text + line break
-
-// Control characters (a tab, a line break, an escape) shown as \xNN, so a crafted name
-// cannot move the cursor or break a line in two.
-wxString VisibleText(const wxString& text);
 
 // `text` between double quotes, made visible.
 wxString Quoted(const wxString& text);

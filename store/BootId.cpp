@@ -2,26 +2,14 @@
 
 #include <wx/translation.h>
 
+#include "VisibleText.h"
+
 namespace {
 
 bool IsForbidden(wxUniChar ch)
 {
     const auto code = ch.GetValue();
     return code < 0x20 || code == 0x7F || wxString(wxT("/\\\"*:<>?|")).Find(ch) != wxNOT_FOUND;
-}
-
-// Shows control characters as \xNN so the user sees what the image holds.
-wxString Visible(const wxString& text)
-{
-    wxString shown;
-    for (wxUniChar ch : text) {
-        const auto code = ch.GetValue();
-        if (code < 0x20 || code == 0x7F)
-            shown += wxString::Format(wxT("\\x%02X"), static_cast<unsigned>(code));
-        else
-            shown += ch;
-    }
-    return shown;
 }
 
 } // namespace
@@ -40,10 +28,10 @@ wxString BootIdProblem(const wxString& bootId)
         return _("The boot id in system.cnf is empty.");
     if (bootId.length() > MaxBootIdLength)
         return wxString::Format(_("The boot id \"%s\" in system.cnf is longer than %d characters."),
-                                Visible(bootId), static_cast<int>(MaxBootIdLength));
+                                VisibleText(bootId), static_cast<int>(MaxBootIdLength));
     if (!BootIdCanNameFile(bootId))
         return wxString::Format(
             _("The boot id \"%s\" in system.cnf holds a character a file name cannot hold."),
-            Visible(bootId));
+            VisibleText(bootId));
     return wxString();
 }
