@@ -28,6 +28,10 @@ wxString FreeSpaceProblem(const wxString& folder, std::int64_t imageSize,
     if (::statvfs(FileSystemPath(folder).c_str(), &info) != 0)
         return wxString::Format(_("Could not use the folder \"%s\": %s"), folder,
                                 SystemErrorText(errno));
+    // Some user-space file systems (fusefat among them) report no size at all: with no figure
+    // to go by, the copies find out, and a full drive fails them as it would anyway.
+    if (info.f_blocks == 0)
+        return wxString();
     std::int64_t available = static_cast<std::int64_t>(info.f_bavail) * info.f_frsize;
     for (const wxString& path : partPaths)
         available += SpaceOfFile(path);

@@ -1,0 +1,167 @@
+// zandrel-cli on a real FAT32 drive (an image mounted through fusefat): add, list, rename,
+// delete and export. After each step the drive is unmounted and looked at from outside:
+// fsck.fat finds no error, mtools finds exactly the expected names, and the files it copies out
+// hold the expected bytes. fusefat can neither reserve space nor tell the drive's size, so
+// this is also the drive on which the conversion runs without either.
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+#include <cstdio>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "Fat32Image.h"
+#include "FaultSupport.h"
+#include "GameNameCrc.h"
+#include "IsoImage.h"
+
+namespace {
+
+std::string PartName(const std::string& name, const std::string& bootId, unsigned index)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "ul.%08X.%s.%02X", static_cast<unsigned>(GameNameCrc(name)),
+                  bootId.c_str(), index);
+    return text;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> RecordNames(const std::string& listBytes)
+{
+    std::vector<std::string> names;
+    for (const GameEntry& entry : WholeRecords(listBytes).value_or(std::vector<GameEntry>()))
+        names.push_back(NameBytes(entry));
+    return names;
+}
+
+template <int Megabytes>
+class Fat32DriveOf : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_FAT32(fat);
+        ASSERT_TRUE(fat.Mount()) << "fusefat did not mount the image";
+    }
+
+    std::string Drive() const { return fat.MountPoint(); }
+
+    CliRun Cli(const std::vector<std::string>& args)
+    {
+        CliRun run = RunCli(args);
+        EXPECT_EQ(run.Status, 0) << args.front() << ": " << run.Out << run.Err;
+        return run;
+    }
+
+    // Unmounts and looks at the image from outside: a sound file system, exactly `names` in its
+    // root, and a ul.cfg whose records carry `games`, in order. Then mounts it again.
+    void ExpectDrive(const std::vector<std::string>& names, const std::vector<std::string>& games)
+    {
+        ASSERT_TRUE(fat.Unmount()) << "fusefat did not end cleanly";
+        const CommandOutput fsck = fat.Fsck();
+        EXPECT_EQ(fsck.Status, 0) << fsck.Text;
+        EXPECT_EQ(fat.RootNames(), Sorted(names));
+        EXPECT_EQ(RecordNames(fat.ReadFile("ul.cfg")), games);
+        ASSERT_TRUE(fat.Mount());
+    }
+
+    Fat32Image fat{Megabytes};
+    TempDir images;
+};
+using Fat32Drive = Fat32DriveOf<128>;
+using LargeFat32Drive = Fat32DriveOf<1100>;  // room for a part of 1 GiB
+
+} // namespace
+
+TEST_F(Fat32Drive, AddListRenameDeleteAndExportKeepTheFileSystemSound)
+{
+    const std::string one = images.File("one.iso"), two = images.File("two.iso");
+    MakeGameImage(one, SystemCnfText("SLUS_212.34"), 6 << 20, 7);
+    MakeGameImage(two, SystemCnfText("SLES_543.21"), 1 << 20, 8);
+    const std::string partOne = PartName("Game One", "SLUS_212.34", 0);
+    const std::string partTwo = PartName("Game Two", "SLES_543.21", 0);
+    const std::string partRenamed = PartName("Renamed Game", "SLUS_212.34", 0);
+
+    Cli({"add", Drive(), one, "--name", "Game One"});
+    ExpectDrive({"ul.cfg", partOne}, {"Game One"});
+    Cli({"add", Drive(), two, "--name", "Game Two", "--media", "CD"});
+    ExpectDrive({"ul.cfg", "org.ul.cfg", partOne, partTwo}, {"Game One", "Game Two"});
+    {
+        SCOPED_TRACE("the parts mtools reads back are the images");
+        ASSERT_TRUE(fat.Unmount());
+        EXPECT_TRUE(fat.ReadFile(partOne) == ReadBytes(one));
+        EXPECT_TRUE(fat.ReadFile(partTwo) == ReadBytes(two));
+        ASSERT_TRUE(fat.Mount());
+    }
+
+    const CliRun list = Cli({"list", Drive()});
+    EXPECT_NE(list.Out.find("Game One\tDVD\t"), std::string::npos) << list.Out;
+    EXPECT_NE(list.Out.find("\tSLUS_212.34\t1"), std::string::npos) << list.Out;
+    EXPECT_NE(list.Out.find("Game Two\tCD\t"), std::string::npos) << list.Out;
+    ExpectDrive({"ul.cfg", "org.ul.cfg", partOne, partTwo}, {"Game One", "Game Two"});
+
+    Cli({"rename", Drive(), "Game One", "Renamed Game"});
+    ExpectDrive({"ul.cfg", "org.ul.cfg", partRenamed, partTwo}, {"Renamed Game", "Game Two"});
+
+    const std::string exported = images.File("exported.iso");
+    Cli({"export", Drive(), "Renamed Game", exported});
+    EXPECT_TRUE(ReadBytes(exported) == ReadBytes(one)) << "the export differs from the image";
+    ExpectDrive({"ul.cfg", "org.ul.cfg", partRenamed, partTwo}, {"Renamed Game", "Game Two"});
+
+    Cli({"delete", Drive(), "Game Two"});
+    ExpectDrive({"ul.cfg", "org.ul.cfg", partRenamed}, {"Renamed Game"});
+
+    const CliRun check = Cli({"check", Drive()});
+    EXPECT_NE(check.Out.find("Renamed Game: sound"), std::string::npos) << check.Out;
+}
+
+// A game of two parts: 1 GiB and a few MiB, with bytes of their own on both sides of the cut.
+// The drive cannot reserve space, so the parts are copied unreserved, both at once; how many
+// runs of clusters each part ends up in is printed (the loader wants one each).
+TEST_F(LargeFat32Drive, TwoPartGameIsWrittenAndExportedWhole)
+{
+    const std::string image = images.File("large.iso");
+    const std::int64_t part = std::int64_t(1) << 30, size = part + (3 << 20);
+    ASSERT_TRUE(MakeIsoImage(image, {{"SYSTEM.CNF", SystemCnfText("SLUS_299.99")}},
+                             IsoTool::Genisoimage, size));
+    {
+        std::mt19937 random(11);
+        std::string bytes(4 << 20, '\0');
+        for (char& byte : bytes)
+            byte = static_cast<char>(random());
+        std::fstream file(image, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(part - (1 << 20));
+        ASSERT_TRUE(file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
+    }
+    const std::string first = PartName("Large Game", "SLUS_299.99", 0);
+    const std::string second = PartName("Large Game", "SLUS_299.99", 1);
+
+    const auto started = std::chrono::steady_clock::now();
+    Cli({"add", Drive(), image, "--name", "Large Game"});
+    const auto added = std::chrono::steady_clock::now();
+    ExpectDrive({"ul.cfg", first, second}, {"Large Game"});
+    const CliRun list = Cli({"list", Drive()});
+    EXPECT_NE(list.Out.find("Large Game\tDVD\t"), std::string::npos) << list.Out;
+    EXPECT_NE(list.Out.find("\tSLUS_299.99\t2"), std::string::npos) << list.Out;
+
+    const std::string exported = images.File("exported.iso");
+    Cli({"export", Drive(), "Large Game", exported});
+    EXPECT_EQ(RunCommand("cmp -s " + ShellQuote(image) + " " + ShellQuote(exported)), 0)
+        << "the export differs from the image";
+    ::unlink(exported.c_str());
+
+    ASSERT_TRUE(fat.Unmount());
+    const int firstRuns = fat.ClusterRuns(first), secondRuns = fat.ClusterRuns(second);
+    EXPECT_GE(firstRuns, 1);
+    EXPECT_GE(secondRuns, 1);
+    std::printf("FAT32 through fusefat, unreserved: part 00 in %d cluster run(s), part 01 in %d; "
+                "add took %.1f s\n", firstRuns, secondRuns,
+                std::chrono::duration<double>(added - started).count());
+}
