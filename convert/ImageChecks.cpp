@@ -6,6 +6,7 @@
 #include <cdio/logging.h>
 
 #include "BootIdParser.h"
+#include "RootDirectory.h"
 #include "SystemError.h"
 
 namespace {
@@ -49,6 +50,8 @@ IsoImageHandle OpenIsoImage(const wxString& path)
 
 IsoStatHandle FindSystemCnf(iso9660_t* image)
 {
+    if (!RootDirectoryIsSound(image))
+        return IsoStatHandle();
     // The reader's translation lowers recorded names only when they carry ";1"; images
     // rebuilt without version suffixes keep the upper-case name as recorded.
     if (IsoStatHandle stat = FileInRoot(image, "system.cnf", true))

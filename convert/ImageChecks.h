@@ -31,7 +31,8 @@ ImageFileKind ImageFileAt(const wxString& path);
 IsoImageHandle OpenIsoImage(const wxString& path);
 
 // The root directory's system.cnf: recorded as SYSTEM.CNF;1, in lower case, or without the
-// version suffix. Null when the root holds no such file.
+// version suffix. Null when the root holds no such file, or when the root directory is one the
+// library cannot be trusted to walk (RootDirectory.h).
 IsoStatHandle FindSystemCnf(iso9660_t* image);
 
 // The first logical block of the file; nothing when it cannot be read in full.

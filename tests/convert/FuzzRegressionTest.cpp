@@ -37,9 +37,10 @@ TEST(BootIdFuzzRegression, AnEmptyBlockGivesAnEmptyBootIdThatIsRefused)
     }
 }
 
-// Every image kept there has a broken root directory: a record that runs past the end of its
-// sector, or a root directory said to be 2.6 GB long in an image of 40 KB. Both must be refused
-// without reading past the directory's buffer or allocating the claimed size.
+// Every image kept there has a broken root directory: a record whose name runs past the end of
+// its sector, a root directory said to be 2.6 GB long in an image of 40 KB, or one said to be
+// 4 GiB - 1 long, a size whose sector count wraps round to nothing. All must be refused
+// without reading or writing past the directory's buffer or allocating the claimed size.
 TEST(ImageFuzzRegression, BrokenRootDirectoriesAreRefusedAsNotPs2Images)
 {
     const auto files = RegressionFiles("fuzz_image_checks");

@@ -1,0 +1,82 @@
+// The list-file fuzz target's inputs (fuzz/regressions/fuzz_list_file, with its seeds so that
+// the replay has inputs before the fuzzer ever kept one) in the normal build: each becomes a
+// drive's ul.cfg, is loaded, has every record decoded and its last game deleted, and leaves a
+// canary folder beside the drive as it was.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "GameParts.h"
+#include "StoreFixtures.h"
+#include "TempDir.h"
+#include "zandrelProcess.h"
+
+namespace {
+
+std::vector<std::string> InputFiles()
+{
+    std::vector<std::string> files;
+    for (const char* kind : {"regressions", "seeds"}) {
+        const std::string folder = std::string(ZANDREL_SOURCE_DIR) + "/fuzz/" + kind + "/fuzz_list_file";
+        for (const std::string& name : ListNames(folder))
+            files.push_back(folder + "/" + name);
+    }
+    return files;
+}
+
+std::string Bytes(const std::vector<GameEntry>& entries)
+{
+    std::string bytes(entries.size() * sizeof(GameEntry), '\0');
+    if (!entries.empty())
+        std::memcpy(&bytes[0], entries.data(), bytes.size());
+    return bytes;
+}
+
+} // namespace
+
+TEST(ListFileFuzzRegression, EveryKeptInputLoadsDecodesAndDeletesInsideTheDrive)
+{
+    const auto files = InputFiles();
+    ASSERT_FALSE(files.empty());
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const std::string input = ReadBytes(file);
+        TempDir base;
+        const std::string drive = base.File("drive");
+        ASSERT_EQ(RunCommand("mkdir -p '" + drive + "' '" + base.File("canary") + "'"), 0);
+        for (const char* name : {"ul.cfg", "x.00"})
+            WriteBytes(base.File("canary/") + name, "canary");
+        WriteBytes(drive + "/ul.cfg", input);
+        const wxString folder = wxString::FromUTF8(drive);
+
+        zandrelProcess process;
+        const GameList* list = process.LoadGameList(folder);
+        ASSERT_NE(list, nullptr);
+        const std::size_t whole = input.size() / sizeof(GameEntry);
+        ASSERT_EQ(list->Entries.size(), whole);
+        EXPECT_EQ(Bytes(list->Entries), input.substr(0, whole * sizeof(GameEntry)));
+        for (const GameEntry& entry : list->Entries) {
+            EXPECT_LE(NameBytes(entry).size(), NameFieldSize);
+            EXPECT_LE(ImageBytes(entry).size(), ImageFieldSize);
+            EXPECT_FALSE(GameSizeText(folder, entry).empty());
+            for (const PartFile& part : FindGameParts(folder, entry))
+                EXPECT_EQ(part.Path, folder + wxT("/") + part.Name);
+        }
+        if (whole > 0) {
+            std::vector<GameEntry> kept = list->Entries;
+            const StoreResult deleted = process.DeleteGame(NameText(kept.back()), folder);
+            EXPECT_TRUE(deleted.Ok()) << deleted.Error;
+            // The first record of that name is the one deleted.
+            const std::string name = NameBytes(kept.back());
+            for (auto it = kept.begin(); it != kept.end(); ++it)
+                if (NameBytes(*it) == name) {
+                    kept.erase(it);
+                    break;
+                }
+            EXPECT_EQ(ReadBytes(drive + "/ul.cfg"), Bytes(kept));
+        }
+        for (const char* name : {"ul.cfg", "x.00"})
+            EXPECT_EQ(ReadBytes(base.File("canary/") + name), "canary");
+        EXPECT_EQ(ListNames(base.Path()), (std::vector<std::string>{"canary", "drive"}));
+    }
+}
