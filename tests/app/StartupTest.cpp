@@ -101,6 +101,11 @@ struct IconPlace {
     const char* IconPath;     // relative to the same folder; nullptr: no icon anywhere
 };
 
+void PrintTo(const IconPlace& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
 class IconLookupTest : public StartupTest, public ::testing::WithParamInterface<IconPlace> {};
 
 TEST_P(IconLookupTest, StartFromAFolderWithoutTheIconShowsOnlyTheDialog)

@@ -20,6 +20,11 @@ struct CraftedCase {
     std::string canary;     // relative to the folder holding the drive folder
 };
 
+void PrintTo(const CraftedCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 std::string Stem()
 {
     char text[16];

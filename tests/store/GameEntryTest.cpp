@@ -120,7 +120,7 @@ struct MediaCase {
 
 void PrintTo(const MediaCase& c, std::ostream* os)
 {
-    *os << "0x" << std::hex << static_cast<int>(c.Code) << " -> \"" << c.Text << "\"";
+    *os << "0x" << std::hex << std::uppercase << static_cast<int>(c.Code) << " -> \"" << c.Text << "\"";
 }
 
 class MediaOfRecord : public ::testing::TestWithParam<MediaCase> {};

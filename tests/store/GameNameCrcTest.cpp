@@ -2,6 +2,7 @@
 
 #include "GameNameCrc.h"
 #include "zandrelProcess.h"
+#include "PrintableBytes.h"
 
 namespace {
 
@@ -9,6 +10,11 @@ struct CrcCase {
     std::string name;
     std::uint32_t crc;
 };
+
+void PrintTo(const CrcCase& c, std::ostream* os)
+{
+    *os << '"' << PrintableBytes(c.name) << "\" -> 0x" << std::hex << std::uppercase << c.crc;
+}
 
 class GameNameCrcTest : public ::testing::TestWithParam<CrcCase> {};
 

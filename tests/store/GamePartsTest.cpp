@@ -21,6 +21,11 @@ struct SizeCase {
     const char* text;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class GameSizeTextCase : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(GameSizeTextCase, ShowsTheTotalOrCorrupted)

@@ -57,6 +57,11 @@ struct ModeCase {
     unsigned after;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << std::oct << "0" << c.before << " -> 0" << c.after;
+}
+
 class RewriteListFileMode : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(RewriteListFileMode, KeepsTheModePlusOwnerWrite)

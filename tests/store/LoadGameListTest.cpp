@@ -19,6 +19,11 @@ struct LengthCase {
     std::size_t entries;
 };
 
+void PrintTo(const LengthCase& c, std::ostream* os)
+{
+    *os << c.length << " bytes -> " << (c.valid ? "valid, " : "not valid, ") << c.entries << " records";
+}
+
 class LoadGameListLength : public ::testing::TestWithParam<LengthCase> {};
 
 TEST_P(LoadGameListLength, TakesWholeRecordsOnly)
@@ -65,6 +70,11 @@ struct ModeCase {
     unsigned before;
     unsigned after;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << std::oct << "0" << c.before << " -> 0" << c.after;
+}
 
 class LoadGameListMode : public ::testing::TestWithParam<ModeCase> {};
 
@@ -124,6 +134,11 @@ struct ShortReadCase {
     bool valid;
     std::size_t entries;
 };
+
+void PrintTo(const ShortReadCase& c, std::ostream* os)
+{
+    *os << c.read << " of " << c.length << " bytes read -> " << (c.valid ? "valid, " : "not valid, ") << c.entries << " records";
+}
 
 class DecodeListFileRead : public ::testing::TestWithParam<ShortReadCase> {};
 

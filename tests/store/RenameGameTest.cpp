@@ -9,6 +9,7 @@
 #include "StoreFixtures.h"
 #include "TempDir.h"
 #include "zandrelProcess.h"
+#include "PrintableBytes.h"
 
 namespace {
 
@@ -62,6 +63,11 @@ struct TailCase {
     std::string oldTail;
     std::string newTail;
 };
+
+void PrintTo(const TailCase& c, std::ostream* os)
+{
+    *os << '"' << c.oldTail << "\" -> \"" << c.newTail << '"';
+}
 
 class RenameGameTail : public RenameGameTest, public ::testing::WithParamInterface<TailCase> {};
 
@@ -121,6 +127,11 @@ struct NameCase {
     std::string typed;   // UTF-8
     std::string stored;  // the bytes that end up in Name
 };
+
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << '"' << PrintableBytes(c.typed) << "\" stored as \"" << PrintableBytes(c.stored) << '"';
+}
 
 class RenameGameName : public RenameGameTest, public ::testing::WithParamInterface<NameCase> {};
 

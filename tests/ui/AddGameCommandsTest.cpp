@@ -89,6 +89,11 @@ struct Filled {
     bool Folder, Name, Iso;
 };
 
+void PrintTo(const Filled& c, std::ostream* os)
+{
+    *os << c.Label;
+}
+
 class EmptyFields : public AddGameCommands, public ::testing::WithParamInterface<Filled> {};
 
 TEST_P(EmptyFields, GiveOneBoxAndNoRun)
@@ -196,6 +201,11 @@ struct CancelWay {
     const char* Label;
     std::function<void(wxProgressDialog&)> Cancel;
 };
+
+void PrintTo(const CancelWay& c, std::ostream* os)
+{
+    *os << c.Label;
+}
 
 class CancelledRun : public AddGameCommands, public ::testing::WithParamInterface<CancelWay> {};
 

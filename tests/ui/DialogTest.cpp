@@ -20,6 +20,11 @@ struct NamedWidget {
     const char* Label;  // nullptr for text fields, which start empty instead
 };
 
+void PrintTo(const NamedWidget& c, std::ostream* os)
+{
+    *os << c.WindowName;
+}
+
 template <class T>
 wxWindow* zandrelDialog::*AsWindow(T* zandrelDialog::*member)
 {

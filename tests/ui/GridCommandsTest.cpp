@@ -9,6 +9,7 @@
 #include "GameEntry.h"
 #include "GameNameCrc.h"
 #include "UiTestSupport.h"
+#include "PrintableBytes.h"
 
 namespace {
 
@@ -229,6 +230,11 @@ struct TypedCase {
     std::string typed;
     std::string shown;
 };
+
+void PrintTo(const TypedCase& c, std::ostream* os)
+{
+    *os << '"' << PrintableBytes(c.typed) << "\" shown as \"" << PrintableBytes(c.shown) << '"';
+}
 
 class RenameTyped : public GridCommandsTest, public ::testing::WithParamInterface<TypedCase> {};
 
