@@ -6,8 +6,8 @@
 
 #include "WxTestGuards.h"
 
-namespace {
-
+// Outside an anonymous namespace: wxIMPLEMENT_APP_NO_MAIN defines wxGetApp() for it, which
+// would otherwise be an unused function with internal linkage.
 class TestApp : public wxApp {
 public:
     bool OnInit() override
@@ -21,8 +21,6 @@ public:
         ReportWxAssert(file, line, func, cond, msg);
     }
 };
-
-} // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(TestApp);
 
