@@ -2,6 +2,8 @@
 // genisoimage, some of them then changed in one field the way a broken or hostile image is.
 #include <cstdint>
 #include <fstream>
+#include <map>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -45,6 +47,11 @@ struct Broken {
     const char* what;
     void (*change)(const std::string& path);
 };
+
+void PrintTo(const Broken& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class RootDirectoryOf : public ::testing::TestWithParam<Broken> {};
 

@@ -98,6 +98,9 @@ TEST_F(Fat32Drive, AddListRenameDeleteAndExportKeepTheFileSystemSound)
         ASSERT_TRUE(fat.Unmount());
         EXPECT_TRUE(fat.ReadFile(partOne) == ReadBytes(one));
         EXPECT_TRUE(fat.ReadFile(partTwo) == ReadBytes(two));
+        // Each written alone into free space: one run of clusters each.
+        EXPECT_EQ(fat.ClusterRuns(partOne), 1);
+        EXPECT_EQ(fat.ClusterRuns(partTwo), 1);
         ASSERT_TRUE(fat.Mount());
     }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,11 @@ struct HostileRecord {
     std::vector<std::string> partsPresent;  // files of the record's own stem, made in the drive
 };
 
+void PrintTo(const HostileRecord& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 GameEntry FullName()
 {
     return Record(std::string(32, 'N'), "ul.SLUS_100.05", 1, MediaDVD);  // no zero byte
@@ -200,6 +206,11 @@ struct HostileSystemCnf {
     std::string text;       // the whole system.cnf
     const char* acceptedAs; // the part a harmless boot id gives, or null when the add is refused
 };
+
+void PrintTo(const HostileSystemCnf& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class HostileSystemCnfs : public HostileBase, public ::testing::WithParamInterface<HostileSystemCnf> {
 protected:
