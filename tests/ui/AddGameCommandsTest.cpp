@@ -1,9 +1,13 @@
 // "Browse ..." for the image and "Process ISO ..." on a real dialog, with real images.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <set>
 
 #include <wx/progdlg.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "IsoImage.h"
 #include "UiTestSupport.h"
@@ -57,6 +61,32 @@ protected:
 
 private:
     wxString path_;
+};
+
+// The progress dialog on screen, if any.
+wxProgressDialog* ShownProgressDialog()
+{
+    for (auto node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext()) {
+        auto* progress = dynamic_cast<wxProgressDialog*>(node->GetData());
+        if (progress && progress->IsShown())
+            return progress;
+    }
+    return nullptr;
+}
+
+// A timer of the GUI thread's event loop: it ticks only while that loop dispatches events.
+class LoopTicks {
+public:
+    explicit LoopTicks(std::function<void()> onTick) : OnTick_(std::move(onTick))
+    {
+        Timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTick_(); });
+        Timer_.Start(10);
+    }
+    ~LoopTicks() { Timer_.Stop(); }
+
+private:
+    wxTimer Timer_;
+    std::function<void()> OnTick_;
 };
 
 class AddGameCommands : public DialogTest {
@@ -254,5 +284,51 @@ INSTANTIATE_TEST_SUITE_P(
                                     progress.GetEventHandler()->AddPendingEvent(close);
                                 }}),
     [](const auto& info) { return info.param.Label; });
+
+// The user's way: the real mouse (XTest) on the abort button, from a timer of the GUI's own
+// event loop while the parts are copied. Neither the timer nor the click gets through unless
+// the GUI thread keeps dispatching the X server's events throughout the copy.
+TEST_F(AddGameCommands, RealClickOnTheAbortButtonStopsTheCopy)
+{
+    dialog->FolderPathText->SetValue(wxString::FromUTF8(drive.Path()));
+    dialog->IsoPathText->SetValue(wxString::FromUTF8(GoodImage((std::int64_t(1) << 30) + 5000000)));
+    dialog->GameNameText->SetValue(wxT("Game"));
+
+    using Clock = std::chrono::steady_clock;
+    bool clicked = false;
+    Clock::time_point clickedAt, lastTick;
+    Clock::duration longestPause{};  // while the progress dialog is on screen, until the click
+    LoopTicks ticks([&] {
+        wxProgressDialog* progress = ShownProgressDialog();
+        const Clock::time_point now = Clock::now();
+        if (progress && !clicked && lastTick != Clock::time_point())
+            longestPause = std::max(longestPause, now - lastTick);
+        lastTick = progress ? now : Clock::time_point();
+        if (clicked || !progress || !progress->GetMessage().StartsWith(wxT("Writing game parts")))
+            return;
+        wxWindow* abort = progress->FindWindow(wxID_CANCEL);
+        ASSERT_TRUE(abort);
+        clicked = true;
+        clickedAt = now;
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(abort->ClientToScreen(wxPoint(abort->GetClientSize().x / 2,
+                                                      abort->GetClientSize().y / 2)));
+        mouse.MouseClick();
+    });
+    ShownMessage box;
+    wxTEST_DIALOG(dialog->OnProcessClick(click), MessageBoxCapture(box).Optional());
+    const auto ms = [](Clock::duration d) {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+    };
+    const long long took = ms(Clock::now() - clickedAt);
+
+    ASSERT_TRUE(clicked) << "the GUI's event loop never ran while the parts were copied";
+    EXPECT_EQ(box.Count, 0) << "the run went on to its end: " << box.Message;
+    EXPECT_TRUE(ListNames(drive.Path()).empty());
+    EXPECT_FALSE(PathExists(drive.File("ul.cfg")));
+    std::printf("[ figure ] real click on abort to end of run: %lld ms; longest pause of the GUI "
+                "thread's event loop under the progress dialog: %lld ms\n",
+                took, ms(longestPause));
+}
 
 } // namespace
