@@ -30,7 +30,7 @@ GameEntry MakeGameRecord(const std::string& nameBytes, const wxString& bootId, u
 {
     GameEntry record;
     std::memset(&record, 0, sizeof record);
-    SetNameBytes(record, nameBytes);
+    std::memcpy(record.Name, nameBytes.data(), std::min(nameBytes.size(), sizeof record.Name));
     const std::string image = "ul." + TextToLatin1(bootId).value_or(std::string());
     std::memcpy(record.Image, image.data(), std::min(image.size(), sizeof record.Image));
     record.Parts = static_cast<std::uint8_t>(parts);

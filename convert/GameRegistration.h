@@ -13,8 +13,8 @@
 constexpr std::size_t LoaderMarkerOffset = 53;  // record byte the loader sets in every record
 constexpr std::uint8_t LoaderMarker = 0x08;
 
-// A fresh record: Name zero-filled around the bytes that were checksummed for the part names,
-// Image "ul." + boot id, Reserved zero but for the loader's marker.
+// A fresh record: Name zero-filled after the bytes that were checksummed for the part names
+// (at most 32, which fill it), Image "ul." + boot id, Reserved zero but for the loader's marker.
 GameEntry MakeGameRecord(const std::string& nameBytes, const wxString& bootId, unsigned parts,
                          std::uint8_t media);
 

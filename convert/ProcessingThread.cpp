@@ -139,10 +139,11 @@ void ProcessingThread::Convert()
     const std::string nameBytes(GameName.utf8_str().data());
     if (nameBytes.empty())
         return Fail(_("The game name is empty."));
-    if (nameBytes.size() > NameFieldSize - 1)
+    // The loader reads all 32 bytes of the field; a name that fills it needs no terminator.
+    if (nameBytes.size() > NameFieldSize)
         return Fail(wxString::Format(
             _("The game name \"%s\" is too long: a name may hold at most %d bytes in UTF-8."),
-            GameName, static_cast<int>(NameFieldSize - 1)));
+            GameName, static_cast<int>(NameFieldSize)));
     if (StopAsked())
         return void(Result = false);
 

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,27 @@ struct ParseCase {
     std::string Block;
     std::string BootId;  // UTF-8
 };
+
+// A byte string on one line: printable ASCII as it is, every other byte as \xNN.
+std::string Escaped(const std::string& bytes)
+{
+    std::string out = "\"";
+    for (const unsigned char byte : bytes) {
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += static_cast<char>(byte);
+            continue;
+        }
+        char code[5];
+        std::snprintf(code, sizeof code, "\\x%02X", byte);
+        out += code;
+    }
+    return out + "\"";
+}
+
+void PrintTo(const ParseCase& c, std::ostream* os)
+{
+    *os << c.Label << ": " << Escaped(c.Block) << " -> " << Escaped(c.BootId);
+}
 
 class BootIdParserTest : public ::testing::TestWithParam<ParseCase> {};
 

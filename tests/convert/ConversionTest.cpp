@@ -1,4 +1,5 @@
 // Whole conversions on real images into real folders: parts, record, failures, cancel.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "GameNameCrc.h"
+#include "GameParts.h"
 #include "IsoImage.h"
 #include "RecordingReport.h"
 #include "SmallDrive.h"
@@ -199,6 +201,11 @@ struct NameCase {
     bool Accepted;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.Label << ": " << c.Name.size() << " bytes, " << (c.Accepted ? "accepted" : "refused");
+}
+
 class GameNames : public Conversion, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(GameNames, RecordHoldsTheChecksummedBytesOrTheNameIsRefusedFirst)
@@ -215,14 +222,18 @@ TEST_P(GameNames, RecordHoldsTheChecksummedBytesOrTheNameIsRefusedFirst)
     ASSERT_TRUE(run->Result) << run->Report.FailureText();
     EXPECT_TRUE(PathExists(drive.File(PartName(c.Name, "SLUS_123.45", "00"))));
     EXPECT_TRUE(ReadBytes(drive.File("ul.cfg")) == Record(c.Name, "SLUS_123.45", 1, 0x14));
+    // The record leads back to its parts, as the grid finds them.
+    ASSERT_EQ(run->Report.Records.size(), 1u);
+    EXPECT_TRUE(GameSizeTotal(wxString::FromUTF8(drive.Path()), run->Report.Records[0]).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, GameNames,
     ::testing::Values(NameCase{"ascii31", std::string(31, 'n'), true},
-                      NameCase{"ascii32", std::string(32, 'n'), false},
-                      NameCase{"utf8_31", Repeat("\xC3\xA9", 15) + "a", true},
-                      NameCase{"utf8_32", Repeat("\xC3\xA9", 16), false},
+                      NameCase{"ascii32", std::string(32, 'n'), true},
+                      NameCase{"ascii33", std::string(33, 'n'), false},
+                      NameCase{"utf8_32", Repeat("\xC3\xA9", 16), true},
+                      NameCase{"utf8_33", Repeat("\xC3\xA9", 15) + "a\xC3\xA9", false},
                       NameCase{"blanks", "   ", true}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.Label; });
 
@@ -260,6 +271,22 @@ TEST_F(Conversion, CancelInTheMiddleLeavesNoPartAndNoRecord)
     EXPECT_TRUE(ListNames(drive.Path()).empty());
     std::printf("[ figure ] stop request to end of run: %lld ms\n",
                 static_cast<long long>(stopped.count()));
+}
+
+TEST_F(Conversion, CancelDuringTheChecksWritesNothing)
+{
+    const std::string iso = SmallImage();
+    WriteBytes(drive.File("ul.cfg"), other);
+    RecordingReport report;
+    report.Stop = true;  // asked for while the first check is still on screen
+    const bool result = RunConversion(Request(iso, drive.Path(), "Game"), report);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(report.Failures.empty()) << report.FailureText();
+    EXPECT_TRUE(report.Records.empty());
+    EXPECT_EQ(std::count(report.Statuses.begin(), report.Statuses.end(), wxT("Creating game parts.")),
+              0);
+    EXPECT_EQ(ListNames(drive.Path()), std::vector<std::string>{"ul.cfg"});
+    EXPECT_TRUE(ReadBytes(drive.File("ul.cfg")) == other);
 }
 
 TEST_F(Conversion, ImageLargerThanTheFreeSpaceIsRefusedBeforeWriting)

@@ -50,6 +50,11 @@ struct BlockCase {
     std::int64_t BytesDone;  // full blocks only; the final block is never counted
 };
 
+void PrintTo(const BlockCase& c, std::ostream* os)
+{
+    *os << c.Length << " bytes from " << c.Offset << ", " << c.BytesDone << " in full blocks";
+}
+
 class BlockCounts : public CopyWorker, public ::testing::WithParamInterface<BlockCase> {};
 
 TEST_P(BlockCounts, CopiesTheRangeAndCountsFullBlocks)

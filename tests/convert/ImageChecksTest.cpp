@@ -1,5 +1,6 @@
 // The checks of an image before anything is written, on real files and real images.
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
@@ -12,6 +13,12 @@
 #include "RecordingReport.h"
 #include "RunConversion.h"
 #include "TempDir.h"
+
+// Found by argument-dependent lookup: the tool's enumeration lives in the global namespace.
+static void PrintTo(IsoTool tool, std::ostream* os)
+{
+    *os << (tool == IsoTool::Xorriso ? "xorriso" : "genisoimage");
+}
 
 namespace {
 
@@ -53,6 +60,27 @@ struct NotAnImage {
     const char* Label;
     std::function<void(const std::string&)> Make;
 };
+
+// A byte string on one line: printable ASCII as it is, every other byte as \xNN.
+std::string Escaped(const std::string& bytes)
+{
+    std::string out = "\"";
+    for (const unsigned char byte : bytes) {
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += static_cast<char>(byte);
+            continue;
+        }
+        char code[5];
+        std::snprintf(code, sizeof code, "\\x%02X", byte);
+        out += code;
+    }
+    return out + "\"";
+}
+
+void PrintTo(const NotAnImage& c, std::ostream* os)
+{
+    *os << c.Label;
+}
 
 class NotAnImageTest : public ImageChecks, public ::testing::WithParamInterface<NotAnImage> {};
 
@@ -144,6 +172,13 @@ struct BootIdCase {
     std::string BootId;   // the boot id taken; empty when the image is refused
     std::string Refusal;  // a piece of the refusal's text
 };
+
+void PrintTo(const BootIdCase& c, std::ostream* os)
+{
+    *os << c.Label << ": " << Escaped(c.SystemCnf) << " -> "
+        << (c.BootId.empty() ? "refused, " + Escaped(c.Refusal)
+                             : Escaped(c.BootId));
+}
 
 class BootIdOfImage : public ImageChecks,
                       public ::testing::WithParamInterface<std::tuple<BootIdCase, IsoTool>> {};

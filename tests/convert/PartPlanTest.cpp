@@ -13,6 +13,11 @@ struct PlanCase {
     std::int64_t LastLength;
 };
 
+void PrintTo(const PlanCase& c, std::ostream* os)
+{
+    *os << c.Size << " bytes: " << c.Parts << " parts, the last of " << c.LastLength;
+}
+
 class PartPlanTest : public ::testing::TestWithParam<PlanCase> {};
 
 TEST_P(PartPlanTest, CutsIntoFullPartsAndOneRest)
