@@ -74,6 +74,31 @@ wxProgressDialog* ShownProgressDialog()
     return nullptr;
 }
 
+// Answers a message box like MessageBoxCapture and notes whether a progress dialog was still
+// on screen beneath it.
+class BoxOverProgress : public wxExpectModalBase<wxMessageDialog, BoxOverProgress> {
+public:
+    BoxOverProgress(ShownMessage& into, bool& progressShown)
+        : into_(&into), progressShown_(&progressShown)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        into_->Message = dlg->GetMessage();
+        into_->Caption = dlg->GetTitle();
+        into_->Style = dlg->GetMessageDialogStyle();
+        ++into_->Count;
+        *progressShown_ = ShownProgressDialog() != nullptr;
+        return wxID_OK;
+    }
+
+private:
+    ShownMessage* into_;
+    bool* progressShown_;
+};
+
 // A timer of the GUI thread's event loop: it ticks only while that loop dispatches events.
 class LoopTicks {
 public:
@@ -217,13 +242,15 @@ TEST_F(AddGameCommands, BadImageShowsItsErrorAndNoSuccess)
 
     ProgressWatch watch;
     ShownMessage box;
+    bool progressUnderBox = true;
     // One expectation only: a success box after the error would fail the test.
-    wxTEST_DIALOG(dialog->OnProcessClick(click), MessageBoxCapture(box));
+    wxTEST_DIALOG(dialog->OnProcessClick(click), BoxOverProgress(box, progressUnderBox));
     EXPECT_EQ(box.Count, 1);
     EXPECT_EQ(box.Message, wxT("This is not a valid iso file."));
     EXPECT_EQ(box.Caption, wxT("Error"));
     EXPECT_EQ(box.Style & wxICON_MASK, wxICON_ERROR);
     EXPECT_TRUE(watch.Shown);
+    EXPECT_FALSE(progressUnderBox) << "the progress dialog is hidden before the error box shows";
     EXPECT_TRUE(ListNames(drive.Path()).empty());
 }
 
