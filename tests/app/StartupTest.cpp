@@ -94,6 +94,23 @@ TEST_F(StartupTest, CloseBoxEndsWithZeroReleasesTheLockAndANewStartSucceeds)
     EXPECT_EQ(again.WaitForExit(10s), std::optional<int>(0));
 }
 
+TEST_F(StartupTest, IconInTheWorkingFolderBecomesTheWindowsIcon)
+{
+    TempDir install;  // a program with no icon of its own beside it
+    TempDir work;
+    const std::string program = install.File("zandrel");
+    ASSERT_EQ(RunCommand("cp '" + ZandrelProgram() + "' '" + program + "'"), 0);
+    ASSERT_EQ(RunCommand("cp '" ZANDREL_SOURCE_DIR "/resources/zandrel.ico' '" + work.Path() + "/'"),
+              0);
+
+    ProgramProcess run(program, work.Path(), home.Path(), Log("run"));
+    const Window window = x.WaitForWindow(run.Pid(), MainTitle, 20s);
+    ASSERT_NE(window, 0u) << ReadBytes(Log("run"));
+    EXPECT_TRUE(x.HasIcon(window));
+    x.RequestClose(window);
+    EXPECT_EQ(run.WaitForExit(10s), std::optional<int>(0));
+}
+
 // Where the program finds its icon when the working folder has none.
 struct IconPlace {
     const char* Name;

@@ -91,7 +91,7 @@ TEST_F(DialogTest, DialogIsAFixedSizeWindowWithAMinimizeBox)
     EXPECT_EQ(dialog->GetMinSize(), dialog->GetSize());
 }
 
-TEST_F(DialogTest, FourteenDistinctWindowIds)
+TEST_F(DialogTest, FourteenDistinctWindowIdsDrawnInOrder)
 {
     const long ids[] = {zandrelDialog::ID_STATICTEXT1, zandrelDialog::ID_TEXTCTRL1,
                         zandrelDialog::ID_BUTTON1,     zandrelDialog::ID_STATICTEXT2,
@@ -103,6 +103,9 @@ TEST_F(DialogTest, FourteenDistinctWindowIds)
     const std::set<long> distinct(std::begin(ids), std::end(ids));
     EXPECT_EQ(distinct.size(), 14u);
     EXPECT_EQ(distinct.count(wxID_ANY), 0u);
+    // Drawn one after the other at start-up, in the order of the widgets they name.
+    for (size_t i = 1; i < std::size(ids); ++i)
+        EXPECT_GT(ids[i], ids[i - 1]) << "id " << i;
 }
 
 TEST_F(DialogTest, MediaChoiceOffersDvdSelectedThenCd)
@@ -158,6 +161,7 @@ TEST_F(DialogTest, GridHasThreeLabelledColumnsOf200PixelsAndNoRows)
     EXPECT_TRUE(grid->GetWindowStyleFlag() & wxSIMPLE_BORDER);
     EXPECT_EQ(grid->GetMinSize(), wxSize(703, 226));
     EXPECT_EQ(grid->GetDefaultCellFont(), grid->GetFont());
+    EXPECT_EQ(grid->GetDefaultCellTextColour(), grid->GetForegroundColour());
 }
 
 TEST_F(DialogTest, ClickingACellSelectsItsWholeRow)
@@ -238,6 +242,24 @@ TEST_F(DialogTest, FolderDialogStartsWithNoPath)
     ASSERT_NE(folders, nullptr);
     EXPECT_EQ(folders->GetMessage(), wxString("Select directory"));
     EXPECT_TRUE(folders->GetPath().empty());
+}
+
+// A click reaches the dialog as the button's command event; each button's binding shows in
+// the window its handler opens (the fields are empty, so Process ISO only complains).
+TEST_F(DialogTest, EachButtonsClickReachesItsHandler)
+{
+    const auto click = [](wxButton* button) {
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(event);
+    };
+    wxTEST_DIALOG(click(dialog->BrowseIsoButton),
+                  wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
+    wxTEST_DIALOG(click(dialog->BrowseFolderButton), wxExpectModal<wxDirDialog>::Cancel());
+    ShownMessage box;
+    wxTEST_DIALOG(click(dialog->ProcessButton), MessageBoxCapture(box));
+    EXPECT_EQ(box.Count, 1);
+    EXPECT_EQ(box.Message, wxString("All fields must be filled."));
 }
 
 TEST_F(DialogTest, InitCreatesModelAndTakesTheLockInHome)
