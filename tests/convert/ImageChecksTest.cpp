@@ -238,9 +238,14 @@ TEST_F(ImageChecks, PathWithNonAsciiCharactersConverts)
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     const std::string iso = folder + "/J\xC3\xA9u \xE2\x84\x96" "1.iso";
     ASSERT_TRUE(MakeIsoImage(iso, {{"SYSTEM.CNF", SystemCnfText("SLES_501.23")}}));
-    auto run = Convert(iso, drive.Path(), "Jeu");
+    // The drive's folder too: a stick's label often is not plain ASCII.
+    const std::string target = drive.File("USB-St\xC3\xBC" "ck");
+    ASSERT_EQ(::mkdir(target.c_str(), 0755), 0);
+    auto run = Convert(iso, target, "abc");
     EXPECT_TRUE(run->Result) << run->Report.FailureText();
     EXPECT_TRUE(run->Report.Failures.empty());
+    const std::vector<std::string> written{"ul.BA16A184.SLES_501.23.00", "ul.cfg"};
+    EXPECT_EQ(ListNames(target), written);
 }
 
 } // namespace
