@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 
 #include <wx/translation.h>
 
@@ -14,6 +16,17 @@ namespace {
 bool IsRealFailure(int error)
 {
     return error == ENOSPC || error == EDQUOT || error == EIO || error == EFBIG;
+}
+
+// Memory holds no clusters to interleave, and reserving it is no cheaper than writing it: on
+// tmpfs a reservation only moves the page allocation of every part into one thread, before the
+// parallel copies, where it took longer than the copies themselves.
+bool KeepsNoLayout(int fd)
+{
+    struct statfs info {};
+    if (::fstatfs(fd, &info) != 0)
+        return false;
+    return info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC;
 }
 
 int Reserve(int fd, std::int64_t length)
@@ -53,7 +66,7 @@ PartReservation ReserveParts(const std::vector<wxString>& partPaths,
         outcome.Created.push_back(path);
         parts.push_back(std::move(part));
     }
-    outcome.Reserved = true;
+    outcome.Reserved = !parts.empty() && !KeepsNoLayout(parts.front().Get());
     for (std::size_t i = 0; i < parts.size() && outcome.Reserved; ++i) {
         if (stop.load())
             return outcome;

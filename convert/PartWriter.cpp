@@ -98,11 +98,18 @@ void PartWriter::Finish(std::unique_ptr<IsoPartThread> worker)
         Outcome_ = {PartsOutcome::Kind::Failed, outcome.Error};
 }
 
-// Sleeps up to one report interval, but wakes early once the run is to stop.
+// Sleeps up to one report interval, but wakes early once the run is to stop or every worker has
+// ended: the last part's end is seen within 50 ms, not up to a whole interval later.
 void PartWriter::Pause()
 {
-    for (int slept = 0; slept < ReportIntervalMs && !Stop_.load(); slept += 50)
+    for (int slept = 0; slept < ReportIntervalMs && !Stop_.load() && !AllEnded(); slept += 50)
         wxMilliSleep(50);
+}
+
+bool PartWriter::AllEnded() const
+{
+    return std::none_of(Workers_.begin(), Workers_.end(),
+                        [](const auto& worker) { return worker->IsRunning(); });
 }
 
 void PartWriter::RemoveParts()

@@ -42,6 +42,7 @@ private:
     std::int64_t Pass();
     void Finish(std::unique_ptr<IsoPartThread> worker);
     void Pause();
+    bool AllEnded() const;
 
     const wxString ImagePath_;
     const std::vector<wxString> PartPaths_;

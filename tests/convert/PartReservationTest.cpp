@@ -1,0 +1,221 @@
+// Every part's space reserved after the plan and before the first copy, called the way the part
+// writer calls it: in full on the disk while the files are still empty; memory file systems and
+// one without fallocate used unreserved; a disk without room fails before any copy.
+#include <atomic>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "DiskFolder.h"
+#include "PartReservation.h"
+#include "PartWriter.h"
+#include "IsoImage.h"
+#include "TempDir.h"
+
+namespace {
+
+wxString Wide(const std::string& path)
+{
+    return wxString::FromUTF8(path);
+}
+
+struct FileSpace {
+    std::int64_t Size = -1;
+    std::int64_t Allocated = -1;  // bytes of the blocks the file holds
+};
+
+FileSpace SpaceOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    return {static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_blocks) * 512};
+}
+
+// A folder that is a file system of its own, mounted for the test and unmounted after it
+// (root only): a tmpfs of `size`, a ramfs (which has no fallocate), or an ext4 of `size` made in
+// an image file, a disk that reserves space and fills up.
+class MountedFolder {
+public:
+    MountedFolder(const std::string& type, const std::string& size)
+    {
+        if (::geteuid() != 0)
+            return;
+        std::string source = "zandrel-test", options;
+        if (type == "tmpfs")
+            options = " -o size=" + size;
+        if (type == "ext4") {
+            source = Dir_.File("disk.img");
+            options = " -o loop";
+            if (RunCommand("truncate -s " + size + " " + ShellQuote(source) +
+                           " && mkfs.ext4 -q -F -O ^has_journal " + ShellQuote(source) +
+                           " >/dev/null 2>&1") != 0)
+                return;
+        }
+        Mounted_ = RunCommand("mkdir -p " + ShellQuote(MountPoint()) + " && mount -t " + type +
+                              options + " " + ShellQuote(source) + " " + ShellQuote(MountPoint()) +
+                              " 2>/dev/null") == 0;
+        // ext4 keeps lost+found in its root; the parts go into a folder of their own.
+        if (Mounted_)
+            RunCommand("mkdir " + ShellQuote(Path()));
+    }
+    ~MountedFolder()
+    {
+        if (Mounted_)
+            RunCommand("umount " + ShellQuote(MountPoint()));
+    }
+    MountedFolder(const MountedFolder&) = delete;
+    MountedFolder& operator=(const MountedFolder&) = delete;
+
+    bool Mounted() const { return Mounted_; }
+    std::string Path() const { return MountPoint() + "/drive"; }
+    std::string File(const std::string& name) const { return Path() + "/" + name; }
+    std::int64_t FreeBytes() const
+    {
+        struct statvfs info {};
+        ::statvfs(Path().c_str(), &info);
+        return static_cast<std::int64_t>(info.f_bavail) * info.f_frsize;
+    }
+
+private:
+    std::string MountPoint() const { return Dir_.File("mnt"); }
+
+    TempDir Dir_;
+    bool Mounted_ = false;
+};
+
+#define REQUIRE_MOUNTED(folder)                                                                \
+    if (!(folder).Mounted())                                                                   \
+    GTEST_SKIP() << "needs a file system of its own, which only root can mount"
+
+std::vector<PartRange> PlanOf(const std::vector<std::int64_t>& lengths)
+{
+    std::vector<PartRange> plan;
+    std::int64_t offset = 0;
+    for (unsigned i = 0; i < lengths.size(); ++i) {
+        plan.push_back({offset, lengths[i], i});
+        offset += lengths[i];
+    }
+    return plan;
+}
+
+std::vector<wxString> PartPaths(const std::vector<std::string>& files)
+{
+    std::vector<wxString> paths;
+    for (const std::string& file : files)
+        paths.push_back(Wide(file));
+    return paths;
+}
+
+std::vector<std::string> Narrow(const std::vector<wxString>& paths)
+{
+    std::vector<std::string> narrow;
+    for (const wxString& path : paths)
+        narrow.push_back(std::string(path.utf8_str()));
+    return narrow;
+}
+
+std::vector<std::string> Files(const std::function<std::string(const std::string&)>& in,
+                               std::size_t count)
+{
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < count; ++i)
+        files.push_back(in("ul.0A1B2C3D.SLUS_123.45.0" + std::to_string(i)));
+    return files;
+}
+
+// The plan of an image one part and 12,345 bytes long; an older part of the same name, longer
+// than its new length, is emptied first and reserved anew.
+TEST(Reservation, EveryPartOnTheDiskHoldsItsFullLengthWhileItsSizeIsStillZero)
+{
+    DiskFolder disk;
+    const std::vector<PartRange> plan = PlanParts(PartSize + 12345);
+    const auto files = Files([&](const std::string& name) { return disk.File(name); }, plan.size());
+    WriteBytes(files[1], std::string(5000000, 'o'));
+
+    const std::atomic<bool> stop{false};
+    const PartReservation reservation = ReserveParts(PartPaths(files), plan, stop);
+    EXPECT_TRUE(reservation.Error.empty()) << reservation.Error;
+    EXPECT_TRUE(reservation.Reserved);
+    EXPECT_EQ(Narrow(reservation.Created), files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const FileSpace space = SpaceOf(files[i]);
+        EXPECT_EQ(space.Size, 0) << files[i];
+        EXPECT_GE(space.Allocated, plan[i].Length) << files[i];
+    }
+}
+
+// ramfs has no fallocate; tmpfs is memory, with no layout to keep, and is left to the copies,
+// which then allocate its pages in parallel. Either way the parts are made, empty and
+// unreserved, and the copies fill them.
+class Unreserved : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Unreserved, PartsAreMadeEmptyAndTheCopiesFillThem)
+{
+    MountedFolder drive(GetParam(), "16m");
+    REQUIRE_MOUNTED(drive);
+    DiskFolder disk;
+    const std::string image = disk.File("game.iso");
+    const std::string source = NoisyBytes(2500123);
+    WriteBytes(image, source);
+    const auto files = Files([&](const std::string& name) { return drive.File(name); }, 2);
+    const std::vector<PartRange> plan = PlanOf({1400001, 1100122});
+
+    std::atomic<bool> stop{false};
+    const PartReservation reservation = ReserveParts(PartPaths(files), plan, stop);
+    EXPECT_TRUE(reservation.Error.empty()) << reservation.Error;
+    EXPECT_FALSE(reservation.Reserved);
+    EXPECT_EQ(Narrow(reservation.Created), files);
+    for (const std::string& file : files) {
+        EXPECT_EQ(SpaceOf(file).Size, 0) << file;
+        EXPECT_EQ(SpaceOf(file).Allocated, 0) << file;
+    }
+
+    ReportQueue reports;
+    PartWriter writer(Wide(image), PartPaths(files), plan, stop, reports);
+    const PartsOutcome outcome = writer.WriteAll(static_cast<std::int64_t>(source.size()));
+    EXPECT_EQ(outcome.Result, PartsOutcome::Kind::Written) << outcome.Error;
+    EXPECT_TRUE(ReadBytes(files[0]) == source.substr(0, 1400001));
+    EXPECT_TRUE(ReadBytes(files[1]) == source.substr(1400001));
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, Unreserved, ::testing::Values("ramfs", "tmpfs"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+// A disk with room for two of the three parts: the third one's reservation fails before any
+// copy, naming the part and the reason; every part file made so far is in Created, and the
+// failed run removes them all.
+TEST(ReservationFull, DiskWithoutRoomFailsBeforeAnyCopyAndTheRunLeavesNoPart)
+{
+    MountedFolder drive("ext4", "8m");
+    REQUIRE_MOUNTED(drive);
+    const std::int64_t third = drive.FreeBytes() * 4 / 10;
+    const std::vector<PartRange> plan = PlanOf({third, third, third});
+    DiskFolder disk;
+    const std::string image = disk.File("game.iso");
+    WriteBytes(image, NoisyBytes(static_cast<std::size_t>(3 * third)));
+    const auto files = Files([&](const std::string& name) { return drive.File(name); }, 3);
+
+    std::atomic<bool> stop{false};
+    const PartReservation reservation = ReserveParts(PartPaths(files), plan, stop);
+    EXPECT_EQ(std::string(reservation.Error.utf8_str()),
+              "Could not write the part file \"" + files[2] + "\": No space left on device");
+    EXPECT_EQ(Narrow(reservation.Created), files);
+    for (const std::string& file : files)
+        EXPECT_EQ(SpaceOf(file).Size, 0) << file;
+
+    ReportQueue reports;
+    PartWriter writer(Wide(image), PartPaths(files), plan, stop, reports);
+    const PartsOutcome outcome = writer.WriteAll(3 * third);
+    EXPECT_EQ(outcome.Result, PartsOutcome::Kind::Failed);
+    EXPECT_EQ(outcome.Error, reservation.Error);
+    writer.RemoveParts();
+    EXPECT_TRUE(ListNames(drive.Path()).empty());
+}
+
+} // namespace
