@@ -25,6 +25,7 @@ while getopts "s:n:b:" opt; do
 done
 shift $((OPTIND - 1))
 
+./scripts/install-deps.sh
 TIME=/usr/bin/time
 [ -x "$TIME" ] || { echo "needs /usr/bin/time (package time)" >&2; exit 1; }
 command -v genisoimage >/dev/null || { echo "needs genisoimage (package genisoimage)" >&2; exit 1; }

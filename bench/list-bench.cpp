@@ -1,0 +1,206 @@
+// Lists a drive folder of 1,000 games with 8 parts each the way the games grid fills itself:
+// the list file read (LoadGameList), then every game's name, media and size text, the size from
+// its part files. The parts are sparse files of the right names and sizes. Prints the time of
+// one listing beside the goal.
+//
+// usage: list-bench [--runs N] [--cold] [--keep] [PARENT_FOLDER]
+//   the folder is made inside PARENT_FOLDER (default /var/tmp) and removed at the end, unless
+//   --keep, which prints "folder: PATH" for a listing by other means (zandrel-cli list);
+//   --cold drops the kernel's caches before every listing (root only).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "GameEntry.h"
+#include "GameList.h"
+#include "GameParts.h"
+#include "ListFileWriter.h"
+#include "PartName.h"
+#include "zandrelProcess.h"
+
+namespace {
+
+constexpr unsigned Games = 1000;
+constexpr unsigned PartsPerGame = 8;
+constexpr double GoalMs = 50.0;
+constexpr off_t FullPart = off_t(1) << 30;
+constexpr off_t LastPart = 123456789;
+
+struct Options {
+    int Runs = 20;
+    bool Cold = false;
+    bool Keep = false;
+    std::string Parent = "/var/tmp";
+};
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--runs" && i + 1 < argc)
+            options.Runs = std::max(1, std::atoi(argv[++i]));
+        else if (word == "--cold")
+            options.Cold = true;
+        else if (word == "--keep")
+            options.Keep = true;
+        else if (!word.empty() && word[0] != '-')
+            options.Parent = word;
+        else
+            return false;
+    }
+    return true;
+}
+
+GameEntry BenchRecord(unsigned index)
+{
+    GameEntry entry {};
+    char name[32];
+    std::snprintf(name, sizeof name, "Bench Game %04u", index);
+    SetNameBytes(entry, name);
+    std::snprintf(entry.Image, sizeof entry.Image, "ul.SLUS_%03u.%02u", index / 100, index % 100);
+    entry.Parts = PartsPerGame;
+    entry.Media = MediaDVD;
+    return entry;
+}
+
+// Sparse part files: only their names and sizes matter to a listing.
+bool MakeParts(const std::string& folder, const GameEntry& entry)
+{
+    const auto stem = RecordPartStem(entry);
+    if (!stem)
+        return false;
+    for (unsigned part = 0; part < PartsPerGame; ++part) {
+        const std::string path =
+            folder + "/" + std::string(PartFileName(*stem, part).utf8_str());
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        const bool sized = ::ftruncate(fd, part + 1 < PartsPerGame ? FullPart : LastPart) == 0;
+        ::close(fd);
+        if (!sized)
+            return false;
+    }
+    return true;
+}
+
+bool MakeDrive(const std::string& folder)
+{
+    std::vector<GameEntry> entries;
+    for (unsigned i = 0; i < Games; ++i) {
+        entries.push_back(BenchRecord(i));
+        if (!MakeParts(folder, entries.back()))
+            return false;
+    }
+    if (!RewriteListFile(wxString::FromUTF8(folder), entries).Ok())
+        return false;
+    // The drive settles first: writeback of 8,000 new files is no part of a listing.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    const bool settled = ::syncfs(dir) == 0;
+    ::close(dir);
+    return settled;
+}
+
+void DropCaches()
+{
+    ::sync();
+    if (FILE* drop = std::fopen("/proc/sys/vm/drop_caches", "w")) {
+        std::fputs("3", drop);
+        std::fclose(drop);
+    }
+}
+
+// One listing as the grid does it; returns the milliseconds and the games seen.
+double ListOnce(const wxString& folder, std::size_t& games, std::size_t& corrupted)
+{
+    const auto start = std::chrono::steady_clock::now();
+    zandrelProcess process;
+    const GameList* list = process.LoadGameList(folder);
+    std::size_t text = 0;
+    corrupted = 0;
+    for (const GameEntry& entry : list->Entries) {
+        const wxString size = GameSizeText(folder, entry);
+        text += NameText(entry).length() + MediaText(entry).length() + size.length();
+        corrupted += size == wxT("Corrupted");
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    games = text > 0 ? list->Entries.size() : 0;
+    return std::chrono::duration<double, std::milli>(took).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: %s [--runs N] [--cold] [--keep] [PARENT_FOLDER]\n", argv[0]);
+        return 2;
+    }
+    wxInitializer initializer;
+    if (!initializer.IsOk())
+        return 1;
+    wxLog::EnableLogging(false);
+    if (options.Cold && ::geteuid() != 0) {
+        std::fprintf(stderr, "--cold needs root to drop the kernel's caches\n");
+        return 2;
+    }
+
+    std::string folder = options.Parent + "/zandrel-list-bench-XXXXXX";
+    if (!::mkdtemp(folder.data())) {
+        std::fprintf(stderr, "cannot make a folder in %s: %s\n", options.Parent.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    const bool made = MakeDrive(folder);
+    int status = 1;
+    if (!made) {
+        std::fprintf(stderr, "cannot make the games in %s: %s\n", folder.c_str(), std::strerror(errno));
+    } else {
+        const wxString wideFolder = wxString::FromUTF8(folder);
+        std::vector<double> times;
+        std::size_t games = 0, corrupted = 0;
+        for (int run = 0; run < options.Runs; ++run) {
+            if (options.Cold)
+                DropCaches();
+            times.push_back(ListOnce(wideFolder, games, corrupted));
+        }
+        const double median = Median(times);
+        std::printf("list: %zu records, %u parts each, %zu shown as corrupted; %s caches; %d runs\n",
+                    games, PartsPerGame, corrupted, options.Cold ? "cold" : "warm", options.Runs);
+        std::printf("list: median %.2f ms  min %.2f ms  max %.2f ms  first %.2f ms\n", median,
+                    *std::min_element(times.begin(), times.end()),
+                    *std::max_element(times.begin(), times.end()), times.front());
+        const bool whole = games == Games && corrupted == 0;
+        std::printf("goal listing 1,000 records <= %.0f ms: %s (%.2f ms)\n", GoalMs,
+                    !whole ? "NOT MEASURED (the listing saw other games)"
+                           : median <= GoalMs ? "met" : "MISSED",
+                    median);
+        status = whole ? 0 : 1;
+    }
+    if (options.Keep && made) {
+        std::printf("folder: %s\n", folder.c_str());
+        return status;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return status;
+}
