@@ -62,6 +62,12 @@ struct BadAdd {
     const char* Error;
 };
 
+// Test lines name the case, not its bytes.
+void PrintTo(const BadAdd& value, std::ostream* out)
+{
+    *out << value.Title;
+}
+
 class CliAddFails : public ::testing::TestWithParam<BadAdd> {};
 
 TEST_P(CliAddFails, WithTheConversionsMessageAndTheDriveUntouched)

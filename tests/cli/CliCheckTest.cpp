@@ -19,6 +19,12 @@ struct Broken {
     const char* Problem;  // part of the line that names what is wrong; @N: part N's name
 };
 
+// Test lines name the case, not its bytes.
+void PrintTo(const Broken& value, std::ostream* out)
+{
+    *out << value.Title;
+}
+
 std::string Expected(const Broken& broken)
 {
     std::string text = broken.Problem;

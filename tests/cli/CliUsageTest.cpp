@@ -12,6 +12,12 @@ struct UsageCase {
     const char* Complaint;          // part of the one line that says what is wrong
 };
 
+// Test lines name the case, not its bytes.
+void PrintTo(const UsageCase& value, std::ostream* out)
+{
+    *out << value.Title;
+}
+
 class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageErrors, EndWithStatusTwoAndTheUsage)

@@ -13,6 +13,12 @@ struct LayoutCase {
     bool Holes;
 };
 
+// Test lines name the case, not its bytes.
+void PrintTo(const LayoutCase& value, std::ostream* out)
+{
+    *out << value.Title;
+}
+
 class Layout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layout, CountsRunsAndHoles)
