@@ -1,33 +1,62 @@
 #!/usr/bin/env bash
 # The whole suite under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan), then the
-# conversion tests, where the threads are, under ThreadSanitizer (build-tsan). Any report of
-# either fails the run. Extra arguments go to both cmake configurations.
+# programs where the threads are under ThreadSanitizer (build-tsan): the conversion, the
+# conversion under faults, and zandrel-cli, whose add runs a conversion. Any report of any
+# instrumented process fails the run. Extra arguments go to both cmake configurations.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 JOBS=${JOBS:-$(nproc)}
 ROOT=$PWD
-
 ASAN_BUILD=${ASAN_BUILD:-build-asan}
 TSAN_BUILD=${TSAN_BUILD:-build-tsan}
+XVFB=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
+
+# Reports go to files rather than stderr: the tests start zandrel and zandrel-cli themselves and
+# often look only at their exit status, so a child's report must be caught here.
+fresh_reports() {
+  rm -rf "$1" && mkdir -p "$1"
+}
+no_reports() {
+  local files=("$1"/*)
+  [ -e "${files[0]}" ] || return 0
+  for f in "${files[@]}"; do
+    echo "---- $f" && cat "$f"
+  done
+  echo "== ${#files[@]} sanitizer report(s) in $1" >&2
+  return 1
+}
+
 echo "== ASan + UBSan: every test ($ASAN_BUILD)"
 cmake -S . -B "$ASAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDREL_SANITIZE=ON "$@" >/dev/null
 cmake --build "$ASAN_BUILD" -j"$JOBS"
-# Leaks count too; tests/lsan.supp names the toolkit's own libraries (GTK, GLib, fontconfig),
-# which keep caches for the life of the process on purpose.
-export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1
+ASAN_REPORTS=$ROOT/$ASAN_BUILD/sanitizer-reports
+fresh_reports "$ASAN_REPORTS"
+# Leaks count too; tests/lsan.supp names only toolkit libraries, which keep caches for the life
+# of the process on purpose.
+export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:log_path=$ASAN_REPORTS/asan
 export LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp:print_suppressions=0
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-  ctest --test-dir "$ASAN_BUILD" --output-on-failure -j"$JOBS"
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$ASAN_REPORTS/ubsan
+status=0
+"${XVFB[@]}" ctest --test-dir "$ASAN_BUILD" --output-on-failure -j"$JOBS" || status=1
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+no_reports "$ASAN_REPORTS" || status=1
+[ "$status" -eq 0 ] || exit 1
 
-echo "== TSan: the conversion tests ($TSAN_BUILD)"
+echo "== TSan: conversion, conversion under faults, zandrel-cli ($TSAN_BUILD)"
+TSAN_PROGRAMS=(test_convert test_faults test_cli)
 cmake -S . -B "$TSAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDREL_TSAN=ON "$@" >/dev/null
-TSAN_TARGETS=(test_convert)
-cmake --build "$TSAN_BUILD" -j"$JOBS" --target "${TSAN_TARGETS[@]}"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$ROOT/tests/tsan.supp"
-for program in "${TSAN_TARGETS[@]}"; do
-  "./$TSAN_BUILD/tests/$program" --gtest_brief=1
-done
+cmake --build "$TSAN_BUILD" -j"$JOBS" --target "${TSAN_PROGRAMS[@]}"
+TSAN_REPORTS=$ROOT/$TSAN_BUILD/sanitizer-reports
+fresh_reports "$TSAN_REPORTS"
+# wxWidgets is not instrumented: TSan cannot see its thread-safe static initialisers (a worker
+# that is first to log builds wx's per-thread registry lock), so the mutex calls wx makes would be
+# reported against their own construction. ignore_noninstrumented_modules drops only the memory
+# accesses of calls made from such libraries; their locks still order zandrel's accesses.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$ROOT/tests/tsan.supp:log_path=$TSAN_REPORTS/tsan"
+labels=$(IFS='|'; echo "^(${TSAN_PROGRAMS[*]})\$")
+ctest --test-dir "$TSAN_BUILD" -L "$labels" --output-on-failure -j"$JOBS" || status=1
+unset TSAN_OPTIONS
+no_reports "$TSAN_REPORTS" || status=1
+[ "$status" -eq 0 ] || exit 1
 echo "== sanitizers: clean"
