@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang under ASan + UBSan into build-fuzz and runs each of them for
-# SECONDS (default 300), all at the same time, then prints executions and exec/s per target.
+# SECONDS (default 300), all at the same time, then prints per target the executions, exec/s,
+# coverage (edges reached) and corpus size.
 #   fuzz/run.sh [SECONDS] [TARGET ...]
 # The growing corpora stay in build-fuzz/corpus/<target>; anything found (crash, leak, timeout,
-# out of memory) lands in build-fuzz/artifacts/<target>/ and is listed at the end. Keep each one
-# as a regression case in fuzz/regressions/<target>/ (replayed by test_convert and test_store).
+# out of memory) lands in build-fuzz/artifacts/<target>/ and is listed at the end; the exit
+# status is 1 when this run found anything. Keep each one as a regression case in
+# fuzz/regressions/<target>/ (replayed by test_convert and test_store). FUZZ_BUILD=DIR builds
+# elsewhere than build-fuzz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-300}
@@ -18,8 +21,10 @@ cmake -S . -B "$BUILD" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" >/dev/null
 
 # The list target writes and renames files for every input: a RAM-backed folder keeps it fast.
+# Findings of earlier runs stay in the artifacts folders; only newer ones count for this run.
+STARTED=$(mktemp)
 SCRATCH=$(mktemp -d "$( [ -w /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/zandrel-fuzz.XXXXXX")
-trap 'rm -rf "$SCRATCH"' EXIT
+trap 'rm -rf "$SCRATCH" "$STARTED"' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
@@ -36,20 +41,22 @@ done
 wait
 
 status=0
-printf '\n%-20s %8s %12s %10s %8s  %s\n' target seconds executions "exec/s" corpus findings
+printf '\n%-20s %8s %12s %10s %8s %8s  %s\n' target seconds executions "exec/s" coverage corpus findings
 for t in "${TARGETS[@]}"; do
   # The fork mode's last status line: "#RUNS: cov: C ft: F corp: N exec/s E oom/timeout/crash: ..."
   last=$(grep -E '^#[0-9]+: cov:' "$BUILD/artifacts/$t.log" | tail -1 || true)
   runs=$(sed -nE 's/^#([0-9]+):.*/\1/p' <<<"$last")
   rate=$(sed -nE 's/.*exec\/s ([0-9]+).*/\1/p' <<<"$last")
+  cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$last")
   corp=$(sed -nE 's/.*corp: ([0-9]+).*/\1/p' <<<"$last")
   secs=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$last")
-  found=$(find "$BUILD/artifacts/$t" -type f | wc -l)
-  printf '%-20s %8s %12s %10s %8s  %s\n' "$t" "${secs:-?}" "${runs:-?}" "${rate:-?}" "${corp:-?}" "$found"
+  found=$(find "$BUILD/artifacts/$t" -type f -newer "$STARTED" | wc -l)
+  printf '%-20s %8s %12s %10s %8s %8s  %s\n' "$t" "${secs:-?}" "${runs:-?}" "${rate:-?}" "${cov:-?}" \
+    "${corp:-?}" "$found"
   [ "$found" -eq 0 ] || status=1
 done
 for t in "${TARGETS[@]}"; do
-  find "$BUILD/artifacts/$t" -type f -printf "found: %p (%s bytes)\n"
+  find "$BUILD/artifacts/$t" -type f -newer "$STARTED" -printf "found: %p (%s bytes)\n"
 done
 echo "logs: $BUILD/artifacts/<target>.log"
 exit $status
