@@ -145,8 +145,25 @@ bool Tmpfs::FillLeaving(const std::string& name, std::uint64_t leave)
     const int fd = ::open(File(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    const std::uint64_t take = free - leave;
-    const bool ok = take == 0 || ::posix_fallocate(fd, 0, static_cast<off_t>(take)) == 0;
+    // Writers at work on the drive take space between the look and the fallocate; then take
+    // what is free now, on top of what the file holds, until nothing but `leave` is left.
+    std::uint64_t held = 0;
+    bool ok = false;
+    for (int attempt = 0; attempt < 1000 && !ok; ++attempt) {
+        const std::uint64_t now = attempt == 0 ? free : FreeBytes();
+        if (now < leave)
+            break;
+        const std::uint64_t take = now - leave;
+        if (take == 0) {
+            ok = true;
+            break;
+        }
+        const int error = ::posix_fallocate(fd, static_cast<off_t>(held), static_cast<off_t>(take));
+        if (error == 0)
+            held += take;
+        else if (error != ENOSPC)
+            break;
+    }
     ::close(fd);
     return ok;
 }
