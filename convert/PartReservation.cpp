@@ -26,7 +26,7 @@ bool KeepsNoLayout(int fd)
     struct statfs info {};
     if (::fstatfs(fd, &info) != 0)
         return false;
-    return info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC;
+    return info.f_type == TMPFS_MAGIC;
 }
 
 int Reserve(int fd, std::int64_t length)

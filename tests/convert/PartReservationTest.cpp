@@ -148,8 +148,8 @@ TEST(Reservation, EveryPartOnTheDiskHoldsItsFullLengthWhileItsSizeIsStillZero)
     }
 }
 
-// ramfs has no fallocate; tmpfs is memory, with no layout to keep, and is left to the copies,
-// which then allocate its pages in parallel. Either way the parts are made, empty and
+// ramfs refuses fallocate (EOPNOTSUPP); tmpfs is memory, with no layout to keep, and is left to
+// the copies, which then allocate its pages in parallel. Either way the parts are made, empty and
 // unreserved, and the copies fill them.
 class Unreserved : public ::testing::TestWithParam<const char*> {};
 
