@@ -33,8 +33,8 @@ cmake --build "$ASAN_BUILD" -j"$JOBS"
 ASAN_REPORTS=$ROOT/$ASAN_BUILD/sanitizer-reports
 fresh_reports "$ASAN_REPORTS"
 # Leaks count too; tests/lsan.supp names only toolkit libraries, which keep caches for the life
-# of the process on purpose.
-export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:log_path=$ASAN_REPORTS/asan
+# of the process on purpose, and relies on the fast unwinder (see there).
+export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:log_path=$ASAN_REPORTS/asan
 export LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$ASAN_REPORTS/ubsan
 status=0
