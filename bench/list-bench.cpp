@@ -25,6 +25,7 @@
 #include "GameList.h"
 #include "GameParts.h"
 #include "ListFileWriter.h"
+#include "PartFolder.h"
 #include "PartName.h"
 #include "zandrelProcess.h"
 
@@ -127,10 +128,11 @@ double ListOnce(const wxString& folder, std::size_t& games, std::size_t& corrupt
     const auto start = std::chrono::steady_clock::now();
     zandrelProcess process;
     const GameList* list = process.LoadGameList(folder);
+    const PartFolder parts(folder);
     std::size_t text = 0;
     corrupted = 0;
     for (const GameEntry& entry : list->Entries) {
-        const wxString size = GameSizeText(folder, entry);
+        const wxString size = parts.GameSizeText(entry);
         text += NameText(entry).length() + MediaText(entry).length() + size.length();
         corrupted += size == wxT("Corrupted");
     }

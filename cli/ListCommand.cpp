@@ -8,7 +8,7 @@
 #include "Console.h"
 #include "DriveFolder.h"
 #include "ExitStatus.h"
-#include "GameParts.h"
+#include "PartFolder.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ const wxCmdLineEntryDesc ListOptions[] = {
     {wxCMD_LINE_PARAM, nullptr, nullptr, wxTRANSLATE("FOLDER"), wxCMD_LINE_VAL_STRING, 0},
     wxCMD_LINE_DESC_END};
 
-nlohmann::json GameJson(const wxString& folder, const GameEntry& entry)
+nlohmann::json GameJson(const PartFolder& parts, const GameEntry& entry)
 {
-    const auto size = GameSizeTotal(folder, entry);
+    const auto size = parts.GameSizeTotal(entry);
     return {
         {"name", Utf8(NameText(entry))},
         {"boot_id", Utf8(BootIdText(entry))},
@@ -33,10 +33,10 @@ nlohmann::json GameJson(const wxString& folder, const GameEntry& entry)
 }
 
 // Name, media, size, boot id and parts, separated by tabs.
-wxString GameLine(const wxString& folder, const GameEntry& entry)
+wxString GameLine(const PartFolder& parts, const GameEntry& entry)
 {
     return VisibleText(NameText(entry)) + wxT("\t") + MediaText(entry) + wxT("\t") +
-           GameSizeText(folder, entry) + wxT("\t") + VisibleText(BootIdText(entry)) + wxT("\t") +
+           parts.GameSizeText(entry) + wxT("\t") + VisibleText(BootIdText(entry)) + wxT("\t") +
            wxString::Format(wxT("%u"), static_cast<unsigned>(entry.Parts));
 }
 
@@ -55,15 +55,16 @@ int RunListCommand(const CommandWords& words)
     if (!list)
         return ExitFailed;
 
+    const PartFolder parts(folder);
     if (parser.Found(wxT("json"))) {
         nlohmann::json games = nlohmann::json::array();
         for (const GameEntry& entry : list->Entries)
-            games.push_back(GameJson(folder, entry));
+            games.push_back(GameJson(parts, entry));
         PrintOutLine(wxString::FromUTF8(
             games.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)));
         return ExitSuccess;
     }
     for (const GameEntry& entry : list->Entries)
-        PrintOutLine(GameLine(folder, entry));
+        PrintOutLine(GameLine(parts, entry));
     return ExitSuccess;
 }

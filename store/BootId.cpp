@@ -1,15 +1,21 @@
 #include "BootId.h"
 
+#include <string_view>
+
 #include <wx/translation.h>
 
 #include "VisibleText.h"
 
 namespace {
 
+// Every record of a listing passes here, so the characters are looked up without building a
+// string for each one.
 bool IsForbidden(wxUniChar ch)
 {
+    static constexpr std::wstring_view Forbidden = L"/\\\"*:<>?|";
     const auto code = ch.GetValue();
-    return code < 0x20 || code == 0x7F || wxString(wxT("/\\\"*:<>?|")).Find(ch) != wxNOT_FOUND;
+    return code < 0x20 || code == 0x7F ||
+           Forbidden.find(static_cast<wchar_t>(code)) != std::wstring_view::npos;
 }
 
 } // namespace

@@ -7,11 +7,9 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include <wx/filename.h>
-#include <wx/translation.h>
-
 #include "BootId.h"
 #include "GameNameCrc.h"
+#include "PartFolder.h"
 #include "PartName.h"
 #include "SystemText.h"
 
@@ -82,24 +80,10 @@ std::vector<PartFile> FindGameParts(const wxString& folder, const GameEntry& ent
 
 std::optional<std::uint64_t> GameSizeTotal(const wxString& folder, const GameEntry& entry)
 {
-    const auto stem = RecordPartStem(entry);
-    if (!stem || entry.Parts == 0)
-        return std::nullopt;
-    std::uint64_t total = 0;
-    for (unsigned index = 0; index < entry.Parts; ++index) {
-        const auto path = NativePath(JoinPath(folder, PartFileName(*stem, index)));
-        const auto size = path ? RegularFileSize(*path) : std::nullopt;
-        if (!size)
-            return std::nullopt;
-        total += *size;
-    }
-    if (total == 0)
-        return std::nullopt;
-    return total;
+    return PartFolder(folder).GameSizeTotal(entry);
 }
 
 wxString GameSizeText(const wxString& folder, const GameEntry& entry)
 {
-    const std::uint64_t total = GameSizeTotal(folder, entry).value_or(0);
-    return wxFileName::GetHumanReadableSize(wxULongLong(total), _("Corrupted"), 2);
+    return PartFolder(folder).GameSizeText(entry);
 }

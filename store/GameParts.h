@@ -25,9 +25,7 @@ std::optional<wxString> RecordPartStem(const GameEntry& entry);
 std::vector<PartFile> FindGameParts(const wxString& folder, const GameEntry& entry,
                                     int* listError = nullptr);
 
-// Total size of parts 00 .. Parts-1 (upper-case hex indexes, as the conversion names them);
-// nothing when a part is missing, Parts is 0, the boot id is unusable or the total is 0.
+// One game's PartFolder::GameSizeTotal and GameSizeText, the folder opened for it alone; a list
+// of games shares one PartFolder instead.
 std::optional<std::uint64_t> GameSizeTotal(const wxString& folder, const GameEntry& entry);
-
-// The grid's Size text: human-readable total, or "Corrupted".
 wxString GameSizeText(const wxString& folder, const GameEntry& entry);

@@ -2,6 +2,25 @@
 
 #include <wx/filename.h>
 
+namespace {
+
+// Upper-case hexadecimal, at least `width` digits. By hand: a listing names every part of every
+// game, and going through printf for it was a sixth of the listing's work.
+std::string HexDigits(std::uint32_t value, std::size_t width)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), Hex[value % 16]);
+        value /= 16;
+    } while (value != 0);
+    if (digits.size() < width)
+        digits.insert(digits.begin(), width - digits.size(), '0');
+    return digits;
+}
+
+} // namespace
+
 wxString JoinPath(const wxString& folder, const wxString& name)
 {
     return folder + wxFileName::GetPathSeparators()[0] + name;
@@ -19,10 +38,16 @@ wxString BackupFilePath(const wxString& folder)
 
 wxString PartStem(std::uint32_t nameCrc, const wxString& bootId)
 {
-    return wxString::Format(wxT("ul.%08X."), static_cast<unsigned>(nameCrc)) + bootId + wxT(".");
+    return wxT("ul.") + wxString::FromAscii(HexDigits(nameCrc, 8).c_str()) + wxT(".") + bootId +
+           wxT(".");
 }
 
 wxString PartFileName(const wxString& stem, unsigned index)
 {
-    return stem + wxString::Format(wxT("%02X"), index);
+    return stem + wxString::FromAscii(PartIndexDigits(index).c_str());
+}
+
+std::string PartIndexDigits(unsigned index)
+{
+    return HexDigits(index, 2);
 }

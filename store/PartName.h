@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <wx/string.h>
 
@@ -16,3 +17,6 @@ wxString PartStem(std::uint32_t nameCrc, const wxString& bootId);
 
 // Stem + index as at least two upper-case hexadecimal digits (00 .. 09, 0A, ...).
 wxString PartFileName(const wxString& stem, unsigned index);
+
+// Those digits alone, as ASCII, for a name put together from a stem already in file-name bytes.
+std::string PartIndexDigits(unsigned index);

@@ -1,6 +1,6 @@
 #include "GamesGridFill.h"
 
-#include "GameParts.h"
+#include "PartFolder.h"
 
 void ClearGamesGrid(wxGrid& grid)
 {
@@ -15,12 +15,13 @@ GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& f
     GameList* list = process.LoadGameList(folder);
     if (!list->Valid)
         return list;
+    const PartFolder parts(folder);
     for (const GameEntry& entry : list->Entries) {
         grid.AppendRows(1, true);
         const int row = grid.GetNumberRows() - 1;
         grid.SetCellValue(row, 0, NameText(entry));
         grid.SetCellValue(row, 1, MediaText(entry));
-        grid.SetCellValue(row, 2, GameSizeText(folder, entry));
+        grid.SetCellValue(row, 2, parts.GameSizeText(entry));
     }
     return list;
 }

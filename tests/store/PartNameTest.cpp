@@ -37,6 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PartNameCase{"abc", "SLUS_209.46", 9, "ul.BA16A184.SLUS_209.46.09"},
                       PartNameCase{"abc", "SLUS_209.46", 10, "ul.BA16A184.SLUS_209.46.0A"},
                       PartNameCase{"abc", "SLUS_209.46", 31, "ul.BA16A184.SLUS_209.46.1F"},
+                      // The last index a record can count, and past two digits no padding.
+                      PartNameCase{"abc", "SLUS_209.46", 254, "ul.BA16A184.SLUS_209.46.FE"},
+                      PartNameCase{"abc", "SLUS_209.46", 256, "ul.BA16A184.SLUS_209.46.100"},
                       // The empty name checksums to 0, still written as eight digits.
                       PartNameCase{"", "SCES_500.51", 0, "ul.00000000.SCES_500.51.00"},
                       // Leading zeros of the checksum are kept, digits are upper case.
