@@ -18,6 +18,9 @@ std::vector<std::string> InputFiles()
     std::vector<std::string> files;
     for (const char* kind : {"regressions", "seeds"}) {
         const std::string folder = std::string(ZANDREL_SOURCE_DIR) + "/fuzz/" + kind + "/fuzz_list_file";
+        // git keeps no empty folder: a target without kept crashers has no regressions folder.
+        if (!PathExists(folder))
+            continue;
         for (const std::string& name : ListNames(folder))
             files.push_back(folder + "/" + name);
     }
