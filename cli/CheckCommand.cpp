@@ -70,11 +70,12 @@ int RunCheckCommand(const CommandWords& words)
         return ExitFailed;
 
     const std::set<wxString> expected = ExpectedPartNames(list->Entries);
+    PartFolder parts(folder);
     const bool json = parser.Found(wxT("json"));
     nlohmann::json games = nlohmann::json::array();
     bool allSound = true;
     for (const GameEntry& entry : list->Entries) {
-        const GameCheck game = CheckGame(folder, entry, expected);
+        const GameCheck game = CheckGame(folder, parts, entry, expected);
         allSound = allSound && game.Sound();
         if (json)
             games.push_back(CheckJson(game));

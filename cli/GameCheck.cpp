@@ -133,7 +133,7 @@ std::set<wxString> ExpectedPartNames(const std::vector<GameEntry>& entries)
     return names;
 }
 
-GameCheck CheckGame(const wxString& folder, const GameEntry& entry,
+GameCheck CheckGame(const wxString& folder, PartFolder& parts, const GameEntry& entry,
                     const std::set<wxString>& expectedNames)
 {
     GameCheck game;
@@ -154,7 +154,7 @@ GameCheck CheckGame(const wxString& folder, const GameEntry& entry,
         game.Files.push_back(LookAtPart(folder, PartFileName(*stem, i)));
         CheckPart(game, game.Files.back(), i + 1 == entry.Parts);
     }
-    for (const PartFile& file : FindGameParts(folder, entry))
+    for (const PartFile& file : parts.GameParts(entry))
         if (expectedNames.count(file.Name) == 0)
             game.Problems.push_back(wxString::Format(_("stray file %s beyond the game's parts"),
                                                      Quoted(file.Name)));

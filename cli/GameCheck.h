@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include "GameEntry.h"
+#include "PartFolder.h"
 #include "PartLayout.h"
 
 constexpr std::uint64_t FullPartSize = std::uint64_t(1) << 30;
@@ -35,7 +36,8 @@ struct GameCheck {
 // called a stray of another whose prefix it shares.
 std::set<wxString> ExpectedPartNames(const std::vector<GameEntry>& entries);
 
-GameCheck CheckGame(const wxString& folder, const GameEntry& entry,
+// `parts` is the same folder, shared by every game of the check so that it is read once.
+GameCheck CheckGame(const wxString& folder, PartFolder& parts, const GameEntry& entry,
                     const std::set<wxString>& expectedNames);
 
 // Files of the folder named like a part file ("ul.<checksum>.<boot id>.<index>") whose prefix

@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <wx/string.h>
 
 #include "GameEntry.h"
+#include "GameParts.h"
 
 class PartFolder {
 public:
@@ -26,6 +29,19 @@ public:
     // The grid's Size text: human-readable total, or "Corrupted".
     wxString GameSizeText(const GameEntry& entry) const;
 
+    // FindGameParts for one game of the list. The folder's names are read once, at the first
+    // call, and every later game is matched against them, not against a new reading.
+    std::vector<PartFile> GameParts(const GameEntry& entry, int* listError = nullptr);
+
 private:
-    int fd_ = -1;
+    struct Names {
+        std::vector<std::string> Sorted;  // file-name bytes, byte order
+        int Error = 0;                    // errno of a folder that could not be read
+    };
+    const Names& FolderNames();
+
+    wxString folder_;
+    int fd_ = -1;        // O_PATH: for lookups inside the folder only
+    int openError_ = 0;  // errno of the open; 0 also when the path has no file-name bytes
+    std::optional<Names> names_;
 };
