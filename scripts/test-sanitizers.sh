@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The whole suite under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan), then the
-# programs where the threads are under ThreadSanitizer (build-tsan): the conversion, the
-# conversion under faults, and zandrel-cli, whose add runs a conversion. Any report of any
-# instrumented process fails the run. Extra arguments go to both cmake configurations.
+# The whole suite under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan), then every
+# program whose tests start threads under ThreadSanitizer (build-tsan): the conversion, the
+# conversion under faults, zandrel-cli (its add runs a conversion) and the dialog (Process ISO
+# runs one under the progress dialog). Any report of any instrumented process fails the run.
+# Extra arguments go to both cmake configurations.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -12,8 +13,9 @@ ASAN_BUILD=${ASAN_BUILD:-build-asan}
 TSAN_BUILD=${TSAN_BUILD:-build-tsan}
 XVFB=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
 
-# Reports go to files rather than stderr: the tests start zandrel and zandrel-cli themselves and
-# often look only at their exit status, so a child's report must be caught here.
+# ASan, LSan and TSan reports go to files rather than stderr: the tests start zandrel and
+# zandrel-cli themselves and often look only at their exit status, so a child's report must be
+# caught here.
 fresh_reports() {
   rm -rf "$1" && mkdir -p "$1"
 }
@@ -36,26 +38,28 @@ fresh_reports "$ASAN_REPORTS"
 # of the process on purpose, and relies on the fast unwinder (see there).
 export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:log_path=$ASAN_REPORTS/asan
 export LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp:print_suppressions=0
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$ASAN_REPORTS/ubsan
+# GCC's UBSan runtime writes to stderr whatever log_path says; its own exit status (99, which no
+# test expects of a program) makes any process that hits undefined behaviour fail its test.
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=99
 status=0
 "${XVFB[@]}" ctest --test-dir "$ASAN_BUILD" --output-on-failure -j"$JOBS" || status=1
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 no_reports "$ASAN_REPORTS" || status=1
 [ "$status" -eq 0 ] || exit 1
 
-echo "== TSan: conversion, conversion under faults, zandrel-cli ($TSAN_BUILD)"
-TSAN_PROGRAMS=(test_convert test_faults test_cli)
+echo "== TSan: conversion, conversion under faults, zandrel-cli, dialog ($TSAN_BUILD)"
+TSAN_PROGRAMS=(test_convert test_faults test_cli test_ui)
 cmake -S . -B "$TSAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDREL_TSAN=ON "$@" >/dev/null
 cmake --build "$TSAN_BUILD" -j"$JOBS" --target "${TSAN_PROGRAMS[@]}"
 TSAN_REPORTS=$ROOT/$TSAN_BUILD/sanitizer-reports
 fresh_reports "$TSAN_REPORTS"
-# wxWidgets is not instrumented: TSan cannot see its thread-safe static initialisers (a worker
-# that is first to log builds wx's per-thread registry lock), so the mutex calls wx makes would be
-# reported against their own construction. ignore_noninstrumented_modules drops only the memory
+# wxWidgets is not instrumented: TSan cannot see its thread-safe static initialisers (the first
+# thread to ask wxLog whether it may log builds a lock that wx keeps in a function's static), so
+# the lock calls wx makes would be reported against the lock's own construction. ignore_noninstrumented_modules drops only the memory
 # accesses of calls made from such libraries; their locks still order zandrel's accesses.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$ROOT/tests/tsan.supp:log_path=$TSAN_REPORTS/tsan"
 labels=$(IFS='|'; echo "^(${TSAN_PROGRAMS[*]})\$")
-ctest --test-dir "$TSAN_BUILD" -L "$labels" --output-on-failure -j"$JOBS" || status=1
+"${XVFB[@]}" ctest --test-dir "$TSAN_BUILD" -L "$labels" --output-on-failure -j"$JOBS" || status=1
 unset TSAN_OPTIONS
 no_reports "$TSAN_REPORTS" || status=1
 [ "$status" -eq 0 ] || exit 1
