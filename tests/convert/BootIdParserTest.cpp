@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "BootIdParser.h"
+#include "PrintableBytes.h"
 
 namespace {
 
@@ -14,20 +15,10 @@ struct ParseCase {
     std::string BootId;  // UTF-8
 };
 
-// A byte string on one line: printable ASCII as it is, every other byte as \xNN.
+// A byte string on one line, quoted.
 std::string Escaped(const std::string& bytes)
 {
-    std::string out = "\"";
-    for (const unsigned char byte : bytes) {
-        if (byte >= 0x20 && byte < 0x7F) {
-            out += static_cast<char>(byte);
-            continue;
-        }
-        char code[5];
-        std::snprintf(code, sizeof code, "\\x%02X", byte);
-        out += code;
-    }
-    return out + "\"";
+    return "\"" + PrintableBytes(bytes) + "\"";
 }
 
 void PrintTo(const ParseCase& c, std::ostream* os)

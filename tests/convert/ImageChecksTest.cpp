@@ -10,6 +10,7 @@
 
 #include "GameNameCrc.h"
 #include "IsoImage.h"
+#include "PrintableBytes.h"
 #include "RecordingReport.h"
 #include "RunConversion.h"
 #include "TempDir.h"
@@ -61,20 +62,10 @@ struct NotAnImage {
     std::function<void(const std::string&)> Make;
 };
 
-// A byte string on one line: printable ASCII as it is, every other byte as \xNN.
+// A byte string on one line, quoted.
 std::string Escaped(const std::string& bytes)
 {
-    std::string out = "\"";
-    for (const unsigned char byte : bytes) {
-        if (byte >= 0x20 && byte < 0x7F) {
-            out += static_cast<char>(byte);
-            continue;
-        }
-        char code[5];
-        std::snprintf(code, sizeof code, "\\x%02X", byte);
-        out += code;
-    }
-    return out + "\"";
+    return "\"" + PrintableBytes(bytes) + "\"";
 }
 
 void PrintTo(const NotAnImage& c, std::ostream* os)
