@@ -19,13 +19,18 @@ XVFB=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
 fresh_reports() {
   rm -rf "$1" && mkdir -p "$1"
 }
+# A report is an error or a warning. A process killed by a test (the kill -9 runs) while the
+# leak check stops its threads leaves only a note that a thread was gone, which is shown but is
+# not a finding.
 no_reports() {
-  local files=("$1"/*)
-  [ -e "${files[0]}" ] || return 0
-  for f in "${files[@]}"; do
+  local found=0 f
+  for f in "$1"/*; do
+    [ -e "$f" ] || continue
     echo "---- $f" && cat "$f"
+    if grep -q -e 'ERROR: ' -e 'WARNING: ' "$f"; then found=$((found + 1)); fi
   done
-  echo "== ${#files[@]} sanitizer report(s) in $1" >&2
+  [ "$found" -eq 0 ] && return 0
+  echo "== $found sanitizer report(s) in $1" >&2
   return 1
 }
 
