@@ -86,10 +86,7 @@ public:
 protected:
     int OnInvoked(wxMessageDialog* dlg) const override
     {
-        into_->Message = dlg->GetMessage();
-        into_->Caption = dlg->GetTitle();
-        into_->Style = dlg->GetMessageDialogStyle();
-        ++into_->Count;
+        into_->Take(*dlg);
         *progressShown_ = ShownProgressDialog() != nullptr;
         return wxID_OK;
     }

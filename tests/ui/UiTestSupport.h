@@ -106,6 +106,14 @@ struct ShownMessage {
     wxString Caption;
     long Style = 0;
     int Count = 0;  // how many boxes this record has taken
+
+    void Take(const wxMessageDialog& box)
+    {
+        Message = box.GetMessage();
+        Caption = box.GetTitle();
+        Style = box.GetMessageDialogStyle();
+        ++Count;
+    }
 };
 
 // Answers one message box with `id` (wxID_OK by default) and records its texts and style.
@@ -116,10 +124,7 @@ public:
 protected:
     int OnInvoked(wxMessageDialog* dlg) const override
     {
-        into_->Message = dlg->GetMessage();
-        into_->Caption = dlg->GetTitle();
-        into_->Style = dlg->GetMessageDialogStyle();
-        ++into_->Count;
+        into_->Take(*dlg);
         return id_;
     }
 
