@@ -15,18 +15,9 @@
 
 #include "Fat32Image.h"
 #include "FaultSupport.h"
-#include "GameNameCrc.h"
 #include "IsoImage.h"
 
 namespace {
-
-std::string PartName(const std::string& name, const std::string& bootId, unsigned index)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "ul.%08X.%s.%02X", static_cast<unsigned>(GameNameCrc(name)),
-                  bootId.c_str(), index);
-    return text;
-}
 
 std::vector<std::string> Sorted(std::vector<std::string> names)
 {
@@ -85,9 +76,9 @@ TEST_F(Fat32Drive, AddListRenameDeleteAndExportKeepTheFileSystemSound)
     const std::string one = images.File("one.iso"), two = images.File("two.iso");
     MakeGameImage(one, SystemCnfText("SLUS_212.34"), 6 << 20, 7);
     MakeGameImage(two, SystemCnfText("SLES_543.21"), 1 << 20, 8);
-    const std::string partOne = PartName("Game One", "SLUS_212.34", 0);
-    const std::string partTwo = PartName("Game Two", "SLES_543.21", 0);
-    const std::string partRenamed = PartName("Renamed Game", "SLUS_212.34", 0);
+    const std::string partOne = PartNameOf("Game One", "SLUS_212.34", 0);
+    const std::string partTwo = PartNameOf("Game Two", "SLES_543.21", 0);
+    const std::string partRenamed = PartNameOf("Renamed Game", "SLUS_212.34", 0);
 
     Cli({"add", Drive(), one, "--name", "Game One"});
     ExpectDrive({"ul.cfg", partOne}, {"Game One"});
@@ -143,8 +134,8 @@ TEST_F(LargeFat32Drive, TwoPartGameIsWrittenAndExportedWhole)
         file.seekp(part - (1 << 20));
         ASSERT_TRUE(file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
     }
-    const std::string first = PartName("Large Game", "SLUS_299.99", 0);
-    const std::string second = PartName("Large Game", "SLUS_299.99", 1);
+    const std::string first = PartNameOf("Large Game", "SLUS_299.99", 0);
+    const std::string second = PartNameOf("Large Game", "SLUS_299.99", 1);
 
     const auto started = std::chrono::steady_clock::now();
     Cli({"add", Drive(), image, "--name", "Large Game"});

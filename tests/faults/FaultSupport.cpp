@@ -225,14 +225,6 @@ std::string RecordKey(const GameEntry& entry)
     return std::string(reinterpret_cast<const char*>(&entry), sizeof entry);
 }
 
-std::string ListBytesOf(const std::vector<GameEntry>& entries)
-{
-    std::string bytes;
-    for (const GameEntry& entry : entries)
-        bytes += RecordKey(entry);
-    return bytes;
-}
-
 GameEntry Record(const std::string& name, const std::string& image, unsigned parts,
                  std::uint8_t media, std::uint8_t marker)
 {

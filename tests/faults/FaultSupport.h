@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "GameEntry.h"
+#include "GameFiles.h"
 #include "TempDir.h"
 
 std::string CliPath();  // the zandrel-cli built with the tests
@@ -82,6 +83,5 @@ std::map<std::string, std::string> FolderContents(const std::string& folder);
 // The records of a list file's bytes; nothing when its length is not a multiple of 64.
 std::optional<std::vector<GameEntry>> WholeRecords(const std::string& bytes);
 std::string RecordKey(const GameEntry& entry);  // the 64 bytes
-std::string ListBytesOf(const std::vector<GameEntry>& entries);
 GameEntry Record(const std::string& name, const std::string& image, unsigned parts,
                  std::uint8_t media, std::uint8_t marker = 0x08);

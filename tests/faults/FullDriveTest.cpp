@@ -4,21 +4,12 @@
 
 #include "ConversionFaultReport.h"
 #include "FaultSupport.h"
-#include "GameNameCrc.h"
 #include "IsoImage.h"
 #include "RunConversion.h"
 
 namespace {
 
 const std::string Cnf = SystemCnfText("SLUS_201.01");
-
-std::string PartName(const std::string& name, const std::string& bootId)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "ul.%08X.%s.00", static_cast<unsigned>(GameNameCrc(name)),
-                  bootId.c_str());
-    return text;
-}
 
 // A list of `count` records of games without part files: a rename or delete of one of them
 // changes nothing but the list, so only the list rewrite can run into the full drive.
@@ -46,7 +37,7 @@ TEST(FullDrive, DuringTheCopiesTheRunFailsAndLeavesTheDriveAsItWas)
     TempDir images;
     const std::string image = images.File("big.iso");
     ASSERT_TRUE(MakeIsoImage(image, {{"SYSTEM.CNF", Cnf}}, IsoTool::Genisoimage, 200 << 20));
-    const std::string list = ListBytesOf(PartlessList(3));
+    const std::string list = RecordBytes(PartlessList(3));
     WriteBytes(drive.File("ul.cfg"), list);
     WriteBytes(drive.File("org.ul.cfg"), list.substr(0, 64));
 
@@ -90,15 +81,15 @@ TEST_P(FullDriveRewrite, FailsWholeAndLeavesTheOldList)
 {
     Tmpfs drive("1m");
     REQUIRE_TMPFS(drive);
-    const std::string list = ListBytesOf(PartlessList(400));
+    const std::string list = RecordBytes(PartlessList(400));
     WriteBytes(drive.File("ul.cfg"), list);
     // The game renamed or deleted has its one part, so that the command takes it for sound.
-    const std::string part = PartName("Game 200", "SLUS_000.00");
+    const std::string part = PartNameOf("Game 200", "SLUS_000.00", 0);
     WriteBytes(drive.File(part), "part");
     ASSERT_TRUE(drive.FillLeaving("filler.bin", GetParam().FreeBytes));
 
     const std::string command = GetParam().Command;
-    const std::string renamed = PartName("Renamed Game", "SLUS_000.00");
+    const std::string renamed = PartNameOf("Renamed Game", "SLUS_000.00", 0);
     const CliRun run = command == "rename"
                            ? RunCli({"rename", drive.Path(), "Game 200", "Renamed Game"})
                            : RunCli({"delete", drive.Path(), "Game 200"});

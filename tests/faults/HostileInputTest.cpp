@@ -12,20 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "FaultSupport.h"
-#include "GameNameCrc.h"
 #include "IsoImage.h"
 
 namespace {
 
 // Image fields hold 15 bytes: the canary's name is short so that "ul./../../cn/x" fits.
 const char* const Canary = "cn";
-
-std::string StemOf(const std::string& name)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "ul.%08X.", static_cast<unsigned>(GameNameCrc(name)));
-    return text;
-}
 
 // The folder tree beside the drive, and the files in the drive that no hostile record owns.
 // Stamps are taken before the contents are read: a read after a write moves the access time
@@ -92,9 +84,9 @@ protected:
         for (const char* name : {"x.00", "x.01", "ul.00", "sub/x.00", "SLUS_100.01.00"})
             watched.Write(std::string(Canary) + "/" + name, std::string("canary ") + name);
         watched.Write(std::string(Canary) + "/ul.cfg",
-                      ListBytesOf({Record("Evil", "ul.SLUS_100.01", 1, MediaDVD)}));
+                      RecordBytes({Record("Evil", "ul.SLUS_100.01", 1, MediaDVD)}));
         // A game of the drive that no record below names.
-        watched.Write("drive/" + StemOf("Good") + "SLUS_100.00.00", "good part");
+        watched.Write("drive/" + NameStemOf("Good") + "SLUS_100.00.00", "good part");
     }
 
     std::vector<GameEntry> DriveList() const
@@ -131,7 +123,7 @@ protected:
     void SetUp() override
     {
         const HostileRecord& hostile = GetParam();
-        const std::string stem = StemOf(NameBytes(hostile.record));
+        const std::string stem = NameStemOf(NameBytes(hostile.record));
         // The folder a path "ul.<crc>./../../cn/x" passes through, with files a path built as
         // "ul.<crc>./..." or a wildcard would reach.
         watched.Folder("drive/" + stem);
@@ -140,7 +132,7 @@ protected:
         watched.Write("drive/" + stem + "SLES_999.99.00", "a part of another boot id");
         for (const std::string& part : hostile.partsPresent)
             WriteBytes(drive + "/" + stem + part, "own part " + part);
-        WriteBytes(drive + "/ul.cfg", ListBytesOf({hostile.record, good}));
+        WriteBytes(drive + "/ul.cfg", RecordBytes({hostile.record, good}));
         watched.Stamp();
     }
 
@@ -175,8 +167,8 @@ TEST_P(HostileRecords, NoCommandReachesBeyondTheRecordsOwnParts)
     ASSERT_EQ(left.size(), 1u) << "the hostile record is deleted, the other one stays";
     EXPECT_EQ(RecordKey(left[0]), RecordKey(good));
     // Its own parts are gone, renamed or not; nothing else has come or gone.
-    const std::string stem = StemOf(name);
-    std::vector<std::string> expected{"org.ul.cfg", "ul.cfg", StemOf("Good") + "SLUS_100.00.00",
+    const std::string stem = NameStemOf(name);
+    std::vector<std::string> expected{"org.ul.cfg", "ul.cfg", NameStemOf("Good") + "SLUS_100.00.00",
                                       stem, stem + "SLES_999.99.00"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(ListNames(drive), expected);
@@ -217,7 +209,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(MakeIsoImage(images.File("game.iso"), {{"SYSTEM.CNF", GetParam().text}}));
-        WriteBytes(drive + "/ul.cfg", ListBytesOf({good}));
+        WriteBytes(drive + "/ul.cfg", RecordBytes({good}));
         watched.Stamp();
     }
     TempDir images;
@@ -227,15 +219,15 @@ TEST_P(HostileSystemCnfs, AddWritesNothingButItsOwnPartsInTheDrive)
 {
     const CliRun add = RunCli({"add", drive, images.File("game.iso"), "--name", "Evil"});
     watched.ExpectUntouched();
-    std::vector<std::string> expected{StemOf("Good") + "SLUS_100.00.00", "ul.cfg"};
+    std::vector<std::string> expected{NameStemOf("Good") + "SLUS_100.00.00", "ul.cfg"};
     if (!GetParam().acceptedAs) {
         EXPECT_EQ(add.Status, 1) << add.Out << add.Err;
         EXPECT_FALSE(add.Err.empty());
-        EXPECT_EQ(ReadBytes(drive + "/ul.cfg"), ListBytesOf({good}));
+        EXPECT_EQ(ReadBytes(drive + "/ul.cfg"), RecordBytes({good}));
     } else {
         EXPECT_EQ(add.Status, 0) << add.Err;
         expected.push_back("org.ul.cfg");
-        expected.push_back(StemOf("Evil") + GetParam().acceptedAs);
+        expected.push_back(NameStemOf("Evil") + GetParam().acceptedAs);
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(ListNames(drive), expected);

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "FaultSupport.h"
-#include "GameNameCrc.h"
 #include "GameRegistration.h"
 #include "IsoImage.h"
 
@@ -21,13 +20,6 @@ struct Figures {
     int Adds = 0, Deletes = 0, Renames = 0, Killed = 0, Finished = 0;
     int LeftoverParts = 0, LeftoverTemps = 0, FilesLost = 0, ListsChecked = 0;
 };
-
-std::string Stem(const std::string& name, const std::string& bootId)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "ul.%08X.", static_cast<unsigned>(GameNameCrc(name)));
-    return text + bootId + ".";
-}
 
 std::string BootIdOf(const GameEntry& entry)
 {
@@ -40,11 +32,8 @@ std::set<std::string> ExpectedParts(const std::vector<GameEntry>& entries)
 {
     std::set<std::string> names;
     for (const GameEntry& entry : entries)
-        for (unsigned i = 0; i < entry.Parts; ++i) {
-            char index[8];
-            std::snprintf(index, sizeof index, "%02X", i);
-            names.insert(Stem(NameBytes(entry), BootIdOf(entry)) + index);
-        }
+        for (unsigned i = 0; i < entry.Parts; ++i)
+            names.insert(PartNameOf(NameBytes(entry), BootIdOf(entry), i));
     return names;
 }
 
@@ -156,7 +145,7 @@ TEST_F(KilledCli, ListStaysWholeNoFileIsLostAndCheckNamesLeftovers)
             const std::string name = NameBytes(target);
             if (choice == 1) {
                 args = {"delete", drive.Path(), name};
-                deletedStem = Stem(name, BootIdOf(target));
+                deletedStem = PartStemOf(name, BootIdOf(target));
                 ++figures.Deletes;
             } else {
                 const std::string newName = "Renamed " + std::to_string(op);
@@ -190,17 +179,15 @@ TEST_F(KilledCli, ListStaysWholeNoFileIsLostAndCheckNamesLeftovers)
             }
         // A rename cut short between its part moves and its list rewrite: move the parts back.
         if (args[0] == "rename" && run.Killed) {
-            const std::string oldStem = Stem(args[2], "");
             for (const GameEntry& entry : after)
                 if (NameBytes(entry) == args[2]) {
-                    const std::string from = Stem(args[3], BootIdOf(entry));
-                    const std::string to = Stem(args[2], BootIdOf(entry));
+                    const std::string from = PartStemOf(args[3], BootIdOf(entry));
+                    const std::string to = PartStemOf(args[2], BootIdOf(entry));
                     for (const std::string& name : ListNames(drive.Path()))
                         if (name.rfind(from, 0) == 0)
                             std::rename(drive.File(name).c_str(),
                                         drive.File(to + name.substr(from.size())).c_str());
                 }
-            (void)oldStem;
         }
         Tidy(after);
         if (HasFailure())

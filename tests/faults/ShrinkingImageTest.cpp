@@ -15,7 +15,7 @@ TEST(ShrinkingImage, TruncatedDuringTheCopiesFailsAndLeavesNoPart)
     const std::string image = images.File("shrinking.iso");
     ASSERT_TRUE(MakeIsoImage(image, {{"SYSTEM.CNF", SystemCnfText("SCES_300.03")}},
                              IsoTool::Genisoimage, std::int64_t(300) << 20));
-    const std::string list = ListBytesOf({Record("Kept", "ul.SCES_111.11", 1, MediaCD)});
+    const std::string list = RecordBytes({Record("Kept", "ul.SCES_111.11", 1, MediaCD)});
     WriteBytes(drive.File("ul.cfg"), list);
 
     ConversionFaultReport report([&] { ASSERT_EQ(::truncate(image.c_str(), 1 << 20), 0); });

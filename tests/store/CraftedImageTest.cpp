@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "GameNameCrc.h"
+#include "GameFiles.h"
 #include "GameParts.h"
 #include "StoreFixtures.h"
 #include "TempDir.h"
@@ -23,13 +23,6 @@ struct CraftedCase {
 void PrintTo(const CraftedCase& c, std::ostream* os)
 {
     *os << c.what;
-}
-
-std::string Stem()
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "ul.%08X.", static_cast<unsigned>(GameNameCrc("Evil")));
-    return text;
 }
 
 class CraftedImage : public ::testing::TestWithParam<CraftedCase> {
@@ -87,13 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
     Images, CraftedImage,
     ::testing::Values(
         // folder/ul.<crc>./../canary.00 is the file beside the drive folder
-        CraftedCase{"up_out_of_the_folder", "ul./../canary", Stem(), "canary.00"},
-        CraftedCase{"dot_dot_slash", "ul.../x", Stem() + "..", "drive/" + Stem() + "../x.00"},
-        CraftedCase{"slash", "ul./", Stem(), "drive/" + Stem() + "/.00"},
-        CraftedCase{"star_matches_other_boot_ids", "ul.*", "", "drive/" + Stem() + "SLUS_2.00"},
-        CraftedCase{"question_mark", "ul.?", "", "drive/" + Stem() + "A.00"},
-        CraftedCase{"control_character", "ul.\x01", "", "drive/" + Stem() + "\x01.00"},
-        CraftedCase{"absolute", "ul.x//tmp", Stem() + "x", "drive/" + Stem() + "x/tmp.00"}),
+        CraftedCase{"up_out_of_the_folder", "ul./../canary", NameStemOf("Evil"), "canary.00"},
+        CraftedCase{"dot_dot_slash", "ul.../x", NameStemOf("Evil") + "..", "drive/" + NameStemOf("Evil") + "../x.00"},
+        CraftedCase{"slash", "ul./", NameStemOf("Evil"), "drive/" + NameStemOf("Evil") + "/.00"},
+        CraftedCase{"star_matches_other_boot_ids", "ul.*", "", "drive/" + NameStemOf("Evil") + "SLUS_2.00"},
+        CraftedCase{"question_mark", "ul.?", "", "drive/" + NameStemOf("Evil") + "A.00"},
+        CraftedCase{"control_character", "ul.\x01", "", "drive/" + NameStemOf("Evil") + "\x01.00"},
+        CraftedCase{"absolute", "ul.x//tmp", NameStemOf("Evil") + "x", "drive/" + NameStemOf("Evil") + "x/tmp.00"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace

@@ -4,7 +4,6 @@
 // canary folder beside the drive as it was.
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "GameParts.h"
 #include "StoreFixtures.h"
@@ -25,14 +24,6 @@ std::vector<std::string> InputFiles()
             files.push_back(folder + "/" + name);
     }
     return files;
-}
-
-std::string Bytes(const std::vector<GameEntry>& entries)
-{
-    std::string bytes(entries.size() * sizeof(GameEntry), '\0');
-    if (!entries.empty())
-        std::memcpy(&bytes[0], entries.data(), bytes.size());
-    return bytes;
 }
 
 } // namespace
@@ -57,7 +48,7 @@ TEST(ListFileFuzzRegression, EveryKeptInputLoadsDecodesAndDeletesInsideTheDrive)
         ASSERT_NE(list, nullptr);
         const std::size_t whole = input.size() / sizeof(GameEntry);
         ASSERT_EQ(list->Entries.size(), whole);
-        EXPECT_EQ(Bytes(list->Entries), input.substr(0, whole * sizeof(GameEntry)));
+        EXPECT_EQ(RecordBytes(list->Entries), input.substr(0, whole * sizeof(GameEntry)));
         for (const GameEntry& entry : list->Entries) {
             EXPECT_LE(NameBytes(entry).size(), NameFieldSize);
             EXPECT_LE(ImageBytes(entry).size(), ImageFieldSize);
@@ -76,7 +67,7 @@ TEST(ListFileFuzzRegression, EveryKeptInputLoadsDecodesAndDeletesInsideTheDrive)
                     kept.erase(it);
                     break;
                 }
-            EXPECT_EQ(ReadBytes(drive + "/ul.cfg"), Bytes(kept));
+            EXPECT_EQ(ReadBytes(drive + "/ul.cfg"), RecordBytes(kept));
         }
         for (const char* name : {"ul.cfg", "x.00"})
             EXPECT_EQ(ReadBytes(base.File("canary/") + name), "canary");

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "GameNameCrc.h"
 #include "TempDir.h"
 
 GameEntry MakeEntry(const std::string& name, const std::string& image, std::uint8_t parts,
@@ -24,26 +23,9 @@ GameEntry MakeEntry(const std::string& name, const std::string& image, std::uint
     return entry;
 }
 
-std::string RecordBytes(const std::vector<GameEntry>& entries)
-{
-    std::string bytes;
-    for (const GameEntry& entry : entries)
-        bytes.append(reinterpret_cast<const char*>(&entry), sizeof entry);
-    return bytes;
-}
-
 void WriteList(const std::string& folder, const std::vector<GameEntry>& entries)
 {
     WriteBytes(folder + "/ul.cfg", RecordBytes(entries));
-}
-
-std::string PartNameOf(const std::string& name, const std::string& bootId, unsigned index)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "ul.%08X.", static_cast<unsigned>(GameNameCrc(name)));
-    char suffix[8];
-    std::snprintf(suffix, sizeof suffix, ".%02X", index);
-    return text + bootId + suffix;
 }
 
 void WriteParts(const std::string& folder, const std::string& name, const std::string& bootId,

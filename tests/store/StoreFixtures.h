@@ -6,16 +6,13 @@
 #include <vector>
 
 #include "GameEntry.h"
+#include "GameFiles.h"
 
 // A record with the given fields; Reserved holds `seed`, seed+1, ... so rewrites show it kept.
 GameEntry MakeEntry(const std::string& name, const std::string& image, std::uint8_t parts,
                     std::uint8_t media = MediaDVD, std::uint8_t seed = 0x40);
 
-std::string RecordBytes(const std::vector<GameEntry>& entries);
 void WriteList(const std::string& folder, const std::vector<GameEntry>& entries);
-
-// "ul." + "%08X" checksum of `name` + "." + boot id + "." + two upper-case hex digits.
-std::string PartNameOf(const std::string& name, const std::string& bootId, unsigned index);
 
 // Writes parts 0 .. count-1 of a game, each `size` bytes of `fill`.
 void WriteParts(const std::string& folder, const std::string& name, const std::string& bootId,

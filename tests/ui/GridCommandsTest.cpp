@@ -7,7 +7,7 @@
 #include <wx/uiaction.h>
 
 #include "GameEntry.h"
-#include "GameNameCrc.h"
+#include "GameFiles.h"
 #include "UiTestSupport.h"
 #include "PrintableBytes.h"
 
@@ -25,27 +25,11 @@ GameEntry Entry(const std::string& name, const std::string& image, std::uint8_t 
     return entry;
 }
 
-std::string Bytes(const std::vector<GameEntry>& entries)
-{
-    std::string bytes;
-    for (const GameEntry& entry : entries)
-        bytes.append(reinterpret_cast<const char*>(&entry), sizeof entry);
-    return bytes;
-}
-
-std::string PartName(const std::string& name, const std::string& bootId, unsigned index)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "ul.%08X.%s.%02X", static_cast<unsigned>(GameNameCrc(name)),
-                  bootId.c_str(), index);
-    return text;
-}
-
 void WriteParts(const std::string& folder, const std::string& name, const std::string& bootId,
                 unsigned count)
 {
     for (unsigned i = 0; i < count; ++i)
-        WriteBytes(folder + "/" + PartName(name, bootId, i), std::string(1024, 'p'));
+        WriteBytes(folder + "/" + PartNameOf(name, bootId, i), std::string(1024, 'p'));
 }
 
 const GameEntry Alpha = Entry("Alpha", "ul.SLUS_209.46", 2, MediaDVD);
@@ -56,7 +40,7 @@ const GameEntry Escaping = Entry("Evil", "ul./../x", 1, MediaDVD);
 
 void WriteDrive(const std::string& folder)
 {
-    WriteBytes(folder + "/ul.cfg", Bytes({Alpha, Broken, Eleven, Accented, Escaping}));
+    WriteBytes(folder + "/ul.cfg", RecordBytes({Alpha, Broken, Eleven, Accented, Escaping}));
     WriteParts(folder, "Alpha", "SLUS_209.46", 2);
     WriteParts(folder, "Eleven", "SLES_111.11", 11);
     WriteParts(folder, "Caf\xE9", "SLUS_300.00", 1);
@@ -186,9 +170,9 @@ TEST_F(GridCommandsTest, DeleteRemovesTheRowAndTheGameWithoutAMessage)
     }
 
     EXPECT_EQ(Names(), (std::vector<std::string>{"Broken", "Eleven", "Caf\xC3\xA9", "Evil"}));
-    EXPECT_FALSE(PathExists(drive.File(PartName("Alpha", "SLUS_209.46", 0))));
-    EXPECT_FALSE(PathExists(drive.File(PartName("Alpha", "SLUS_209.46", 1))));
-    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), Bytes({Broken, Eleven, Accented, Escaping}));
+    EXPECT_FALSE(PathExists(drive.File(PartNameOf("Alpha", "SLUS_209.46", 0))));
+    EXPECT_FALSE(PathExists(drive.File(PartNameOf("Alpha", "SLUS_209.46", 1))));
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({Broken, Eleven, Accented, Escaping}));
 }
 
 TEST_F(GridCommandsTest, DeleteOfAnAccentedAndAnEscapingRecord)
@@ -203,8 +187,8 @@ TEST_F(GridCommandsTest, DeleteOfAnAccentedAndAnEscapingRecord)
     Command(zandrelDialog::ID_MENU_DELETE);
 
     EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Broken", "Eleven"}));
-    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), Bytes({Alpha, Broken, Eleven}));
-    EXPECT_FALSE(PathExists(drive.File(PartName("Caf\xE9", "SLUS_300.00", 0))));
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({Alpha, Broken, Eleven}));
+    EXPECT_FALSE(PathExists(drive.File(PartNameOf("Caf\xE9", "SLUS_300.00", 0))));
     EXPECT_EQ(ReadBytes(drive.File("../x.00")), "canary");
     RunCommand("rm -f '" + drive.File("../x.00") + "'");
 }
@@ -219,9 +203,9 @@ TEST_F(GridCommandsTest, RenameChangesTheCellAndTheDrive)
                   wxExpectModal<wxTextEntryDialog>(wxT("Omega")));
 
     EXPECT_EQ(Row(0), (std::vector<std::string>{"Omega", "DVD", "2.00 KB"}));
-    EXPECT_TRUE(PathExists(drive.File(PartName("Omega", "SLUS_209.46", 0))));
-    EXPECT_TRUE(PathExists(drive.File(PartName("Omega", "SLUS_209.46", 1))));
-    EXPECT_FALSE(PathExists(drive.File(PartName("Alpha", "SLUS_209.46", 0))));
+    EXPECT_TRUE(PathExists(drive.File(PartNameOf("Omega", "SLUS_209.46", 0))));
+    EXPECT_TRUE(PathExists(drive.File(PartNameOf("Omega", "SLUS_209.46", 1))));
+    EXPECT_FALSE(PathExists(drive.File(PartNameOf("Alpha", "SLUS_209.46", 0))));
     EXPECT_EQ(ReadBytes(drive.File("ul.cfg")).substr(0, 6), std::string("Omega\0", 6));
 }
 
@@ -248,11 +232,11 @@ TEST_P(RenameTyped, CellShowsTheNameAsStored)
                   wxExpectModal<wxTextEntryDialog>(wxString::FromUTF8(GetParam().typed)));
 
     EXPECT_EQ(Row(3)[0], GetParam().shown);
-    EXPECT_TRUE(PathExists(drive.File(PartName(GetParam().shown, "SLUS_300.00", 0))));
+    EXPECT_TRUE(PathExists(drive.File(PartNameOf(GetParam().shown, "SLUS_300.00", 0))));
     // The row still names its record: it can be deleted right away.
     Command(zandrelDialog::ID_MENU_DELETE);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Broken", "Eleven", "Evil"}));
-    EXPECT_FALSE(PathExists(drive.File(PartName(GetParam().shown, "SLUS_300.00", 0))));
+    EXPECT_FALSE(PathExists(drive.File(PartNameOf(GetParam().shown, "SLUS_300.00", 0))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, RenameTyped,
@@ -294,7 +278,7 @@ TEST_F(GridCommandsTest, CommandsWithoutASelectedRowDoNothing)
 TEST_F(GridCommandsTest, RenameOntoAnotherGamesPartShowsOneErrorAndChangesNothing)
 {
     const GameEntry sameBoot = Entry("Beta", "ul.SLUS_209.46", 1, MediaCD);
-    WriteBytes(drive.File("ul.cfg"), Bytes({Alpha, sameBoot}));
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({Alpha, sameBoot}));
     WriteParts(drive.Path(), "Alpha", "SLUS_209.46", 2);
     WriteParts(drive.Path(), "Beta", "SLUS_209.46", 1);
     Choose(drive.Path());
@@ -308,7 +292,7 @@ TEST_F(GridCommandsTest, RenameOntoAnotherGamesPartShowsOneErrorAndChangesNothin
     EXPECT_EQ(box.Count, 1);
     EXPECT_EQ(box.Caption, wxT("Error"));
     EXPECT_EQ(box.Style & wxICON_MASK, wxICON_ERROR);
-    EXPECT_NE(box.Message.Find(wxString::FromUTF8(PartName("Beta", "SLUS_209.46", 0))), wxNOT_FOUND)
+    EXPECT_NE(box.Message.Find(wxString::FromUTF8(PartNameOf("Beta", "SLUS_209.46", 0))), wxNOT_FOUND)
         << box.Message;
     EXPECT_EQ(ListNames(drive.Path()), before);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta"}));
@@ -333,7 +317,7 @@ TEST_F(GridCommandsTest, DeleteOnAReadOnlyDriveShowsTheErrorAndTheTruth)
     EXPECT_EQ(box.Caption, wxT("Error"));
     EXPECT_EQ(box.Style & wxICON_MASK, wxICON_ERROR);
     EXPECT_NE(box.Message.Find(wxT("Read-only file system")), wxNOT_FOUND) << box.Message;
-    EXPECT_NE(box.Message.Find(wxString::FromUTF8(PartName("Alpha", "SLUS_209.46", 0))), wxNOT_FOUND);
+    EXPECT_NE(box.Message.Find(wxString::FromUTF8(PartNameOf("Alpha", "SLUS_209.46", 0))), wxNOT_FOUND);
     // Nothing could go, and the grid says so.
     EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Broken", "Eleven", "Caf\xC3\xA9", "Evil"}));
     EXPECT_EQ(Row(0), (std::vector<std::string>{"Alpha", "DVD", "2.00 KB"}));
