@@ -82,7 +82,7 @@ int RunCheckCommand(const CommandWords& words)
         else
             PrintCheck(game);
     }
-    const std::vector<wxString> unowned = UnownedPartFiles(folder, list->Entries);
+    const std::vector<wxString> unowned = UnownedPartFiles(parts, list->Entries);
     if (json) {
         nlohmann::json names = nlohmann::json::array();
         for (const wxString& name : unowned)

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-#include <wx/dir.h>
-
 #include <wx/translation.h>
 
 #include "BootId.h"
@@ -93,30 +91,16 @@ bool LooksLikePartFile(const wxString& name)
 
 } // namespace
 
-std::vector<wxString> UnownedPartFiles(const wxString& folder,
-                                       const std::vector<GameEntry>& entries)
+std::vector<wxString> UnownedPartFiles(PartFolder& parts, const std::vector<GameEntry>& entries)
 {
-    std::vector<wxString> stems;
+    std::set<wxString> owned;
     for (const GameEntry& entry : entries)
-        if (const auto stem = RecordPartStem(entry))
-            stems.push_back(*stem);
-    const auto owned = [&stems](const wxString& name) {
-        return std::any_of(stems.begin(), stems.end(),
-                           [&name](const wxString& stem) { return name.StartsWith(stem); });
-    };
+        for (const PartFile& file : parts.GameParts(entry))
+            owned.insert(file.Name);
     std::vector<wxString> unowned;
-    wxDir dir;
-    if (!wxDir::Exists(folder) || !dir.Open(folder))
-        return unowned;
-    wxString name;
-    for (bool more = dir.GetFirst(&name, wxString(), wxDIR_FILES | wxDIR_HIDDEN); more;
-         more = dir.GetNext(&name)) {
-        struct stat info {};
-        if (LooksLikePartFile(name) && !owned(name) &&
-            ::lstat(JoinPath(folder, name).fn_str(), &info) == 0 && S_ISREG(info.st_mode))
-            unowned.push_back(name);
-    }
-    std::sort(unowned.begin(), unowned.end());
+    for (const PartFile& file : parts.FilesStartingWith("ul."))
+        if (LooksLikePartFile(file.Name) && owned.count(file.Name) == 0)
+            unowned.push_back(file.Name);
     return unowned;
 }
 

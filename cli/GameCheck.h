@@ -43,5 +43,4 @@ GameCheck CheckGame(const wxString& folder, PartFolder& parts, const GameEntry& 
 // Files of the folder named like a part file ("ul.<checksum>.<boot id>.<index>") whose prefix
 // is no record's: what an interrupted conversion, or a record removed by hand, leaves behind.
 // (A file with a record's prefix beyond its parts is that game's stray.) Sorted.
-std::vector<wxString> UnownedPartFiles(const wxString& folder,
-                                       const std::vector<GameEntry>& entries);
+std::vector<wxString> UnownedPartFiles(PartFolder& parts, const std::vector<GameEntry>& entries);

@@ -119,21 +119,29 @@ const PartFolder::Names& PartFolder::FolderNames()
 
 std::vector<PartFile> PartFolder::GameParts(const GameEntry& entry, int* listError)
 {
-    std::vector<PartFile> parts;
     if (listError)
         *listError = 0;
     const auto stem = RecordPartStem(entry);
     const auto nativeStem = stem ? NativePath(*stem) : std::nullopt;
+    if (!nativeStem)
+        return {};
+    return FilesStartingWith(*nativeStem, listError);
+}
+
+std::vector<PartFile> PartFolder::FilesStartingWith(const std::string& prefix, int* listError)
+{
+    std::vector<PartFile> parts;
+    if (listError)
+        *listError = 0;
     // A folder name with no file-name bytes is no folder at all, not one that failed to open.
-    if (!nativeStem || (fd_ < 0 && openError_ == 0))
+    if (fd_ < 0 && openError_ == 0)
         return parts;
     const Names& names = FolderNames();
     if (listError)
         *listError = names.Error;
     // A literal prefix, never a wildcard: the names that start with it follow one another.
-    for (auto item = std::lower_bound(names.Sorted.begin(), names.Sorted.end(), *nativeStem);
-         item != names.Sorted.end() && item->compare(0, nativeStem->size(), *nativeStem) == 0;
-         ++item) {
+    for (auto item = std::lower_bound(names.Sorted.begin(), names.Sorted.end(), prefix);
+         item != names.Sorted.end() && item->compare(0, prefix.size(), prefix) == 0; ++item) {
         if (const auto size = RegularFileSize(fd_, item->c_str())) {
             const wxString name = TextFromNative(*item);
             parts.push_back(PartFile{name, JoinPath(folder_, name), *size});

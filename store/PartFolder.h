@@ -33,6 +33,10 @@ public:
     // call, and every later game is matched against them, not against a new reading.
     std::vector<PartFile> GameParts(const GameEntry& entry, int* listError = nullptr);
 
+    // Every regular file whose name starts with `prefix` (file-name bytes, a literal prefix),
+    // sorted by name, from the same one reading of the folder.
+    std::vector<PartFile> FilesStartingWith(const std::string& prefix, int* listError = nullptr);
+
 private:
     struct Names {
         std::vector<std::string> Sorted;  // file-name bytes, byte order
