@@ -150,11 +150,12 @@ TEST_F(CopyWorker, WriterStopsAllPartsAtTheFirstFailureAndRemovesThem)
 {
     SmallDrive drive("3m");
     REQUIRE_SMALL_DRIVE(drive);
-    // Four parts of 1.9 MB cannot fit into 3 MB: one of them fails, the others stop.
+    // Four parts of 1.9 MB cannot fit into 3 MB: one of them fails, the others stop. Every
+    // range lies inside the 4 MB image, so the drive is the only thing that can fail.
     std::vector<PartRange> plan;
     std::vector<wxString> paths;
     for (unsigned i = 0; i < 4; ++i) {
-        plan.push_back({i * 900000, 1900000, i});
+        plan.push_back({i * 700000, 1900000, i});
         paths.push_back(Wide(drive.File("part" + std::to_string(i))));
     }
     ReportQueue reports;
