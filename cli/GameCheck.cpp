@@ -99,7 +99,8 @@ std::vector<wxString> UnownedPartFiles(PartFolder& parts, const std::vector<Game
             owned.insert(file.Name);
     std::vector<wxString> unowned;
     for (const PartFile& file : parts.FilesStartingWith("ul."))
-        if (LooksLikePartFile(file.Name) && owned.count(file.Name) == 0)
+        // A new part an interrupted add wrote beside an old one is a leftover just the same.
+        if (LooksLikePartFile(ReplacedPartName(file.Name)) && owned.count(file.Name) == 0)
             unowned.push_back(file.Name);
     return unowned;
 }

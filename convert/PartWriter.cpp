@@ -1,6 +1,8 @@
 #include "PartWriter.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <unistd.h>
 
 #include <wx/translation.h>
@@ -110,6 +112,18 @@ bool PartWriter::AllEnded() const
 {
     return std::none_of(Workers_.begin(), Workers_.end(),
                         [](const auto& worker) { return worker->IsRunning(); });
+}
+
+wxString PartWriter::MoveOver(const std::vector<wxString>& finalPaths)
+{
+    for (std::size_t i = 0; i < PartPaths_.size() && i < finalPaths.size(); ++i) {
+        const wxString& written = PartPaths_[i];
+        if (::rename(FileSystemPath(written).c_str(), FileSystemPath(finalPaths[i]).c_str()) != 0)
+            return wxString::Format(_("Could not rename the part file \"%s\" to \"%s\": %s"),
+                                    written, finalPaths[i], SystemErrorText(errno));
+        Created_.erase(std::remove(Created_.begin(), Created_.end(), written), Created_.end());
+    }
+    return wxString();
 }
 
 void PartWriter::RemoveParts()

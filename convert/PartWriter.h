@@ -34,6 +34,10 @@ public:
     // Removes every part file this run created or emptied.
     void RemoveParts();
 
+    // Renames the written parts, in order, over `finalPaths` (the parts were written beside
+    // them); afterwards they are no longer this run's to remove. Returns the first failure.
+    wxString MoveOver(const std::vector<wxString>& finalPaths);
+
     static constexpr int ReportIntervalMs = 500;
 
 private:

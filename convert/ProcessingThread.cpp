@@ -1,5 +1,6 @@
 #include "ProcessingThread.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
@@ -28,6 +29,22 @@ bool SameFile(const struct stat& a, const wxString& path)
     struct stat b {};
     return ::stat(FileSystemPath(path).c_str(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
+}
+
+bool AnyExists(const std::vector<wxString>& paths)
+{
+    return std::any_of(paths.begin(), paths.end(), [](const wxString& path) {
+        struct stat info {};
+        return ::lstat(FileSystemPath(path).c_str(), &info) == 0;
+    });
+}
+
+std::vector<wxString> ReplacementPaths(const std::vector<wxString>& partPaths)
+{
+    std::vector<wxString> paths;
+    for (const wxString& path : partPaths)
+        paths.push_back(ReplacementPartName(path));
+    return paths;
 }
 
 } // namespace
@@ -107,33 +124,74 @@ void ProcessingThread::Fail(const wxString& text)
     Reports_.Failure(text);
 }
 
-void ProcessingThread::Convert()
+std::nullopt_t ProcessingThread::Failed(const wxString& text)
+{
+    Fail(text);
+    return std::nullopt;
+}
+
+bool ProcessingThread::WriteParts(PartWriter& writer, std::int64_t imageSize,
+                                  const std::vector<wxString>* replaced)
+{
+    const PartsOutcome outcome = writer.WriteAll(imageSize);
+    if (outcome.Result == PartsOutcome::Kind::Failed) {
+        writer.RemoveParts();
+        Fail(outcome.Error);
+        return false;
+    }
+    if (outcome.Result == PartsOutcome::Kind::Stopped || StopAsked()) {
+        writer.RemoveParts();
+        Result = false;
+        return false;
+    }
+    const wxString moveProblem = replaced ? writer.MoveOver(*replaced) : wxString();
+    if (!moveProblem.empty()) {
+        writer.RemoveParts();
+        Fail(moveProblem);
+        return false;
+    }
+    return true;
+}
+
+std::optional<wxString> ProcessingThread::CheckedBootId(IsoImageHandle& image,
+                                                        IsoStatHandle& systemCnf)
 {
     Say(_("Check for input file existance..."));
     const ImageFileKind kind = ImageFileAt(IsoPath);
     if (kind == ImageFileKind::Missing)
-        return Fail(_("File does'nt exist."));
+        return Failed(_("File does'nt exist."));
 
     Say(_("Check if input file is an ISO..."));
     // Folders, FIFOs and devices are never handed to the reader: a FIFO would block it.
-    IsoImageHandle image = kind == ImageFileKind::Regular ? OpenIsoImage(IsoPath) : IsoImageHandle();
+    image = kind == ImageFileKind::Regular ? OpenIsoImage(IsoPath) : IsoImageHandle();
     Result = static_cast<bool>(image);
     if (!image)
-        return Fail(_("This is not a valid iso file."));
+        return Failed(_("This is not a valid iso file."));
 
     Say(_("Check if input file is a PS2 ISO..."));
-    IsoStatHandle systemCnf = FindSystemCnf(image.get());
+    systemCnf = FindSystemCnf(image.get());
     if (!systemCnf)
-        return Fail(_("This is not a valid PS2 iso file."));
+        return Failed(_("This is not a valid PS2 iso file."));
     const auto block = ReadFirstBlock(image.get(), *systemCnf);
     if (!block)
-        return Fail(_("This is not a valid PS2 iso file."));
+        return Failed(_("This is not a valid PS2 iso file."));
 
     Say(_("Parsing system.cnf file."));
     const wxString bootId = ParseBootId(block->data(), block->size());
     const wxString bootIdProblem = BootIdProblem(bootId);
     if (!bootIdProblem.empty())
-        return Fail(bootIdProblem);
+        return Failed(bootIdProblem);
+    return bootId;
+}
+
+void ProcessingThread::Convert()
+{
+    IsoImageHandle image;
+    IsoStatHandle systemCnf;
+    const std::optional<wxString> checkedBootId = CheckedBootId(image, systemCnf);
+    if (!checkedBootId)
+        return;
+    const wxString bootId = *checkedBootId;
 
     // The record's Name holds these very bytes, so that the part names can be found from it.
     const std::string nameBytes(GameName.utf8_str().data());
@@ -161,27 +219,25 @@ void ProcessingThread::Convert()
 
     const wxString stem = PartStem(GameNameCrc(nameBytes.c_str()), bootId);
     std::vector<wxString> partPaths;
-    for (const PartRange& part : plan) {
+    for (const PartRange& part : plan)
         partPaths.push_back(JoinPath(FolderPath, PartFileName(stem, part.Index)));
-        if (SameFile(imageInfo, partPaths.back()))
+    const std::vector<wxString> besidePaths = ReplacementPaths(partPaths);
+    for (std::size_t i = 0; i < partPaths.size(); ++i)
+        if (SameFile(imageInfo, partPaths[i]) || SameFile(imageInfo, besidePaths[i]))
             return Fail(wxString::Format(
                 _("The image \"%s\" is itself one of the part files to be written."), IsoPath));
-    }
     const wxString spaceProblem = FreeSpaceProblem(FolderPath, imageSize, partPaths);
     if (!spaceProblem.empty())
         return Fail(spaceProblem);
+    // A game already on the drive stays whole until its new parts are: they are written beside
+    // the old ones where there is room for both, and overwrite them in place only where not.
+    const bool beside =
+        AnyExists(partPaths) && FreeSpaceProblem(FolderPath, imageSize, besidePaths).empty();
 
     WorkerOwnsProgress = true;
-    PartWriter writer(IsoPath, partPaths, plan, Stop_, Reports_);
-    const PartsOutcome outcome = writer.WriteAll(imageSize);
-    if (outcome.Result == PartsOutcome::Kind::Failed) {
-        writer.RemoveParts();
-        return Fail(outcome.Error);
-    }
-    if (outcome.Result == PartsOutcome::Kind::Stopped || StopAsked()) {
-        writer.RemoveParts();
-        return void(Result = false);
-    }
+    PartWriter writer(IsoPath, beside ? besidePaths : partPaths, plan, Stop_, Reports_);
+    if (!WriteParts(writer, imageSize, beside ? &partPaths : nullptr))
+        return;
 
     const GameEntry record = MakeGameRecord(nameBytes, bootId, static_cast<unsigned>(plan.size()),
                                             MediaCode(MediaType));

@@ -5,11 +5,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include <wx/string.h>
 #include <wx/thread.h>
 
 #include "ConversionReport.h"
+#include "ImageChecks.h"
+#include "PartWriter.h"
 #include "ReportQueue.h"
 #include "RunConversion.h"
 #include "zandrelProcess.h"
@@ -50,8 +55,16 @@ protected:
 
 private:
     void Convert();
+    // The checks of the image up to its boot id; the handles stay open for the whole run.
+    std::optional<wxString> CheckedBootId(IsoImageHandle& image, IsoStatHandle& systemCnf);
+    // Writes every part and, where they were written beside the parts of a game already on the
+    // drive, renames them over those (`replaced`). False when the run failed or was stopped;
+    // the files it wrote are gone then.
+    bool WriteParts(PartWriter& writer, std::int64_t imageSize,
+                    const std::vector<wxString>* replaced);
     void Say(const wxString& text);
     void Fail(const wxString& text);
+    std::nullopt_t Failed(const wxString& text);  // Fail, for a check that yields a value
     bool StopAsked() const { return StopAsked_.load(); }
 
     ReportQueue Reports_;

@@ -4,6 +4,8 @@
 
 namespace {
 
+const wxChar ReplacementSuffix[] = wxT(".new");
+
 // Upper-case hexadecimal, at least `width` digits. By hand: a listing names every part of every
 // game, and going through printf for it was a sixth of the listing's work.
 std::string HexDigits(std::uint32_t value, std::size_t width)
@@ -45,6 +47,17 @@ wxString PartStem(std::uint32_t nameCrc, const wxString& bootId)
 wxString PartFileName(const wxString& stem, unsigned index)
 {
     return stem + wxString::FromAscii(PartIndexDigits(index).c_str());
+}
+
+wxString ReplacementPartName(const wxString& partName)
+{
+    return partName + ReplacementSuffix;
+}
+
+wxString ReplacedPartName(const wxString& replacementName)
+{
+    wxString partName;
+    return replacementName.EndsWith(ReplacementSuffix, &partName) ? partName : replacementName;
 }
 
 std::string PartIndexDigits(unsigned index)

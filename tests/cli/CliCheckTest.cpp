@@ -170,6 +170,26 @@ TEST(CliCheck, PartsOfNoRecordAreNamedAndFailTheCheck)
     EXPECT_EQ(report["games"][0]["sound"], true);
 }
 
+// An add over a game already there writes its new parts beside the old ones ("... .new");
+// cut short, it leaves them behind, of a listed game or of none.
+TEST(CliCheck, NewPartsLeftBesideOldOnesAreNamed)
+{
+    TempDir drive;
+    const GameEntry listed = Record("Listed", "SLUS_203.12", 1);
+    const GameEntry unlisted = Record("Unlisted", "SLUS_203.12", 1);
+    WriteListFile(drive.Path(), {listed});
+    WriteSmallGame(drive.Path(), listed, 10);
+    const std::string besideListed = PartName(listed, 0) + ".new";
+    const std::string besideUnlisted = PartName(unlisted, 0) + ".new";
+    std::ofstream(drive.Path() + "/" + besideListed) << "x";
+    std::ofstream(drive.Path() + "/" + besideUnlisted) << "x";
+    const CliResult result = RunCli({"check", drive.Path()});
+    EXPECT_EQ(result.Status, 1) << result.Out;
+    EXPECT_NE(result.Out.find("stray file \"" + besideListed + "\""), std::string::npos)
+        << result.Out;
+    EXPECT_NE(result.Out.find("  " + besideUnlisted + "\n"), std::string::npos) << result.Out;
+}
+
 TEST(CliCheck, EmptyDriveIsSound)
 {
     TempDir drive;

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -310,7 +312,70 @@ TEST_F(Conversion, PartsAboutToBeOverwrittenCountAsFreeSpace)
     ASSERT_LT(FreeBytes(small.Path()), 2500000);
     auto again = Convert(iso, small.Path(), "Game");
     EXPECT_TRUE(again->Result) << again->Report.FailureText();
+    // No room for the new parts beside the old: they were written in place.
+    EXPECT_EQ(ListNames(small.Path()), (std::vector<std::string>{
+                                           "org.ul.cfg", PartName("Game", "SLUS_123.45", "00"),
+                                           "ul.cfg"}));
 }
+
+// Converting a game that is already on the drive: the new parts go beside the old ones and
+// replace them only once all are written.
+TEST_F(Conversion, ReconversionReplacesTheOldPartsWithTheNewImage)
+{
+    ASSERT_TRUE(Convert(SmallImage(), drive.Path(), "Game")->Result);
+    const std::string second = images.File("second.iso");
+    ASSERT_TRUE(MakeIsoImage(second, {{"SYSTEM.CNF", SystemCnfText("SLUS_123.45")},
+                                      {"EXTRA.BIN", Marker(70000, 'q')}}));
+    ASSERT_TRUE(Convert(second, drive.Path(), "Game")->Result);
+    const std::string part = PartName("Game", "SLUS_123.45", "00");
+    EXPECT_TRUE(ReadBytes(drive.File(part)) == ReadBytes(second));
+    EXPECT_EQ(ListNames(drive.Path()), (std::vector<std::string>{"org.ul.cfg", part, "ul.cfg"}));
+}
+
+struct EarlyEnd {
+    const char* Name;
+    bool Cancel;  // else the new part cannot be created
+};
+
+void PrintTo(const EarlyEnd& end, std::ostream* os)
+{
+    *os << end.Name;
+}
+
+class Reconversion : public Conversion, public ::testing::WithParamInterface<EarlyEnd> {};
+
+TEST_P(Reconversion, ThatEndsEarlyLeavesTheOldGameAsItWas)
+{
+    WriteBytes(drive.File("ul.cfg"), other);
+    ASSERT_TRUE(Convert(SmallImage(), drive.Path(), "Game")->Result);
+    const std::string part = drive.File(PartName("Game", "SLUS_123.45", "00"));
+    const std::string oldPart = ReadBytes(part);
+    const std::string oldList = ReadBytes(drive.File("ul.cfg"));
+    const std::vector<std::string> oldNames = ListNames(drive.Path());
+
+    const std::string second = SmallImage("SLUS_123.45", G + 5000000, "second.iso");
+    RecordingReport report;
+    if (GetParam().Cancel)
+        report.OnStatus = [&](const wxString& text) {
+            report.Stop = report.Stop || text == wxT("Creating game parts.");
+        };
+    else
+        ASSERT_EQ(::mkdir((part + ".new").c_str(), 0755), 0);
+    EXPECT_FALSE(RunConversion(Request(second, drive.Path(), "Game", "CD"), report));
+    EXPECT_EQ(report.Failures.size(), GetParam().Cancel ? 0u : 1u) << report.FailureText();
+    EXPECT_TRUE(report.Records.empty());
+    EXPECT_TRUE(ReadBytes(part) == oldPart) << "the old part was overwritten";
+    EXPECT_TRUE(ReadBytes(drive.File("ul.cfg")) == oldList);
+    ::rmdir((part + ".new").c_str());
+    EXPECT_EQ(ListNames(drive.Path()), oldNames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Reconversion,
+                         ::testing::Values(EarlyEnd{"cancelled", true},
+                                           EarlyEnd{"newPartCannotBeCreated", false}),
+                         [](const ::testing::TestParamInfo<EarlyEnd>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 TEST_F(Conversion, FullDriveNamesTheReasonAndLeavesTheDriveAsItWas)
 {

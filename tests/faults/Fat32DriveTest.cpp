@@ -101,6 +101,18 @@ TEST_F(Fat32Drive, AddListRenameDeleteAndExportKeepTheFileSystemSound)
     EXPECT_NE(list.Out.find("Game Two\tCD\t"), std::string::npos) << list.Out;
     ExpectDrive({"ul.cfg", "org.ul.cfg", partOne, partTwo}, {"Game One", "Game Two"});
 
+    // The same game again from a newer image: its new part replaces the old one.
+    const std::string newer = images.File("newer.iso");
+    MakeGameImage(newer, SystemCnfText("SLES_543.21"), 2 << 20, 9);
+    Cli({"add", Drive(), newer, "--name", "Game Two", "--media", "CD"});
+    ExpectDrive({"ul.cfg", "org.ul.cfg", partOne, partTwo}, {"Game One", "Game Two"});
+    {
+        SCOPED_TRACE("the replaced part is the newer image");
+        ASSERT_TRUE(fat.Unmount());
+        EXPECT_TRUE(fat.ReadFile(partTwo) == ReadBytes(newer));
+        ASSERT_TRUE(fat.Mount());
+    }
+
     Cli({"rename", Drive(), "Game One", "Renamed Game"});
     ExpectDrive({"ul.cfg", "org.ul.cfg", partRenamed, partTwo}, {"Renamed Game", "Game Two"});
 
