@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "GameFiles.h"
 #include "GameNameCrc.h"
 #include "Latin1.h"
 #include "PartName.h"
@@ -12,14 +13,7 @@
 GameEntry Record(const std::string& nameBytes, const std::string& bootId, std::uint8_t parts,
                  std::uint8_t media)
 {
-    GameEntry entry;
-    std::memset(&entry, 0, sizeof entry);
-    std::memcpy(entry.Name, nameBytes.data(), std::min(nameBytes.size(), sizeof entry.Name));
-    const std::string image = "ul." + bootId;
-    std::memcpy(entry.Image, image.data(), std::min(image.size(), sizeof entry.Image));
-    entry.Parts = parts;
-    entry.Media = media;
-    return entry;
+    return EntryOf(nameBytes, "ul." + bootId, parts, media);
 }
 
 void WriteListFile(const std::string& folder, const std::vector<GameEntry>& entries)

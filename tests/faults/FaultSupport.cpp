@@ -228,12 +228,7 @@ std::string RecordKey(const GameEntry& entry)
 GameEntry Record(const std::string& name, const std::string& image, unsigned parts,
                  std::uint8_t media, std::uint8_t marker)
 {
-    GameEntry entry;
-    std::memset(&entry, 0, sizeof entry);
-    std::memcpy(entry.Name, name.data(), std::min(name.size(), sizeof entry.Name));
-    std::memcpy(entry.Image, image.data(), std::min(image.size(), sizeof entry.Image));
-    entry.Parts = static_cast<std::uint8_t>(parts);
-    entry.Media = media;
+    GameEntry entry = EntryOf(name, image, static_cast<std::uint8_t>(parts), media);
     entry.Reserved[4] = marker;
     return entry;
 }

@@ -12,12 +12,7 @@
 GameEntry MakeEntry(const std::string& name, const std::string& image, std::uint8_t parts,
                     std::uint8_t media, std::uint8_t seed)
 {
-    GameEntry entry;
-    std::memset(&entry, 0, sizeof entry);
-    std::memcpy(entry.Name, name.data(), std::min(name.size(), sizeof entry.Name));
-    std::memcpy(entry.Image, image.data(), std::min(image.size(), sizeof entry.Image));
-    entry.Parts = parts;
-    entry.Media = media;
+    GameEntry entry = EntryOf(name, image, parts, media);
     for (std::size_t i = 0; i < sizeof entry.Reserved; ++i)
         entry.Reserved[i] = static_cast<std::uint8_t>(seed + i);
     return entry;

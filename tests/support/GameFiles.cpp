@@ -1,8 +1,22 @@
 #include "GameFiles.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "GameNameCrc.h"
+
+GameEntry EntryOf(const std::string& name, const std::string& image, std::uint8_t parts,
+                  std::uint8_t media)
+{
+    GameEntry entry;
+    std::memset(&entry, 0, sizeof entry);
+    std::memcpy(entry.Name, name.data(), std::min(name.size(), sizeof entry.Name));
+    std::memcpy(entry.Image, image.data(), std::min(image.size(), sizeof entry.Image));
+    entry.Parts = parts;
+    entry.Media = media;
+    return entry;
+}
 
 std::string RecordBytes(const std::vector<GameEntry>& entries)
 {

@@ -3,10 +3,15 @@
 // functions compares them with something independent.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "GameEntry.h"
+
+// A record holding these fields, cut to their sizes, and zero everywhere else.
+GameEntry EntryOf(const std::string& name, const std::string& image, std::uint8_t parts,
+                  std::uint8_t media);
 
 // The bytes of a list file holding `entries`, in order.
 std::string RecordBytes(const std::vector<GameEntry>& entries);

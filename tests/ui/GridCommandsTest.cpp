@@ -13,18 +13,6 @@
 
 namespace {
 
-GameEntry Entry(const std::string& name, const std::string& image, std::uint8_t parts,
-                std::uint8_t media)
-{
-    GameEntry entry;
-    std::memset(&entry, 0, sizeof entry);
-    std::memcpy(entry.Name, name.data(), std::min(name.size(), sizeof entry.Name));
-    std::memcpy(entry.Image, image.data(), std::min(image.size(), sizeof entry.Image));
-    entry.Parts = parts;
-    entry.Media = media;
-    return entry;
-}
-
 void WriteParts(const std::string& folder, const std::string& name, const std::string& bootId,
                 unsigned count)
 {
@@ -32,11 +20,11 @@ void WriteParts(const std::string& folder, const std::string& name, const std::s
         WriteBytes(folder + "/" + PartNameOf(name, bootId, i), std::string(1024, 'p'));
 }
 
-const GameEntry Alpha = Entry("Alpha", "ul.SLUS_209.46", 2, MediaDVD);
-const GameEntry Broken = Entry("Broken", "ul.SCES_500.01", 1, MediaCD);  // its part is missing
-const GameEntry Eleven = Entry("Eleven", "ul.SLES_111.11", 11, 0x33);
-const GameEntry Accented = Entry("Caf\xE9", "ul.SLUS_300.00", 1, MediaCD);
-const GameEntry Escaping = Entry("Evil", "ul./../x", 1, MediaDVD);
+const GameEntry Alpha = EntryOf("Alpha", "ul.SLUS_209.46", 2, MediaDVD);
+const GameEntry Broken = EntryOf("Broken", "ul.SCES_500.01", 1, MediaCD);  // its part is missing
+const GameEntry Eleven = EntryOf("Eleven", "ul.SLES_111.11", 11, 0x33);
+const GameEntry Accented = EntryOf("Caf\xE9", "ul.SLUS_300.00", 1, MediaCD);
+const GameEntry Escaping = EntryOf("Evil", "ul./../x", 1, MediaDVD);
 
 void WriteDrive(const std::string& folder)
 {
@@ -277,7 +265,7 @@ TEST_F(GridCommandsTest, CommandsWithoutASelectedRowDoNothing)
 
 TEST_F(GridCommandsTest, RenameOntoAnotherGamesPartShowsOneErrorAndChangesNothing)
 {
-    const GameEntry sameBoot = Entry("Beta", "ul.SLUS_209.46", 1, MediaCD);
+    const GameEntry sameBoot = EntryOf("Beta", "ul.SLUS_209.46", 1, MediaCD);
     WriteBytes(drive.File("ul.cfg"), RecordBytes({Alpha, sameBoot}));
     WriteParts(drive.Path(), "Alpha", "SLUS_209.46", 2);
     WriteParts(drive.Path(), "Beta", "SLUS_209.46", 1);
