@@ -5,7 +5,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Console.h"
-#include "DriveFolder.h"
+#include "DriveAccess.h"
 #include "ExitStatus.h"
 #include "RunConversion.h"
 #include "StopSignal.h"

@@ -4,7 +4,7 @@
 
 #include "Console.h"
 #include "ExitStatus.h"
-#include "Latin1.h"
+#include "Text.h"
 #include "Usage.h"
 
 std::vector<wxString> ArgumentWords(int argc, char** argv)

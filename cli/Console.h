@@ -5,7 +5,7 @@
 
 #include <wx/string.h>
 
-#include "VisibleText.h"  // a crafted name cannot move the cursor or break a line
+#include "Text.h"  // a crafted name cannot move the cursor or break a line
 
 void PrintOut(const wxString& text);       // stdout, as given
 void PrintErr(const wxString& text);       // stderr, as given

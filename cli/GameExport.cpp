@@ -10,7 +10,8 @@
 #include <wx/translation.h>
 
 #include "Console.h"
-#include "SystemText.h"
+#include "SystemError.h"
+#include "Text.h"
 #include "GameCheck.h"
 #include "GameParts.h"
 #include "PartName.h"

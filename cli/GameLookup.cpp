@@ -3,8 +3,8 @@
 #include <wx/translation.h>
 
 #include "Console.h"
-#include "DriveFolder.h"
-#include "Latin1.h"
+#include "DriveAccess.h"
+#include "Text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "ExitStatus.h"
 #include "GameLookup.h"
 #include "GameParts.h"
-#include "Latin1.h"
+#include "Text.h"
 #include "StoreOutcome.h"
 
 namespace {

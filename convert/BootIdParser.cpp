@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "Latin1.h"
+#include "Text.h"
 
 wxString ParseBootId(const unsigned char* block, std::size_t size)
 {

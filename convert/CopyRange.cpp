@@ -5,6 +5,7 @@
 
 #include <wx/translation.h>
 
+#include "FileSystemPath.h"
 #include "SystemError.h"
 
 namespace {
@@ -23,7 +24,7 @@ CopyOutcome Failed(const wxString& text)
 CopyOutcome StepFailure(const InKernelCopy::StepResult& step, const wxString& sourceName,
                         const wxString& targetName)
 {
-    const wxString reason = SystemErrorText(step.Error);
+    const wxString reason = SystemReason(step.Error);
     switch (step.FailedSide) {
     case InKernelCopy::Side::Source:
         return Failed(wxString::Format(_("Could not read the image \"%s\": %s"), sourceName, reason));

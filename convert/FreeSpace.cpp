@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 #include <wx/translation.h>
 
+#include "FileSystemPath.h"
 #include "SystemError.h"
 
 namespace {
@@ -27,7 +28,7 @@ wxString FreeSpaceProblem(const wxString& folder, std::int64_t imageSize,
     struct statvfs info {};
     if (::statvfs(FileSystemPath(folder).c_str(), &info) != 0)
         return wxString::Format(_("Could not use the folder \"%s\": %s"), folder,
-                                SystemErrorText(errno));
+                                SystemReason(errno));
     // Some user-space file systems (fusefat among them) report no size at all: with no figure
     // to go by, the copies find out, and a full drive fails them as it would anyway.
     if (info.f_blocks == 0)

@@ -9,9 +9,10 @@
 
 #include <wx/translation.h>
 
-#include "Latin1.h"
+#include "Text.h"
 #include "ListFileWriter.h"
 #include "PartName.h"
+#include "FileSystemPath.h"
 #include "SystemError.h"
 #include "UniqueFd.h"
 
@@ -20,7 +21,7 @@ namespace {
 StoreResult ReadFailure(const wxString& path, int error)
 {
     return StoreResult::Failure(wxString::Format(_("Could not read the list file \"%s\": %s"), path,
-                                                 SystemErrorText(error)));
+                                                 SystemReason(error)));
 }
 
 } // namespace

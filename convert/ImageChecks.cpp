@@ -7,6 +7,7 @@
 
 #include "BootIdParser.h"
 #include "RootDirectory.h"
+#include "FileSystemPath.h"
 #include "SystemError.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <wx/translation.h>
 
+#include "FileSystemPath.h"
 #include "SystemError.h"
 
 IsoPartThread::IsoPartThread(const wxString& imagePath, const wxString& partPath,
@@ -42,7 +43,7 @@ CopyOutcome IsoPartThread::Copy()
     if (!Source.IsOpen())
         return {CopyOutcome::Kind::Failed,
                 wxString::Format(_("Could not open the image \"%s\": %s"), ImagePath,
-                                 SystemErrorText(OpenError_))};
+                                 SystemReason(OpenError_))};
     if (Stop_.load())
         return {CopyOutcome::Kind::Stopped, wxString()};
 
@@ -51,7 +52,7 @@ CopyOutcome IsoPartThread::Copy()
     if (!part.IsOpen())
         return {CopyOutcome::Kind::Failed,
                 wxString::Format(_("Could not create the part file \"%s\": %s"), PartPath,
-                                 SystemErrorText(errno))};
+                                 SystemReason(errno))};
     CreatedPart_.store(true);
 
     CopyOutcome outcome = CopyRange(Source.Get(), ImagePath, part.Get(), PartPath, Offset, Length,
@@ -73,7 +74,7 @@ CopyOutcome IsoPartThread::Copy()
     if (error != 0)
         return {CopyOutcome::Kind::Failed,
                 wxString::Format(_("Could not write the part file \"%s\": %s"), PartPath,
-                                 SystemErrorText(error))};
+                                 SystemReason(error))};
     Source.Close();
     return outcome;
 }

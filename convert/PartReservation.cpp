@@ -7,6 +7,7 @@
 
 #include <wx/translation.h>
 
+#include "FileSystemPath.h"
 #include "SystemError.h"
 #include "UniqueFd.h"
 
@@ -41,7 +42,7 @@ int Reserve(int fd, std::int64_t length)
 wxString WriteFailure(const wxString& path, int error)
 {
     return wxString::Format(_("Could not write the part file \"%s\": %s"), path,
-                            SystemErrorText(error));
+                            SystemReason(error));
 }
 
 } // namespace
@@ -60,7 +61,7 @@ PartReservation ReserveParts(const std::vector<wxString>& partPaths,
                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
         if (!part.IsOpen()) {
             outcome.Error = wxString::Format(_("Could not create the part file \"%s\": %s"), path,
-                                             SystemErrorText(errno));
+                                             SystemReason(errno));
             return outcome;
         }
         outcome.Created.push_back(path);

@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 
 #include "PartReservation.h"
+#include "FileSystemPath.h"
 #include "SystemError.h"
 
 PartWriter::PartWriter(const wxString& imagePath, std::vector<wxString> partPaths,
@@ -120,7 +121,7 @@ wxString PartWriter::MoveOver(const std::vector<wxString>& finalPaths)
         const wxString& written = PartPaths_[i];
         if (::rename(FileSystemPath(written).c_str(), FileSystemPath(finalPaths[i]).c_str()) != 0)
             return wxString::Format(_("Could not rename the part file \"%s\" to \"%s\": %s"),
-                                    written, finalPaths[i], SystemErrorText(errno));
+                                    written, finalPaths[i], SystemReason(errno));
         Created_.erase(std::remove(Created_.begin(), Created_.end(), written), Created_.end());
     }
     return wxString();

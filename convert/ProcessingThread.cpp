@@ -17,6 +17,7 @@
 #include "PartName.h"
 #include "PartPlan.h"
 #include "PartWriter.h"
+#include "FileSystemPath.h"
 #include "SystemError.h"
 #include "UniqueFd.h"
 
@@ -209,7 +210,7 @@ void ProcessingThread::Convert()
     struct stat imageInfo {};
     if (!sizeFile.IsOpen() || ::fstat(sizeFile.Get(), &imageInfo) != 0)
         return Fail(wxString::Format(_("Could not open the image \"%s\": %s"), IsoPath,
-                                     SystemErrorText(errno)));
+                                     SystemReason(errno)));
     sizeFile.Close();
     const std::int64_t imageSize = imageInfo.st_size;
     const std::vector<PartRange> plan = PlanParts(imageSize);

@@ -8,11 +8,10 @@
 #include "GameEntry.h"
 #include "GameNameCrc.h"
 #include "GameParts.h"
-#include "Latin1.h"
+#include "Text.h"
 #include "ListFileWriter.h"
 #include "PartName.h"
 #include "RecordMatch.h"
-#include "SystemText.h"
 #include "zandrelProcess.h"
 
 namespace {

@@ -9,7 +9,8 @@
 #include <wx/translation.h>
 
 #include "PartName.h"
-#include "SystemText.h"
+#include "SystemError.h"
+#include "Text.h"
 
 namespace {
 

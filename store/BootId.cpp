@@ -4,7 +4,7 @@
 
 #include <wx/translation.h>
 
-#include "VisibleText.h"
+#include "Text.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include "OwnerWrite.h"
 #include "RecordMatch.h"
 #include "StoreProblems.h"
-#include "SystemText.h"
+#include "SystemError.h"
+#include "Text.h"
 
 namespace {
 

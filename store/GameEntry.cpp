@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Latin1.h"
+#include "Text.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 
 #include "AtomicFile.h"
 #include "PartName.h"
-#include "SystemText.h"
+#include "SystemError.h"
+#include "Text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "ListFileDecode.h"
 #include "OwnerWrite.h"
 #include "PartName.h"
-#include "SystemText.h"
+#include "Text.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <wx/translation.h>
 
 #include "PartName.h"
-#include "SystemText.h"
+#include "Text.h"
 
 namespace {
 

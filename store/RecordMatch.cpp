@@ -1,6 +1,6 @@
 #include "RecordMatch.h"
 
-#include "Latin1.h"
+#include "Text.h"
 
 std::optional<std::size_t> FindRecordByShownName(const GameList* list, const wxString& name)
 {

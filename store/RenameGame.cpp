@@ -10,13 +10,13 @@
 #include "BootId.h"
 #include "GameNameCrc.h"
 #include "GameParts.h"
-#include "Latin1.h"
+#include "SystemError.h"
+#include "Text.h"
 #include "ListFileWriter.h"
 #include "OwnerWrite.h"
 #include "PartName.h"
 #include "RecordMatch.h"
 #include "StoreProblems.h"
-#include "SystemText.h"
 
 namespace {
 

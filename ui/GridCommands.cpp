@@ -5,7 +5,7 @@
 #include <wx/textdlg.h>
 
 #include "GamesGridFill.h"
-#include "Latin1.h"
+#include "Text.h"
 #include "zandrelDialog.h"
 
 namespace {

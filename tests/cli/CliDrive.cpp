@@ -6,7 +6,7 @@
 
 #include "GameFiles.h"
 #include "GameNameCrc.h"
-#include "Latin1.h"
+#include "Text.h"
 #include "PartName.h"
 #include "TempDir.h"
 

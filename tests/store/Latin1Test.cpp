@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Latin1.h"
+#include "Text.h"
 
 namespace {
 

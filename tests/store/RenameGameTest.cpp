@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "GameNameCrc.h"
-#include "Latin1.h"
+#include "Text.h"
 #include "StoreFixtures.h"
 #include "TempDir.h"
 #include "zandrelProcess.h"

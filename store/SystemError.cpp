@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-wxString SystemErrorText(int error)
+#include <wx/translation.h>
+
+wxString SystemReason(int error)
 {
     char buffer[256] = {};
     // GNU strerror_r may return a static text instead of filling the buffer.
@@ -10,8 +12,7 @@ wxString SystemErrorText(int error)
     return wxString::FromUTF8(text);
 }
 
-std::string FileSystemPath(const wxString& path)
+wxString FileFailure(const wxString& what, const wxString& path, int error)
 {
-    const wxCharBuffer bytes = path.fn_str();
-    return bytes.data() ? std::string(bytes.data()) : std::string();
+    return wxString::Format(_("%s \"%s\": %s"), what, path, SystemReason(error));
 }

@@ -1,4 +1,4 @@
-#include "DriveFolder.h"
+#include "DriveAccess.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -8,7 +8,8 @@
 #include <wx/translation.h>
 
 #include "Console.h"
-#include "SystemText.h"
+#include "SystemError.h"
+#include "Text.h"
 #include "PartName.h"
 
 wxString FolderProblem(const wxString& folder)

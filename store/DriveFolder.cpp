@@ -1,0 +1,121 @@
+#include "DriveFolder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+#include "PartName.h"
+#include "Text.h"
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+int ErrorOf(int result)
+{
+    return result == 0 ? 0 : errno;
+}
+
+} // namespace
+
+DriveFolder::DriveFolder(const wxString& path) : Path_(path)
+{
+    const auto native = NativePath(JoinPath(path, wxString()));
+    if (!native) {
+        OpenError_ = EILSEQ;
+        return;
+    }
+    Fd_ = UniqueFd(::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!Fd_.IsOpen())
+        OpenError_ = errno;
+}
+
+wxString DriveFolder::PathOf(const wxString& name) const
+{
+    return JoinPath(Path_, name);
+}
+
+UniqueFd DriveFolder::Open(const std::string& name, int flags, int& error, mode_t mode) const
+{
+    UniqueFd fd(::openat(Fd_.Get(), name.c_str(), flags | O_CLOEXEC, mode));
+    error = fd.IsOpen() ? 0 : errno;
+    return fd;
+}
+
+UniqueFd DriveFolder::Open(const wxString& name, int flags, int& error, mode_t mode) const
+{
+    const auto native = NativePath(name);
+    if (!native) {
+        error = EILSEQ;
+        return UniqueFd();
+    }
+    return Open(*native, flags, error, mode);
+}
+
+int DriveFolder::Stat(const std::string& name, struct stat& status, int atFlags) const
+{
+    return ErrorOf(::fstatat(Fd_.Get(), name.c_str(), &status, atFlags));
+}
+
+int DriveFolder::Stat(const wxString& name, struct stat& status, int atFlags) const
+{
+    const auto native = NativePath(name);
+    return native ? Stat(*native, status, atFlags) : EILSEQ;
+}
+
+int DriveFolder::Rename(const std::string& from, const std::string& to) const
+{
+    return ErrorOf(::renameat(Fd_.Get(), from.c_str(), Fd_.Get(), to.c_str()));
+}
+
+int DriveFolder::Rename(const wxString& from, const wxString& to) const
+{
+    const auto nativeFrom = NativePath(from);
+    const auto nativeTo = NativePath(to);
+    return nativeFrom && nativeTo ? Rename(*nativeFrom, *nativeTo) : EILSEQ;
+}
+
+int DriveFolder::Remove(const std::string& name) const
+{
+    return ErrorOf(::unlinkat(Fd_.Get(), name.c_str(), 0));
+}
+
+int DriveFolder::Remove(const wxString& name) const
+{
+    const auto native = NativePath(name);
+    return native ? Remove(*native) : EILSEQ;
+}
+
+int DriveFolder::Sync() const
+{
+    if (::fsync(Fd_.Get()) == 0 || errno == EINVAL || errno == ENOTSUP)
+        return 0;
+    return errno;
+}
+
+// readdir needs a descriptor of its own, which closedir takes with it.
+int DriveFolder::ReadNames(std::vector<std::string>& names) const
+{
+    names.clear();
+    const int readable = ::openat(Fd_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (readable < 0)
+        return errno;
+    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(readable));
+    if (!dir) {
+        const int error = errno;
+        ::close(readable);
+        return error;
+    }
+    errno = 0;
+    while (const dirent* item = ::readdir(dir.get())) {
+        if (std::strcmp(item->d_name, ".") != 0 && std::strcmp(item->d_name, "..") != 0)
+            names.emplace_back(item->d_name);
+        errno = 0;
+    }
+    return errno;
+}

@@ -1,0 +1,58 @@
+// The drive folder, held open for the length of one operation: the one door through which every
+// file of the drive (the list, its backup and temporary copies, the parts) is opened, created,
+// renamed, removed, looked up and listed, relative to the folder's descriptor. The folder's path
+// is resolved once, so an operation cannot end up in another folder that took the path's place,
+// and the descriptor can be locked, synced and read.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <wx/string.h>
+
+#include "UniqueFd.h"
+
+class DriveFolder {
+public:
+    // Opens the folder O_RDONLY|O_DIRECTORY|O_CLOEXEC. "" is the root, as "" + "/" + name is.
+    explicit DriveFolder(const wxString& path);
+
+    DriveFolder(DriveFolder&&) = default;
+    DriveFolder& operator=(DriveFolder&&) = default;
+
+    bool IsOpen() const { return Fd_.IsOpen(); }
+    // errno of the open (EILSEQ for a path with no file-name bytes); 0 when open.
+    int OpenError() const { return OpenError_; }
+    int Fd() const { return Fd_.Get(); }
+    const wxString& Path() const { return Path_; }
+
+    // The path of a file of the folder as the user sees it: folder + separator + name.
+    wxString PathOf(const wxString& name) const;
+
+    // Each names a file of the folder by its file-name bytes, or by its text (converted by the
+    // one path rule; a name without file-name bytes fails with EILSEQ). Each returns 0 or the
+    // errno of the failed call; open returns the descriptor, closed on failure, with `error`.
+    UniqueFd Open(const std::string& name, int flags, int& error, mode_t mode = 0666) const;
+    UniqueFd Open(const wxString& name, int flags, int& error, mode_t mode = 0666) const;
+    int Stat(const std::string& name, struct stat& status, int atFlags = 0) const;
+    int Stat(const wxString& name, struct stat& status, int atFlags = 0) const;
+    int Rename(const std::string& from, const std::string& to) const;
+    int Rename(const wxString& from, const wxString& to) const;
+    int Remove(const std::string& name) const;
+    int Remove(const wxString& name) const;
+
+    // Makes renames and removals in the folder durable; file systems that cannot sync a folder
+    // (EINVAL, ENOTSUP) count as done.
+    int Sync() const;
+
+    // Every name of the folder but "." and "..", in the order the file system gives them.
+    int ReadNames(std::vector<std::string>& names) const;
+
+private:
+    wxString Path_;
+    UniqueFd Fd_;
+    int OpenError_ = 0;
+};
