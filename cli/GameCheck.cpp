@@ -5,7 +5,7 @@
 
 #include <wx/translation.h>
 
-#include "BootId.h"
+#include "GameRecord.h"
 #include "Console.h"
 #include "GameParts.h"
 #include "PartName.h"

@@ -26,33 +26,6 @@ StoreResult ReadFailure(const wxString& path, int error)
 
 } // namespace
 
-GameEntry MakeGameRecord(const std::string& nameBytes, const wxString& bootId, unsigned parts,
-                         std::uint8_t media)
-{
-    GameEntry record;
-    std::memset(&record, 0, sizeof record);
-    std::memcpy(record.Name, nameBytes.data(), std::min(nameBytes.size(), sizeof record.Name));
-    const std::string image = "ul." + TextToLatin1(bootId).value_or(std::string());
-    std::memcpy(record.Image, image.data(), std::min(image.size(), sizeof record.Image));
-    record.Parts = static_cast<std::uint8_t>(parts);
-    record.Media = media;
-    record.Reserved[LoaderMarkerOffset - offsetof(GameEntry, Reserved)] = LoaderMarker;
-    return record;
-}
-
-std::vector<GameEntry> ListWithGame(std::vector<GameEntry> entries, const GameEntry& game)
-{
-    for (GameEntry& entry : entries) {
-        if (NameBytes(entry) == NameBytes(game) && ImageBytes(entry) == ImageBytes(game)) {
-            entry.Parts = game.Parts;
-            entry.Media = game.Media;
-            return entries;
-        }
-    }
-    entries.push_back(game);
-    return entries;
-}
-
 StoreResult ReadListRecords(const wxString& folder, std::vector<GameEntry>& entries)
 {
     entries.clear();

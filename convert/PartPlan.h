@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-constexpr std::int64_t PartSize = std::int64_t(1) << 30;
+#include "GameRecord.h"
 
 struct PartRange {
     std::int64_t Offset = 0;

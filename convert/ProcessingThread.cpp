@@ -8,7 +8,7 @@
 #include <wx/translation.h>
 #include <wx/utils.h>
 
-#include "BootId.h"
+#include "GameRecord.h"
 #include "BootIdParser.h"
 #include "FreeSpace.h"
 #include "GameEntry.h"
@@ -22,8 +22,6 @@
 #include "UniqueFd.h"
 
 namespace {
-
-constexpr unsigned MaxParts = 255;  // what a record's Parts byte holds
 
 bool SameFile(const struct stat& a, const wxString& path)
 {

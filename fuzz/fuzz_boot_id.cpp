@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "BootId.h"
+#include "GameRecord.h"
 #include "BootIdParser.h"
 #include "FuzzSupport.h"
 #include "GameNameCrc.h"

@@ -1,7 +1,7 @@
 // Image bytes of any kind, through the checks a conversion runs before it writes a single part:
 // a regular file, an ISO-9660 image (libiso9660), a system.cnf in its root, its first block,
 // the boot id in it and the check of that boot id.
-#include "BootId.h"
+#include "GameRecord.h"
 #include "BootIdParser.h"
 #include "FuzzSupport.h"
 #include "ImageChecks.h"

@@ -1,6 +1,6 @@
 #include "GameParts.h"
 
-#include "BootId.h"
+#include "GameRecord.h"
 #include "GameNameCrc.h"
 #include "PartFolder.h"
 #include "PartName.h"

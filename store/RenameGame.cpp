@@ -7,7 +7,7 @@
 
 #include <wx/translation.h>
 
-#include "BootId.h"
+#include "GameRecord.h"
 #include "GameNameCrc.h"
 #include "GameParts.h"
 #include "SystemError.h"

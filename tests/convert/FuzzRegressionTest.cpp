@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "BootId.h"
+#include "GameRecord.h"
 #include "BootIdParser.h"
 #include "ImageChecks.h"
 #include "RecordingReport.h"

@@ -1,5 +1,7 @@
-#include "BootId.h"
+#include "GameRecord.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include <wx/translation.h>
@@ -40,4 +42,31 @@ wxString BootIdProblem(const wxString& bootId)
             _("The boot id \"%s\" in system.cnf holds a character a file name cannot hold."),
             VisibleText(bootId));
     return wxString();
+}
+
+GameEntry MakeGameRecord(const std::string& nameBytes, const wxString& bootId, unsigned parts,
+                         std::uint8_t media)
+{
+    GameEntry record;
+    std::memset(&record, 0, sizeof record);
+    std::memcpy(record.Name, nameBytes.data(), std::min(nameBytes.size(), sizeof record.Name));
+    const std::string image = "ul." + TextToLatin1(bootId).value_or(std::string());
+    std::memcpy(record.Image, image.data(), std::min(image.size(), sizeof record.Image));
+    record.Parts = static_cast<std::uint8_t>(parts);
+    record.Media = media;
+    record.Reserved[LoaderMarkerOffset - offsetof(GameEntry, Reserved)] = LoaderMarker;
+    return record;
+}
+
+std::vector<GameEntry> ListWithGame(std::vector<GameEntry> entries, const GameEntry& game)
+{
+    for (GameEntry& entry : entries) {
+        if (NameBytes(entry) == NameBytes(game) && ImageBytes(entry) == ImageBytes(game)) {
+            entry.Parts = game.Parts;
+            entry.Media = game.Media;
+            return entries;
+        }
+    }
+    entries.push_back(game);
+    return entries;
 }
