@@ -1,27 +1,24 @@
 #include "CommandLine.h"
 
-#include <cstring>
+#include <wx/translation.h>
 
-#include "Console.h"
-#include "ExitStatus.h"
+#include "Commands.h"
+#include "Terminal.h"
 #include "Text.h"
 #include "Usage.h"
 
-std::vector<wxString> ArgumentWords(int argc, char** argv)
-{
-    std::vector<wxString> words;
-    for (int i = 1; i < argc; ++i) {
-        wxString word = wxString::FromUTF8(argv[i]);
-        if (word.empty() && argv[i][0] != '\0')
-            word = Latin1ToText(argv[i]);
-        words.push_back(word);
-    }
-    return words;
-}
+namespace {
 
-ParseOutcome ParseCommand(wxCmdLineParser& parser, const wxCmdLineEntryDesc* desc,
-                          const std::vector<wxString>& words)
+const wxCmdLineEntryDesc HelpSwitch = {wxCMD_LINE_SWITCH,   "h", "help",
+                                       wxTRANSLATE("show the usage"), wxCMD_LINE_VAL_NONE,
+                                       wxCMD_LINE_OPTION_HELP};
+
+int RunCommand(const Command& command, const CommandWords& words)
 {
+    std::vector<wxCmdLineEntryDesc> desc{HelpSwitch};
+    desc.insert(desc.end(), command.Options.begin(), command.Options.end());
+    desc.push_back(wxCMD_LINE_DESC_END);
+
     // The parser wants a program name first; the command stands in for it.
     std::vector<wxWCharBuffer> buffers;
     buffers.reserve(words.size());
@@ -32,23 +29,52 @@ ParseOutcome ParseCommand(wxCmdLineParser& parser, const wxCmdLineEntryDesc* des
     }
     argv.push_back(nullptr);
 
-    parser.SetDesc(desc);
+    wxCmdLineParser parser;
+    parser.SetDesc(desc.data());
     parser.SetCmdLine(static_cast<int>(words.size()), argv.data());
     switch (parser.Parse(false)) {
-    case 0: return ParseOutcome::Parsed;
-    case -1: return ParseOutcome::Help;
-    default: return ParseOutcome::Invalid;
+    case 0:
+        return command.Run(parser);
+    case -1:
+        PrintOut(UsageText());
+        return ExitSuccess;
+    default:
+        PrintErr(UsageText());
+        return ExitUsage;
     }
 }
 
-int UsageExit(ParseOutcome outcome)
+} // namespace
+
+CommandWords ArgumentWords(int argc, char** argv)
 {
-    if (outcome == ParseOutcome::Help) {
+    CommandWords words;
+    for (int i = 1; i < argc; ++i) {
+        wxString word = wxString::FromUTF8(argv[i]);
+        if (word.empty() && argv[i][0] != '\0')
+            word = Latin1ToText(argv[i]);
+        words.push_back(word);
+    }
+    return words;
+}
+
+int RunCommandLine(const CommandWords& words)
+{
+    if (words.empty())
+        return UsageError(_("no command given"));
+    const wxString& first = words.front();
+    if (first == wxT("--help") || first == wxT("-h") || first == wxT("help")) {
         PrintOut(UsageText());
         return ExitSuccess;
     }
-    PrintErr(UsageText());
-    return ExitUsage;
+    if (first == wxT("--version")) {
+        PrintOutLine(ProgramVersion());
+        return ExitSuccess;
+    }
+    for (const Command& command : CommandTable())
+        if (first == command.Name)
+            return RunCommand(command, words);
+    return UsageError(wxString::Format(_("unknown command %s"), Quoted(first)));
 }
 
 int UsageError(const wxString& message)

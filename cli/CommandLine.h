@@ -1,4 +1,5 @@
-// Splitting the command line: the first word picks the command, wxCmdLineParser reads the rest.
+// The command line of zandrel-cli: the words it is given, the commands they name, how each is
+// parsed, and the exit statuses scripts rely on.
 #pragma once
 
 #include <vector>
@@ -6,23 +7,33 @@
 #include <wx/cmdline.h>
 #include <wx/string.h>
 
+constexpr int ExitSuccess = 0;  // the operation did what was asked
+constexpr int ExitFailed = 1;   // the operation failed; one line on stderr says why
+constexpr int ExitUsage = 2;    // the command line was wrong; the usage follows on stderr
+
+// A run stopped by a signal ends with 128 + the signal's number, as shells report it.
+constexpr int ExitForSignal(int signalNumber) { return 128 + signalNumber; }
+
+using CommandWords = std::vector<wxString>;
+
 // The words after the program name, each taken as UTF-8 (as terminals send them) or, when a
 // word is not valid UTF-8, one character per byte.
-std::vector<wxString> ArgumentWords(int argc, char** argv);
+CommandWords ArgumentWords(int argc, char** argv);
 
-enum class ParseOutcome {
-    Parsed,   // the arguments fit the command
-    Help,     // -h/--help was given
-    Invalid   // the parser has said what is wrong
+// One command of zandrel-cli.
+struct Command {
+    const wxChar* Name;
+    const wxChar* Usage;                       // its arguments, as the usage lists them
+    std::vector<wxCmdLineEntryDesc> Options;   // its options and parameters, in order; every
+                                               // command also takes -h/--help
+    int (*Run)(const wxCmdLineParser& arguments);  // the exit status, once the arguments fit
 };
 
-// Parses `words` (the command name first, then its arguments) against `desc`.
-ParseOutcome ParseCommand(wxCmdLineParser& parser, const wxCmdLineEntryDesc* desc,
-                          const std::vector<wxString>& words);
-
-// The exit status for a parse that did not succeed: the usage on stdout and 0 for help, the
-// usage on stderr and 2 for a usage error.
-int UsageExit(ParseOutcome outcome);
+// Picks the command named by the first word and parses the words (the command's name first)
+// against its options: -h/--help prints the usage on stdout (0), arguments that do not fit
+// print the parser's complaint and the usage on stderr (2), otherwise the command runs.
+// Handles --help, --version and unknown commands.
+int RunCommandLine(const CommandWords& words);
 
 // A usage error found after parsing (e.g. a bad --media value): the message, the usage, 2.
 int UsageError(const wxString& message);

@@ -1,19 +1,10 @@
-// The commands of zandrel-cli. Each takes the words of its command line, the command's own name
-// first, and returns the exit status.
+// The commands of zandrel-cli: each names what it reads from the command line and does its
+// work over the store and the conversion.
 #pragma once
 
 #include <vector>
 
-#include <wx/string.h>
+#include "CommandLine.h"
 
-using CommandWords = std::vector<wxString>;
-
-int RunListCommand(const CommandWords& words);
-int RunAddCommand(const CommandWords& words);
-int RunDeleteCommand(const CommandWords& words);
-int RunRenameCommand(const CommandWords& words);
-int RunCheckCommand(const CommandWords& words);
-int RunExportCommand(const CommandWords& words);
-
-// Picks the command named by the first word; handles --help, --version and unknown commands.
-int RunCommandLine(const CommandWords& words);
+// Every command, in the order the usage lists them.
+const std::vector<Command>& CommandTable();

@@ -7,7 +7,7 @@
 
 #include <wx/translation.h>
 
-#include "Console.h"
+#include "Terminal.h"
 #include "SystemError.h"
 #include "Text.h"
 #include "PartName.h"

@@ -1,16 +1,20 @@
 #include "GameCheck.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <wx/translation.h>
 
-#include "GameRecord.h"
-#include "Console.h"
+#include "DriveFolder.h"
 #include "GameParts.h"
+#include "GameRecord.h"
 #include "PartName.h"
+#include "Terminal.h"
 
 namespace {
+
+constexpr auto FullPart = static_cast<std::uint64_t>(PartSize);
 
 wxString BootIdDefect(const wxString& bootId)
 {
@@ -30,17 +34,16 @@ wxString Bytes(std::uint64_t count)
     return wxString::Format(wxT("%llu"), static_cast<unsigned long long>(count));
 }
 
-PartCheck LookAtPart(const wxString& folder, const wxString& name)
+PartCheck LookAtPart(const DriveFolder& drive, const wxString& name)
 {
     PartCheck part;
     part.Name = name;
-    const wxString path = JoinPath(folder, name);
     struct stat info {};
-    if (::lstat(path.fn_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (drive.Stat(name, info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
         return part;
     part.Present = true;
     part.Size = static_cast<std::uint64_t>(info.st_size);
-    part.Layout = FileLayout(path);
+    part.Layout = FileLayout(drive, name);
     return part;
 }
 
@@ -50,14 +53,12 @@ void CheckPart(GameCheck& game, const PartCheck& part, bool last)
         game.Problems.push_back(wxString::Format(_("part %s is missing"), Quoted(part.Name)));
         return;
     }
-    if (!last && part.Size != FullPartSize)
-        game.Problems.push_back(wxString::Format(_("part %s holds %s bytes, not %s"),
-                                                 Quoted(part.Name), Bytes(part.Size),
-                                                 Bytes(FullPartSize)));
-    if (last && (part.Size == 0 || part.Size > FullPartSize))
-        game.Problems.push_back(wxString::Format(
-            _("the last part %s holds %s bytes, not 1 to %s"), Quoted(part.Name),
-            Bytes(part.Size), Bytes(FullPartSize)));
+    if (!PartSizeFits(part.Size, last))
+        game.Problems.push_back(
+            last ? wxString::Format(_("the last part %s holds %s bytes, not 1 to %s"),
+                                    Quoted(part.Name), Bytes(part.Size), Bytes(FullPart))
+                 : wxString::Format(_("part %s holds %s bytes, not %s"), Quoted(part.Name),
+                                    Bytes(part.Size), Bytes(FullPart)));
     if (!part.Layout) {
         game.LayoutKnown = false;
         return;
@@ -91,6 +92,11 @@ bool LooksLikePartFile(const wxString& name)
 
 } // namespace
 
+bool PartSizeFits(std::uint64_t size, bool last)
+{
+    return last ? size != 0 && size <= FullPart : size == FullPart;
+}
+
 std::vector<wxString> UnownedPartFiles(PartFolder& parts, const std::vector<GameEntry>& entries)
 {
     std::set<wxString> owned;
@@ -118,7 +124,7 @@ std::set<wxString> ExpectedPartNames(const std::vector<GameEntry>& entries)
     return names;
 }
 
-GameCheck CheckGame(const wxString& folder, PartFolder& parts, const GameEntry& entry,
+GameCheck CheckGame(const DriveFolder& drive, PartFolder& parts, const GameEntry& entry,
                     const std::set<wxString>& expectedNames)
 {
     GameCheck game;
@@ -136,7 +142,7 @@ GameCheck CheckGame(const wxString& folder, PartFolder& parts, const GameEntry& 
     if (entry.Parts == 0)
         game.Problems.push_back(_("the record has no parts"));
     for (unsigned i = 0; i < entry.Parts; ++i) {
-        game.Files.push_back(LookAtPart(folder, PartFileName(*stem, i)));
+        game.Files.push_back(LookAtPart(drive, PartFileName(*stem, i)));
         CheckPart(game, game.Files.back(), i + 1 == entry.Parts);
     }
     for (const PartFile& file : parts.GameParts(entry))

@@ -12,7 +12,7 @@
 #include "PartFolder.h"
 #include "PartLayout.h"
 
-constexpr std::uint64_t FullPartSize = std::uint64_t(1) << 30;
+class DriveFolder;
 
 struct PartCheck {
     wxString Name;                  // file name in the folder
@@ -32,12 +32,17 @@ struct GameCheck {
     bool Sound() const { return Problems.empty(); }
 };
 
+// Whether a part of `size` bytes may stand at its place: every part but the last holds exactly
+// PartSize bytes, the last 1 to PartSize.
+bool PartSizeFits(std::uint64_t size, bool last);
+
 // The part file names every record of the list expects, so that a file one record owns is not
 // called a stray of another whose prefix it shares.
 std::set<wxString> ExpectedPartNames(const std::vector<GameEntry>& entries);
 
-// `parts` is the same folder, shared by every game of the check so that it is read once.
-GameCheck CheckGame(const wxString& folder, PartFolder& parts, const GameEntry& entry,
+// `drive` and `parts` are the same folder, shared by every game of the check so that it is
+// opened and read once.
+GameCheck CheckGame(const DriveFolder& drive, PartFolder& parts, const GameEntry& entry,
                     const std::set<wxString>& expectedNames);
 
 // Files of the folder named like a part file ("ul.<checksum>.<boot id>.<index>") whose prefix

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,155 +11,136 @@
 
 #include <wx/translation.h>
 
-#include "Console.h"
-#include "SystemError.h"
-#include "Text.h"
+#include "DriveFolder.h"
+#include "FileIo.h"
 #include "GameCheck.h"
 #include "GameParts.h"
 #include "PartName.h"
+#include "SystemError.h"
+#include "Terminal.h"
 
 namespace {
 
 constexpr std::size_t BlockSize = 4 << 20;
 
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int Get() const { return fd_; }
-    bool Close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
 struct PartPlan {
-    wxString Path;
+    wxString Name;  // in the drive folder
+    wxString Path;  // as the user is told it
     std::uint64_t Size = 0;
 };
 
-ExportOutcome Failure(const wxString& text)
+// The messages name the file as the user would type it, made visible.
+Outcome SystemFailure(const wxString& what, const wxString& path, int error)
 {
-    return {ExportOutcome::Kind::Failed, text};
-}
-
-ExportOutcome SystemFailure(const wxString& what, const wxString& path, int error)
-{
-    return Failure(wxString::Format(what, Quoted(path)) + wxT(": ") + SystemReason(error));
+    return Outcome::Failure(FileFailure(what, VisibleText(path), error));
 }
 
 // The parts the record names, each present and of the size its place demands.
-ExportOutcome PlanParts(const wxString& folder, const GameEntry& entry, std::vector<PartPlan>& plan)
+Outcome PlanParts(const DriveFolder& drive, const wxString& stem, unsigned parts,
+                  std::vector<PartPlan>& plan)
 {
-    const auto stem = RecordPartStem(entry);
-    if (!stem)
-        return Failure(wxString::Format(_("the boot id of %s cannot name a part file"),
-                                        Quoted(NameText(entry))));
-    if (entry.Parts == 0)
-        return Failure(wxString::Format(_("%s has no parts"), Quoted(NameText(entry))));
-    for (unsigned i = 0; i < entry.Parts; ++i) {
-        const wxString path = JoinPath(folder, PartFileName(*stem, i));
+    for (unsigned i = 0; i < parts; ++i) {
+        const wxString name = PartFileName(stem, i);
+        const wxString path = drive.PathOf(name);
         struct stat info {};
-        if (::stat(path.fn_str(), &info) != 0)
-            return SystemFailure(_("cannot read part %s"), path, errno);
+        if (const int error = drive.Stat(name, info))
+            return SystemFailure(_("cannot read part"), path, error);
         if (!S_ISREG(info.st_mode))
-            return Failure(wxString::Format(_("part %s is not a file"), Quoted(path)));
+            return Outcome::Failure(wxString::Format(_("part %s is not a file"), Quoted(path)));
         const auto size = static_cast<std::uint64_t>(info.st_size);
-        const bool last = i + 1 == entry.Parts;
-        if ((!last && size != FullPartSize) || (last && (size == 0 || size > FullPartSize)))
-            return Failure(wxString::Format(_("part %s holds %llu bytes, which no part of its "
-                                              "place may hold"),
-                                            Quoted(path), static_cast<unsigned long long>(size)));
-        plan.push_back({path, size});
+        if (!PartSizeFits(size, i + 1 == parts))
+            return Outcome::Failure(wxString::Format(_("part %s holds %llu bytes, which no part "
+                                                       "of its place may hold"),
+                                                     Quoted(path),
+                                                     static_cast<unsigned long long>(size)));
+        plan.push_back({name, path, size});
     }
-    return {};
+    return Outcome::Success();
 }
 
-bool WriteAll(int fd, const char* data, std::size_t count)
+Outcome CopyPart(const DriveFolder& drive, const PartPlan& part, int outputFd,
+                 const wxString& output, std::vector<char>& buffer, const StopToken& stop)
 {
-    while (count > 0) {
-        const ssize_t written = ::write(fd, data, count);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-ExportOutcome CopyPart(const PartPlan& part, int outputFd, const wxString& output,
-                       std::vector<char>& buffer, const std::function<bool()>& stop)
-{
-    FileHandle source(::open(part.Path.fn_str(), O_RDONLY | O_CLOEXEC));
-    if (source.Get() < 0)
-        return SystemFailure(_("cannot open part %s"), part.Path, errno);
+    int openError = 0;
+    const UniqueFd source = drive.Open(part.Name, O_RDONLY, openError);
+    if (!source.IsOpen())
+        return SystemFailure(_("cannot open part"), part.Path, openError);
     std::uint64_t copied = 0;
     for (;;) {
-        if (stop())
-            return {ExportOutcome::Kind::Stopped, wxString()};
-        const ssize_t got = ::read(source.Get(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
+        if (stop.Raised())
+            return Outcome::Stop();
+        const ssize_t got = ReadSome(source.Get(), buffer.data(), buffer.size());
         if (got < 0)
-            return SystemFailure(_("cannot read part %s"), part.Path, errno);
+            return SystemFailure(_("cannot read part"), part.Path, errno);
         if (got == 0)
             break;
         copied += static_cast<std::uint64_t>(got);
         if (copied > part.Size)
             break;
-        if (!WriteAll(outputFd, buffer.data(), static_cast<std::size_t>(got)))
-            return SystemFailure(_("cannot write %s"), output, errno);
+        if (const int error = WriteAll(outputFd, buffer.data(), static_cast<std::size_t>(got)))
+            return SystemFailure(_("cannot write"), output, error);
     }
     if (copied != part.Size)
-        return Failure(wxString::Format(_("part %s changed its size while it was read"),
-                                        Quoted(part.Path)));
-    return {};
+        return Outcome::Failure(wxString::Format(_("part %s changed its size while it was read"),
+                                                 Quoted(part.Path)));
+    return Outcome::Success();
 }
 
-ExportOutcome CopyParts(const std::vector<PartPlan>& plan, const wxString& output,
-                        const std::function<bool()>& stop)
+// A file that this export alone made (O_EXCL), or nothing and the errno why not.
+UniqueFd CreateNew(const std::optional<std::string>& path, int& error)
 {
-    FileHandle out(::open(output.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (out.Get() < 0) {
-        if (errno == EEXIST)
-            return Failure(wxString::Format(_("%s already exists; it is not overwritten"),
-                                            Quoted(output)));
-        return SystemFailure(_("cannot create %s"), output, errno);
+    if (!path) {
+        error = EILSEQ;
+        return UniqueFd();
+    }
+    UniqueFd fd(::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    error = fd.IsOpen() ? 0 : errno;
+    return fd;
+}
+
+Outcome CopyParts(const DriveFolder& drive, const std::vector<PartPlan>& plan,
+                  const wxString& output, const StopToken& stop)
+{
+    const auto native = NativePath(output);
+    int createError = 0;
+    UniqueFd out = CreateNew(native, createError);
+    if (!out.IsOpen()) {
+        if (createError == EEXIST)
+            return Outcome::Failure(wxString::Format(
+                _("%s already exists; it is not overwritten"), Quoted(output)));
+        return SystemFailure(_("cannot create"), output, createError);
     }
     std::vector<char> buffer(BlockSize);
-    ExportOutcome outcome;
+    Outcome outcome;
     for (const PartPlan& part : plan) {
-        outcome = CopyPart(part, out.Get(), output, buffer, stop);
-        if (outcome.Result != ExportOutcome::Kind::Done)
+        outcome = CopyPart(drive, part, out.Get(), output, buffer, stop);
+        if (!outcome.Ok())
             break;
     }
-    if (outcome.Result == ExportOutcome::Kind::Done && ::fsync(out.Get()) != 0)
-        outcome = SystemFailure(_("cannot write %s"), output, errno);
-    if (!out.Close() && outcome.Result == ExportOutcome::Kind::Done)
-        outcome = SystemFailure(_("cannot write %s"), output, errno);
-    if (outcome.Result != ExportOutcome::Kind::Done)
-        ::unlink(output.fn_str());  // it is ours: O_EXCL made it
+    if (outcome.Ok() && ::fsync(out.Get()) != 0)
+        outcome = SystemFailure(_("cannot write"), output, errno);
+    const int closeError = out.Close();
+    if (closeError != 0 && outcome.Ok())
+        outcome = SystemFailure(_("cannot write"), output, closeError);
+    if (!outcome.Ok())
+        ::unlink(native->c_str());  // it is ours: O_EXCL made it
     return outcome;
 }
 
 } // namespace
 
-ExportOutcome ExportGame(const wxString& folder, const GameEntry& entry, const wxString& output,
-                         const std::function<bool()>& stop)
+Outcome ExportGame(const DriveFolder& drive, const GameEntry& entry, const wxString& output,
+                   const StopToken& stop)
 {
+    const auto stem = RecordPartStem(entry);
+    if (!stem)
+        return Outcome::Failure(wxString::Format(_("the boot id of %s cannot name a part file"),
+                                                 Quoted(NameText(entry))));
+    if (entry.Parts == 0)
+        return Outcome::Failure(wxString::Format(_("%s has no parts"), Quoted(NameText(entry))));
     std::vector<PartPlan> plan;
-    ExportOutcome outcome = PlanParts(folder, entry, plan);
-    if (outcome.Result != ExportOutcome::Kind::Done)
-        return outcome;
-    return CopyParts(plan, output, stop);
+    const Outcome planned = PlanParts(drive, *stem, entry.Parts, plan);
+    if (!planned.Ok())
+        return planned;
+    return CopyParts(drive, plan, output, stop);
 }

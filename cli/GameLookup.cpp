@@ -2,7 +2,7 @@
 
 #include <wx/translation.h>
 
-#include "Console.h"
+#include "Terminal.h"
 #include "DriveAccess.h"
 #include "Text.h"
 

@@ -6,23 +6,12 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "DriveFolder.h"
 
 namespace {
 
 constexpr unsigned ExtentsPerCall = 256;
-
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle() { if (fd_ >= 0) ::close(fd_); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Every extent of the file, a batch at a time; false when the ioctl is refused.
 bool ReadExtents(int fd, std::vector<ExtentPlace>& extents)
@@ -79,11 +68,12 @@ std::optional<DiskLayout> LayoutOfExtents(const std::vector<ExtentPlace>& extent
     return layout;
 }
 
-std::optional<DiskLayout> FileLayout(const wxString& path)
+std::optional<DiskLayout> FileLayout(const DriveFolder& folder, const wxString& name)
 {
-    FileHandle file(::open(path.fn_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    int error = 0;
+    const UniqueFd file = folder.Open(name, O_RDONLY | O_NOFOLLOW, error);
     struct stat info {};
-    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!file.IsOpen() || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     std::vector<ExtentPlace> extents;
     if (!ReadExtents(file.Get(), extents))

@@ -8,6 +8,8 @@
 
 #include <wx/string.h>
 
+class DriveFolder;
+
 // One extent as the file system reports it.
 struct ExtentPlace {
     std::uint64_t Logical = 0;   // offset in the file
@@ -29,6 +31,6 @@ struct DiskLayout {
 std::optional<DiskLayout> LayoutOfExtents(const std::vector<ExtentPlace>& extents,
                                           std::uint64_t fileSize);
 
-// LayoutOfExtents for a file, through the FIEMAP ioctl. Nothing when the file system cannot
-// tell (no FIEMAP, as on tmpfs or FUSE), or the file cannot be opened.
-std::optional<DiskLayout> FileLayout(const wxString& path);
+// LayoutOfExtents for the file `name` of `folder`, through the FIEMAP ioctl. Nothing when the
+// file system cannot tell (no FIEMAP, as on tmpfs or FUSE), or the file cannot be opened.
+std::optional<DiskLayout> FileLayout(const DriveFolder& folder, const wxString& name);

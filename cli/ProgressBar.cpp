@@ -7,7 +7,7 @@
 
 #include <wx/translation.h>
 
-#include "Console.h"
+#include "Terminal.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ wxString DurationText(double seconds)
 }
 
 ProgressBar::ProgressBar(bool terminal, Sink sink, Clock clock)
-    : terminal_(terminal), sink_(std::move(sink)), clock_(std::move(clock)), start_(clock_())
+    : Terminal_(terminal), Sink_(std::move(sink)), Clock_(std::move(clock)), Start_(Clock_())
 {
 }
 
@@ -59,7 +59,7 @@ ProgressBar ProgressBar::ForStderr()
 
 wxString ProgressBar::Figures(std::int64_t bytesDone, std::int64_t bytesTotal, double now) const
 {
-    const double elapsed = now - start_;
+    const double elapsed = now - Start_;
     const wxString percent =
         wxString::Format(wxT("%5.1f %%"), 100.0 * Fraction(bytesDone, bytesTotal));
     if (elapsed <= 0 || bytesDone <= 0)
@@ -73,33 +73,33 @@ wxString ProgressBar::Figures(std::int64_t bytesDone, std::int64_t bytesTotal, d
 void ProgressBar::Draw(const wxString& line)
 {
     // Back to the line's start, the new text, and clear whatever the old one left beyond it.
-    sink_(wxT("\r") + line + wxT("\x1b[K"));
-    lineOpen_ = true;
+    Sink_(wxT("\r") + line + wxT("\x1b[K"));
+    LineOpen_ = true;
 }
 
 void ProgressBar::Stage(const wxString& text)
 {
-    if (terminal_)
+    if (Terminal_)
         Draw(VisibleText(text));
 }
 
 void ProgressBar::Update(std::int64_t bytesDone, std::int64_t bytesTotal)
 {
-    const double now = clock_();
-    if (terminal_) {
+    const double now = Clock_();
+    if (Terminal_) {
         Draw(Bar(Fraction(bytesDone, bytesTotal)) + wxT(" ") +
              Figures(bytesDone, bytesTotal, now));
         return;
     }
-    if (lastPlain_ >= 0 && now - lastPlain_ < PlainInterval)
+    if (LastPlain_ >= 0 && now - LastPlain_ < PlainInterval)
         return;
-    lastPlain_ = now;
-    sink_(_("Writing game parts: ") + Figures(bytesDone, bytesTotal, now) + wxT("\n"));
+    LastPlain_ = now;
+    Sink_(_("Writing game parts: ") + Figures(bytesDone, bytesTotal, now) + wxT("\n"));
 }
 
 void ProgressBar::Finish()
 {
-    if (lineOpen_)
-        sink_(wxT("\n"));
-    lineOpen_ = false;
+    if (LineOpen_)
+        Sink_(wxT("\n"));
+    LineOpen_ = false;
 }

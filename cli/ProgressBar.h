@@ -34,12 +34,12 @@ private:
     wxString Figures(std::int64_t bytesDone, std::int64_t bytesTotal, double now) const;
     void Draw(const wxString& line);
 
-    bool terminal_;
-    Sink sink_;
-    Clock clock_;
-    double start_;
-    double lastPlain_ = -1;
-    bool lineOpen_ = false;
+    bool Terminal_;
+    Sink Sink_;
+    Clock Clock_;
+    double Start_;
+    double LastPlain_ = -1;
+    bool LineOpen_ = false;
 };
 
 // "m:ss", or "h:mm:ss" from an hour on.

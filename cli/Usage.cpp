@@ -2,6 +2,8 @@
 
 #include <wx/translation.h>
 
+#include "Commands.h"
+
 wxString ProgramVersion()
 {
     return wxT("1.0.278.286");
@@ -9,21 +11,19 @@ wxString ProgramVersion()
 
 wxString UsageText()
 {
-    return _("Usage:\n"
-             "  zandrel-cli list FOLDER [--json]\n"
-             "  zandrel-cli add FOLDER IMAGE --name NAME [--media DVD|CD]\n"
-             "  zandrel-cli delete FOLDER NAME\n"
-             "  zandrel-cli rename FOLDER OLD NEW\n"
-             "  zandrel-cli check FOLDER [--json]\n"
-             "  zandrel-cli export FOLDER NAME OUTPUT\n"
-             "  zandrel-cli --help | --version\n"
-             "\n"
-             "FOLDER is the drive folder that holds ul.cfg and the part files.\n"
-             "A NAME or OLD is matched as the games list shows it; NEW is cut to 31 characters.\n"
-             "add converts IMAGE into part files and adds the game to ul.cfg (media DVD unless\n"
-             "--media CD); Ctrl-C cancels it and removes what it wrote.\n"
-             "check looks at every game's parts; export joins a game's parts into OUTPUT.\n"
-             "Put -- before an argument that starts with a dash.\n"
-             "\n"
-             "Exit status: 0 success, 1 the operation failed, 2 a usage error.\n");
+    wxString text = _("Usage:\n");
+    for (const Command& command : CommandTable())
+        text += wxT("  zandrel-cli ") + wxString(command.Name) + wxT(" ") + command.Usage +
+                wxT("\n");
+    text += wxT("  zandrel-cli --help | --version\n\n");
+    text += _(
+        "FOLDER is the drive folder that holds ul.cfg and the part files.\n"
+        "A NAME or OLD is matched as the games list shows it; NEW is cut to 31 characters.\n"
+        "add converts IMAGE into part files and adds the game to ul.cfg (media DVD unless\n"
+        "--media CD); Ctrl-C cancels it and removes what it wrote.\n"
+        "check looks at every game's parts; export joins a game's parts into OUTPUT.\n"
+        "Put -- before an argument that starts with a dash.\n"
+        "\n"
+        "Exit status: 0 success, 1 the operation failed, 2 a usage error.\n");
+    return text;
 }

@@ -6,5 +6,5 @@
 // The program's version, the same as the desktop program's.
 wxString ProgramVersion();
 
-// Every command with its arguments, and a line on the exit statuses.
+// Every command of the command table with its arguments, and a line on the exit statuses.
 wxString UsageText();

@@ -3,9 +3,7 @@
 #include <wx/log.h>
 
 #include "CommandLine.h"
-#include "Commands.h"
-#include "Console.h"
-#include "ExitStatus.h"
+#include "Terminal.h"
 
 int main(int argc, char** argv)
 {

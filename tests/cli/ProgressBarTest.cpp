@@ -1,7 +1,7 @@
 // The stderr progress of add: a redrawn bar on a terminal, a plain line every few seconds else.
 #include <gtest/gtest.h>
 
-#include "Console.h"
+#include "Terminal.h"
 #include "ProgressBar.h"
 
 namespace {

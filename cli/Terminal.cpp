@@ -1,0 +1,133 @@
+#include "Terminal.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+#include <wx/msgout.h>
+#include <wx/translation.h>
+
+namespace {
+
+void Write(std::FILE* stream, const wxString& text)
+{
+    const std::string bytes = Utf8(text);
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+}
+
+class ConsoleMessageOutput : public wxMessageOutput {
+public:
+    void Output(const wxString& text) override
+    {
+        wxString line = text;
+        line.Trim();
+        if (!line.empty())
+            ReportError(line);
+    }
+};
+
+std::atomic<int> Received{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free number");
+StopToken Stop;
+
+// The number is noted before the request is raised, so whoever sees the request sees it too.
+extern "C" void NoteStopSignal(int signalNumber)
+{
+    int none = 0;
+    Received.compare_exchange_strong(none, signalNumber);
+    Stop.Raise();
+}
+
+} // namespace
+
+std::string Utf8(const wxString& text)
+{
+    const wxScopedCharBuffer buffer = text.utf8_str();
+    return std::string(buffer.data(), buffer.length());
+}
+
+void PrintOut(const wxString& text)
+{
+    Write(stdout, text);
+}
+
+void PrintErr(const wxString& text)
+{
+    Write(stderr, text);
+    std::fflush(stderr);
+}
+
+void PrintOutLine(const wxString& text)
+{
+    Write(stdout, text + wxT("\n"));
+}
+
+void ReportError(const wxString& text)
+{
+    std::fflush(stdout);
+    PrintErr(wxT("zandrel-cli: ") + text + wxT("\n"));
+}
+
+wxString Quoted(const wxString& text)
+{
+    return wxT("\"") + VisibleText(text) + wxT("\"");
+}
+
+void InstallConsoleMessageOutput()
+{
+    delete wxMessageOutput::Set(new ConsoleMessageOutput);
+}
+
+void InstallStopSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;  // the copies look at the request between blocks
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+const StopToken& StopRequest()
+{
+    return Stop;
+}
+
+int StopSignalNumber()
+{
+    return Received.load();
+}
+
+TerminalReport::TerminalReport(ProgressBar bar) : Bar_(std::move(bar))
+{
+}
+
+void TerminalReport::Status(const wxString& text)
+{
+    // The copy's own texts ("Writing game parts -> ...") are what the bar shows in figures.
+    if (!text.StartsWith(wxT("Writing game parts")))
+        Bar_.Stage(text);
+}
+
+void TerminalReport::Failure(const wxString& text)
+{
+    Failed_ = true;
+    Bar_.Finish();
+    ReportError(text);
+}
+
+void TerminalReport::Progress(const ConversionProgress& progress)
+{
+    Bar_.Update(progress.BytesDone, progress.BytesTotal);
+}
+
+void TerminalReport::Registered(const GameEntry& record)
+{
+    (void)record;
+    Bar_.Finish();
+}
+
+bool TerminalReport::StopRequested()
+{
+    return StopRequest().Raised();
+}
