@@ -9,7 +9,7 @@
 
 namespace {
 
-const wxCmdLineEntryDesc HelpSwitch = {wxCMD_LINE_SWITCH,   "h", "help",
+const wxCmdLineEntryDesc HelpSwitch = {wxCMD_LINE_SWITCH, "h", "help",
                                        wxTRANSLATE("show the usage"), wxCMD_LINE_VAL_NONE,
                                        wxCMD_LINE_OPTION_HELP};
 

@@ -23,23 +23,6 @@
 
 namespace {
 
-// The entries a command's options are made of; the descriptions are what the parser's
-// complaints name.
-constexpr wxCmdLineEntryDesc Param(const char* name)
-{
-    return {wxCMD_LINE_PARAM, nullptr, nullptr, name, wxCMD_LINE_VAL_STRING, 0};
-}
-
-constexpr wxCmdLineEntryDesc Switch(const char* name, const char* description)
-{
-    return {wxCMD_LINE_SWITCH, nullptr, name, description, wxCMD_LINE_VAL_NONE, 0};
-}
-
-constexpr wxCmdLineEntryDesc Option(const char* name, const char* description)
-{
-    return {wxCMD_LINE_OPTION, nullptr, name, description, wxCMD_LINE_VAL_STRING, 0};
-}
-
 wxString JsonText(const nlohmann::json& value)
 {
     return wxString::FromUTF8(value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
@@ -61,6 +44,21 @@ int StoreExit(const StoreResult& result, const wxString& typedName, const wxStri
     ReportError(result.Error.empty() ? wxString(_("the operation failed")) : result.Error);
     return ExitFailed;
 }
+
+// The drive a command works on: the folder its first parameter names, and the process that
+// loads the folder's list and changes it. Each look-up reports its own failure in one line.
+struct CommandDrive {
+    explicit CommandDrive(const wxCmdLineParser& arguments) : Folder(arguments.GetParam(0)) {}
+
+    const GameList* List() { return OpenDrive(Process, Folder); }
+    const GameEntry* Game(const wxString& typedName)
+    {
+        return OpenNamedGame(Process, Folder, typedName);
+    }
+
+    const wxString Folder;
+    zandrelProcess Process;
+};
 
 // The drive folder held open for the command's work on its files, or nothing after the one line
 // that says why it cannot be.
@@ -99,13 +97,12 @@ wxString GameLine(const PartFolder& parts, const GameEntry& entry)
 
 int RunList(const wxCmdLineParser& arguments)
 {
-    const wxString folder = arguments.GetParam(0);
-    zandrelProcess process;
-    const GameList* list = OpenDrive(process, folder);
+    CommandDrive drive(arguments);
+    const GameList* list = drive.List();
     if (!list)
         return ExitFailed;
 
-    const PartFolder parts(folder);
+    const PartFolder parts(drive.Folder);
     if (arguments.Found(wxT("json"))) {
         nlohmann::json games = nlohmann::json::array();
         for (const GameEntry& entry : list->Entries)
@@ -163,14 +160,14 @@ int RunAdd(const wxCmdLineParser& arguments)
 
 int RunDelete(const wxCmdLineParser& arguments)
 {
-    const wxString folder = arguments.GetParam(0);
     const wxString name = arguments.GetParam(1);
-    zandrelProcess process;
-    const GameEntry* entry = OpenNamedGame(process, folder, name);
+    CommandDrive drive(arguments);
+    const GameEntry* entry = drive.Game(name);
     if (!entry)
         return ExitFailed;
     const wxString storeName = StoreName(*entry);
-    const int status = StoreExit(process.DeleteGame(storeName, folder), name, folder);
+    const int status =
+        StoreExit(drive.Process.DeleteGame(storeName, drive.Folder), name, drive.Folder);
     if (status == ExitSuccess)
         PrintOutLine(wxString::Format(_("Deleted %s."), Quoted(storeName)));
     return status;
@@ -180,7 +177,6 @@ int RunDelete(const wxCmdLineParser& arguments)
 
 int RunRename(const wxCmdLineParser& arguments)
 {
-    const wxString folder = arguments.GetParam(0);
     const wxString oldName = arguments.GetParam(1);
     wxString newName = arguments.GetParam(2);
     if (newName.empty()) {
@@ -189,19 +185,20 @@ int RunRename(const wxCmdLineParser& arguments)
     }
     newName.Truncate(MaxRenameBytes);  // as many characters as the rename question allows
 
-    zandrelProcess process;
-    const GameEntry* entry = OpenNamedGame(process, folder, oldName);
+    CommandDrive drive(arguments);
+    const GameEntry* entry = drive.Game(oldName);
     if (!entry)
         return ExitFailed;
     const wxString storeName = StoreName(*entry);
     // The games list offers no rename for a game whose parts are not all there.
-    if (!GameSizeTotal(folder, *entry)) {
+    if (!GameSizeTotal(drive.Folder, *entry)) {
         ReportError(wxString::Format(
             _("cannot rename %s: the game is Corrupted (a part file is missing or empty)"),
             Quoted(storeName)));
         return ExitFailed;
     }
-    const int status = StoreExit(process.RenameGame(storeName, newName, folder), oldName, folder);
+    const int status = StoreExit(drive.Process.RenameGame(storeName, newName, drive.Folder),
+                                 oldName, drive.Folder);
     if (status == ExitSuccess)
         PrintOutLine(wxString::Format(_("Renamed %s to %s."), Quoted(storeName),
                                       Quoted(wxString::FromAscii(TextToAscii(newName).c_str()))));
@@ -257,22 +254,21 @@ void PrintUnowned(const std::vector<wxString>& unowned, bool noGames)
 
 int RunCheck(const wxCmdLineParser& arguments)
 {
-    const wxString folder = arguments.GetParam(0);
-    zandrelProcess process;
-    const GameList* list = OpenDrive(process, folder);
+    CommandDrive drive(arguments);
+    const GameList* list = drive.List();
     if (!list)
         return ExitFailed;
-    const std::optional<DriveFolder> drive = HoldFolder(folder);
-    if (!drive)
+    const std::optional<DriveFolder> folder = HoldFolder(drive.Folder);
+    if (!folder)
         return ExitFailed;
 
     const std::set<wxString> expected = ExpectedPartNames(list->Entries);
-    PartFolder parts(folder);
+    PartFolder parts(drive.Folder);
     const bool json = arguments.Found(wxT("json"));
     nlohmann::json games = nlohmann::json::array();
     bool allSound = true;
     for (const GameEntry& entry : list->Entries) {
-        const GameCheck game = CheckGame(*drive, parts, entry, expected);
+        const GameCheck game = CheckGame(*folder, parts, entry, expected);
         allSound = allSound && game.Sound();
         if (json)
             games.push_back(CheckJson(game));
@@ -295,19 +291,17 @@ int RunCheck(const wxCmdLineParser& arguments)
 
 int RunExport(const wxCmdLineParser& arguments)
 {
-    const wxString folder = arguments.GetParam(0);
-    const wxString name = arguments.GetParam(1);
     const wxString output = arguments.GetParam(2);
-    zandrelProcess process;
-    const GameEntry* entry = OpenNamedGame(process, folder, name);
+    CommandDrive drive(arguments);
+    const GameEntry* entry = drive.Game(arguments.GetParam(1));
     if (!entry)
         return ExitFailed;
-    const std::optional<DriveFolder> drive = HoldFolder(folder);
-    if (!drive)
+    const std::optional<DriveFolder> folder = HoldFolder(drive.Folder);
+    if (!folder)
         return ExitFailed;
 
     InstallStopSignals();
-    const Outcome result = ExportGame(*drive, *entry, output, StopRequest());
+    const Outcome result = ExportGame(*folder, *entry, output, StopRequest());
     if (result.Ok()) {
         PrintOutLine(wxString::Format(_("Exported %s to %s."), Quoted(NameText(*entry)),
                                       Quoted(output)));
@@ -321,8 +315,25 @@ int RunExport(const wxCmdLineParser& arguments)
     return ExitFailed;
 }
 
-const wxCmdLineEntryDesc Folder = Param(wxTRANSLATE("FOLDER"));
-const wxCmdLineEntryDesc Json = Switch("json", wxTRANSLATE("print JSON"));
+// The entries a command's options are made of; the descriptions are what the parser's
+// complaints name.
+constexpr wxCmdLineEntryDesc Param(const char* name)
+{
+    return {wxCMD_LINE_PARAM, nullptr, nullptr, name, wxCMD_LINE_VAL_STRING, 0};
+}
+
+constexpr wxCmdLineEntryDesc Switch(const char* name, const char* description)
+{
+    return {wxCMD_LINE_SWITCH, nullptr, name, description, wxCMD_LINE_VAL_NONE, 0};
+}
+
+constexpr wxCmdLineEntryDesc Option(const char* name, const char* description)
+{
+    return {wxCMD_LINE_OPTION, nullptr, name, description, wxCMD_LINE_VAL_STRING, 0};
+}
+
+constexpr wxCmdLineEntryDesc Folder = Param(wxTRANSLATE("FOLDER"));
+constexpr wxCmdLineEntryDesc Json = Switch("json", wxTRANSLATE("print JSON"));
 
 } // namespace
 

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <optional>
 #include <string>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>

@@ -28,59 +28,59 @@ CliChild::CliChild(const std::vector<std::string>& args)
     char pattern[] = "/tmp/zandrel-cli-out-XXXXXX";
     if (!mkdtemp(pattern))
         throw std::runtime_error("mkdtemp failed");
-    outDir_ = pattern;
+    OutDir_ = pattern;
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (outDir_ + "/out").c_str(),
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (OutDir_ + "/out").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (outDir_ + "/err").c_str(),
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (OutDir_ + "/err").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const std::string program = CliProgram();
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-        pid_ = -1;
+    if (posix_spawn(&Pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        Pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
 }
 
 CliChild::~CliChild()
 {
-    if (pid_ > 0 && !reaped_) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
+    if (Pid_ > 0 && !Reaped_) {
+        ::kill(Pid_, SIGKILL);
+        ::waitpid(Pid_, nullptr, 0);
     }
-    RunCommand("rm -rf '" + outDir_ + "'");
+    RunCommand("rm -rf '" + OutDir_ + "'");
 }
 
 bool CliChild::Running()
 {
-    if (pid_ <= 0 || reaped_)
+    if (Pid_ <= 0 || Reaped_)
         return false;
-    if (::waitpid(pid_, &waitStatus_, WNOHANG) == pid_)
-        reaped_ = true;
-    return !reaped_;
+    if (::waitpid(Pid_, &WaitStatus_, WNOHANG) == Pid_)
+        Reaped_ = true;
+    return !Reaped_;
 }
 
 void CliChild::Signal(int signalNumber)
 {
-    if (pid_ > 0 && !reaped_)
-        ::kill(pid_, signalNumber);
+    if (Pid_ > 0 && !Reaped_)
+        ::kill(Pid_, signalNumber);
 }
 
 CliResult CliChild::Wait()
 {
     CliResult result;
-    if (pid_ <= 0)
+    if (Pid_ <= 0)
         return result;
-    if (!reaped_ && ::waitpid(pid_, &waitStatus_, 0) == pid_)
-        reaped_ = true;
-    result.Exited = WIFEXITED(waitStatus_);
-    result.Status = result.Exited ? WEXITSTATUS(waitStatus_) : -1;
-    result.Out = ReadBytes(outDir_ + "/out");
-    result.Err = ReadBytes(outDir_ + "/err");
+    if (!Reaped_ && ::waitpid(Pid_, &WaitStatus_, 0) == Pid_)
+        Reaped_ = true;
+    result.Exited = WIFEXITED(WaitStatus_);
+    result.Status = result.Exited ? WEXITSTATUS(WaitStatus_) : -1;
+    result.Out = ReadBytes(OutDir_ + "/out");
+    result.Err = ReadBytes(OutDir_ + "/err");
     return result;
 }

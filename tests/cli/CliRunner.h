@@ -25,14 +25,14 @@ public:
     CliChild(const CliChild&) = delete;
     CliChild& operator=(const CliChild&) = delete;
 
-    bool Started() const { return pid_ > 0; }
+    bool Started() const { return Pid_ > 0; }
     bool Running();
     void Signal(int signalNumber);
     CliResult Wait();
 
 private:
-    std::string outDir_;
-    pid_t pid_ = -1;
-    bool reaped_ = false;
-    int waitStatus_ = 0;
+    std::string OutDir_;
+    pid_t Pid_ = -1;
+    bool Reaped_ = false;
+    int WaitStatus_ = 0;
 };
