@@ -9,9 +9,7 @@ TerminalReport::TerminalReport(ProgressBar bar) : bar_(std::move(bar))
 
 void TerminalReport::Status(const wxString& text)
 {
-    // The copy's own texts ("Writing game parts -> ...") are what the bar shows in figures.
-    if (!text.StartsWith(wxT("Writing game parts")))
-        bar_.Stage(text);
+    bar_.Stage(text);
 }
 
 void TerminalReport::Failure(const wxString& text)

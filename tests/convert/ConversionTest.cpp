@@ -146,10 +146,10 @@ TEST_F(Conversion, ImageJustOverOneGibibyteBecomesTwoExactPartsAndOneRecord)
     ASSERT_EQ(run->Report.Records.size(), 1u);
     EXPECT_EQ(std::memcmp(&run->Report.Records[0], record.data(), 64), 0);
 
-    const auto& statuses = run->Report.Statuses;
-    ASSERT_GE(statuses.size(), 6u);
-    EXPECT_EQ(statuses[4], wxT("Creating game parts."));
-    EXPECT_EQ(statuses.back(), wxT("Writing game parts ->  0 / 2   100.00 %"));
+    const auto& shown = run->Report.Shown;
+    ASSERT_GE(shown.size(), 6u);
+    EXPECT_EQ(shown[4], wxT("Creating game parts."));
+    EXPECT_EQ(shown.back(), wxT("Writing game parts ->  0 / 2   100.00 %"));
     const auto& progress = run->Report.Progresses;
     ASSERT_FALSE(progress.empty());
     for (std::size_t i = 1; i < progress.size(); ++i) {
