@@ -104,9 +104,7 @@ TerminalReport::TerminalReport(ProgressBar bar) : Bar_(std::move(bar))
 
 void TerminalReport::Status(const wxString& text)
 {
-    // The copy's own texts ("Writing game parts -> ...") are what the bar shows in figures.
-    if (!text.StartsWith(wxT("Writing game parts")))
-        Bar_.Stage(text);
+    Bar_.Stage(text);
 }
 
 void TerminalReport::Failure(const wxString& text)

@@ -17,21 +17,23 @@ struct ConversionProgress {
     std::int64_t BytesTotal = 0;  // size of the image
     int PartsLeft = 0;            // part files still being written
     int PartsTotal = 0;           // part files of the image
+    // The same, as the progress dialog shows it: "Writing game parts ->  1 / 2   42.00 %".
+    wxString Text;
 };
 
 class ConversionReport {
 public:
     virtual ~ConversionReport() = default;
 
-    // A stage of the run, e.g. "Check if input file is an ISO..." or the copy progress text.
+    // A stage of the run, e.g. "Check if input file is an ISO..." or "Creating game parts.".
     virtual void Status(const wxString& text) = 0;
 
     // The run failed; the text names the file and the reason. Sent at most once, and nothing
     // follows it. Everything the run wrote has been removed by then.
     virtual void Failure(const wxString& text) = 0;
 
-    // Copy progress, sent together with each "Writing game parts -> " status (every 500 ms).
-    virtual void Progress(const ConversionProgress& progress) { (void)progress; }
+    // The copy's progress, every 500 ms while the parts are written.
+    virtual void Progress(const ConversionProgress& progress) = 0;
 
     // The game's record is in the folder's ul.cfg: the run has succeeded.
     virtual void Registered(const GameEntry& record) { (void)record; }

@@ -5,7 +5,6 @@
 
 #include <wx/translation.h>
 
-#include "FileSystemPath.h"
 #include "SystemError.h"
 
 namespace {
@@ -16,26 +15,19 @@ using Clock = std::chrono::steady_clock;
 constexpr auto SlowStep = std::chrono::milliseconds(250);
 constexpr auto QuickStep = std::chrono::milliseconds(60);
 
-CopyOutcome Failed(const wxString& text)
+Outcome StepFailure(const InKernelCopy::StepResult& step, const CopyJob& job)
 {
-    return {CopyOutcome::Kind::Failed, text};
-}
-
-CopyOutcome StepFailure(const InKernelCopy::StepResult& step, const wxString& sourceName,
-                        const wxString& targetName)
-{
-    const wxString reason = SystemReason(step.Error);
     switch (step.FailedSide) {
     case InKernelCopy::Side::Source:
-        return Failed(wxString::Format(_("Could not read the image \"%s\": %s"), sourceName, reason));
+        return Outcome::Failure(FileFailure(_("Could not read the image"), job.SourceName, step.Error));
     case InKernelCopy::Side::Target:
-        return Failed(wxString::Format(_("Could not write the part file \"%s\": %s"), targetName,
-                                       reason));
+        return Outcome::Failure(
+            FileFailure(_("Could not write the part file"), job.TargetName, step.Error));
     case InKernelCopy::Side::Either:
         break;
     }
-    return Failed(wxString::Format(_("Could not copy the image \"%s\" into the part file \"%s\": %s"),
-                                   sourceName, targetName, reason));
+    return Outcome::Failure(wxString::Format(_("Could not copy the image \"%s\" into the part file \"%s\": %s"),
+                                             job.SourceName, job.TargetName, SystemReason(step.Error)));
 }
 
 // The bytes of whole blocks among `copied`, never counting the range's final block.
@@ -57,28 +49,27 @@ std::size_t NextStep(std::size_t step, Clock::duration took)
 
 } // namespace
 
-CopyOutcome CopyRange(int source, const wxString& sourceName, int target, const wxString& targetName,
-                      std::int64_t offset, std::int64_t length, std::atomic<std::int64_t>& bytesDone,
-                      const std::atomic<bool>& stop, CopyMethod first)
+Outcome CopyRange(const CopyJob& job)
 {
-    InKernelCopy copy(source, target, offset, first);
+    InKernelCopy copy(job.Source, job.Target, job.Offset, job.First);
     std::size_t step = MaxCopyStep;
-    while (copy.Copied() < length) {
-        if (stop.load())
-            return {CopyOutcome::Kind::Stopped, wxString()};
-        const std::int64_t left = length - copy.Copied();
+    while (copy.Copied() < job.Length) {
+        if (job.Stop.Raised())
+            return Outcome::Stop();
+        const std::int64_t left = job.Length - copy.Copied();
         const std::size_t size = static_cast<std::size_t>(std::min<std::int64_t>(left, step));
         const Clock::time_point start = Clock::now();
         const InKernelCopy::StepResult result = copy.Step(size);
         if (result.Error != 0)
-            return StepFailure(result, sourceName, targetName);
+            return StepFailure(result, job);
         if (result.Bytes == 0)
-            return Failed(wxString::Format(_("Could not read the image \"%s\": it ended before the end of its part at byte %lld."),
-                                           sourceName, static_cast<long long>(offset + length)));
+            return Outcome::Failure(wxString::Format(
+                _("Could not read the image \"%s\": it ended before the end of its part at byte %lld."),
+                job.SourceName, static_cast<long long>(job.Offset + job.Length)));
         step = NextStep(step, Clock::now() - start);
-        const std::int64_t whole = WholeBlocks(copy.Copied(), length);
-        if (whole != bytesDone.load(std::memory_order_relaxed))
-            bytesDone.store(whole);
+        const std::int64_t whole = WholeBlocks(copy.Copied(), job.Length);
+        if (whole != job.BytesDone.load(std::memory_order_relaxed))
+            job.BytesDone.store(whole);
     }
-    return {};
+    return Outcome::Success();
 }

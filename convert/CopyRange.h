@@ -8,6 +8,8 @@
 #include <wx/string.h>
 
 #include "InKernelCopy.h"
+#include "Outcome.h"
+#include "StopToken.h"
 
 constexpr std::size_t CopyBlockSize = 1000000;  // decimal: the unit in which progress is counted
 
@@ -16,18 +18,24 @@ constexpr std::size_t CopyBlockSize = 1000000;  // decimal: the unit in which pr
 constexpr std::size_t MaxCopyStep = std::size_t(16) << 20;
 constexpr std::size_t MinCopyStep = std::size_t(1) << 20;
 
-struct CopyOutcome {
-    enum class Kind { Copied, Stopped, Failed };
-    Kind Result = Kind::Copied;
-    wxString Error;  // for Failed: the file and the system's reason
+// One range to copy: `Length` bytes from `Offset` of `Source` to the start of `Target`. The
+// names are the files as messages name them.
+struct CopyJob {
+    int Source = -1;
+    wxString SourceName;
+    int Target = -1;
+    wxString TargetName;
+    std::int64_t Offset = 0;
+    std::int64_t Length = 0;
+    // The bytes of the whole 1,000,000-byte blocks copied so far while more than one block
+    // remains, so it never counts the final block: a finished range counts by its length.
+    std::atomic<std::int64_t>& BytesDone;
+    // Looked at before every step; a slow drive gets smaller steps so that a stop is seen
+    // within a second.
+    const StopToken& Stop;
+    CopyMethod First = CopyMethod::CopyFileRange;  // the in-kernel method tried first
 };
 
-// Copies `length` bytes from `offset` of `source` to the start of `target`, inside the kernel
-// where it can (see InKernelCopy.h; `first` is the method tried first). `bytesDone` counts the
-// bytes of the whole 1,000,000-byte blocks copied so far while more than one block remains, so
-// it never counts the final block: a finished range counts by its length. `stop` is looked at
-// before every step; a slow drive gets smaller steps so that a stop is seen within a second.
-// A short read (the image ended early) is a failure.
-CopyOutcome CopyRange(int source, const wxString& sourceName, int target, const wxString& targetName,
-                      std::int64_t offset, std::int64_t length, std::atomic<std::int64_t>& bytesDone,
-                      const std::atomic<bool>& stop, CopyMethod first = CopyMethod::CopyFileRange);
+// Copies the job's range, inside the kernel where it can (see InKernelCopy.h). A short read
+// (the image ended early) is a failure.
+Outcome CopyRange(const CopyJob& job);

@@ -12,7 +12,6 @@
 #include "Text.h"
 #include "ListFileWriter.h"
 #include "PartName.h"
-#include "FileSystemPath.h"
 #include "SystemError.h"
 #include "UniqueFd.h"
 
@@ -30,7 +29,7 @@ StoreResult ReadListRecords(const wxString& folder, std::vector<GameEntry>& entr
 {
     entries.clear();
     const wxString path = ListFilePath(folder);
-    UniqueFd file(::open(FileSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd file(::open(NativePath(path).value_or(std::string()).c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.IsOpen()) {
         if (errno == ENOENT)
             return StoreResult::Success();

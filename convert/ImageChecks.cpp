@@ -1,18 +1,44 @@
 #include "ImageChecks.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <string>
 #include <sys/stat.h>
 
+#include <cdio/bytesex.h>
 #include <cdio/logging.h>
 
-#include "BootIdParser.h"
-#include "RootDirectory.h"
-#include "FileSystemPath.h"
-#include "SystemError.h"
+#include "Text.h"
 
 namespace {
 
+constexpr unsigned FixedRecordBytes = 33;  // the fields of a directory record before its name
+constexpr unsigned NameLengthAt = 32;
+
 void DiscardMessage(cdio_log_level_t, const char*) {}
+
+// Walks the records the way the library does: a zero length ends a sector's records, and a
+// record that would run into the next sector is skipped with the rest of its sector.
+bool RecordsAreSound(const std::vector<unsigned char>& directory)
+{
+    std::size_t offset = 0;
+    while (offset < directory.size()) {
+        const unsigned length = directory[offset];
+        const std::size_t sectorEnd = (offset / ISO_BLOCKSIZE + 1) * ISO_BLOCKSIZE;
+        if (length == 0 || offset + length > sectorEnd) {
+            offset = sectorEnd;
+            continue;
+        }
+        if (length <= FixedRecordBytes)
+            return false;
+        if (FixedRecordBytes + directory[offset + NameLengthAt] > length)
+            return false;
+        offset += length;
+    }
+    return true;
+}
 
 IsoStatHandle FileInRoot(iso9660_t* image, const char* name, bool translate)
 {
@@ -33,20 +59,51 @@ void SilenceIsoLibrary()
 
 ImageFileKind ImageFileAt(const wxString& path)
 {
-    const std::string bytes = FileSystemPath(path);
+    const std::optional<std::string> bytes = NativePath(path);
+    if (!bytes)
+        return ImageFileKind::Unnamed;
     struct stat info {};
-    if (bytes.empty() || ::stat(bytes.c_str(), &info) != 0)
+    if (::stat(bytes->c_str(), &info) != 0)
         return ImageFileKind::Missing;
     return S_ISREG(info.st_mode) ? ImageFileKind::Regular : ImageFileKind::Other;
+}
+
+UniqueFd OpenImage(const wxString& path, int& error)
+{
+    const std::optional<std::string> bytes = NativePath(path);
+    if (!bytes) {
+        error = EILSEQ;
+        return UniqueFd();
+    }
+    UniqueFd image(::open(bytes->c_str(), O_RDONLY | O_CLOEXEC));
+    error = image.IsOpen() ? 0 : errno;
+    return image;
 }
 
 IsoImageHandle OpenIsoImage(const wxString& path)
 {
     SilenceIsoLibrary();
-    const std::string bytes = FileSystemPath(path);
-    if (bytes.empty())
+    const std::optional<std::string> bytes = NativePath(path);
+    if (!bytes)
         return IsoImageHandle();
-    return IsoImageHandle(iso9660_open_ext(bytes.c_str(), ISO_EXTENSION_NONE));
+    return IsoImageHandle(iso9660_open_ext(bytes->c_str(), ISO_EXTENSION_NONE));
+}
+
+bool RootDirectoryIsSound(iso9660_t* image)
+{
+    iso9660_pvd_t pvd {};
+    if (!image || !iso9660_ifs_read_pvd(image, &pvd))
+        return false;
+    const std::uint32_t lsn = from_733(pvd.root_directory_record.extent);
+    const std::uint32_t bytes = from_733(pvd.root_directory_record.size);
+    if (bytes == 0 || bytes > MaxRootDirectoryBytes)
+        return false;
+    const std::uint64_t sectors = (std::uint64_t(bytes) + ISO_BLOCKSIZE - 1) / ISO_BLOCKSIZE;
+    std::vector<unsigned char> directory(std::size_t(sectors) * ISO_BLOCKSIZE);
+    if (iso9660_iso_seek_read(image, directory.data(), lsn, static_cast<long>(sectors)) !=
+        static_cast<long>(directory.size()))
+        return false;
+    return RecordsAreSound(directory);
 }
 
 IsoStatHandle FindSystemCnf(iso9660_t* image)
@@ -69,4 +126,19 @@ std::optional<std::vector<unsigned char>> ReadFirstBlock(iso9660_t* image, const
     if (got != static_cast<long>(SystemCnfBlockSize))
         return std::nullopt;
     return block;
+}
+
+wxString ParseBootId(const unsigned char* block, std::size_t size)
+{
+    const void* nul = size ? std::memchr(block, 0, size) : nullptr;  // memchr(nullptr, 0) is UB
+    const std::size_t length = nul ? static_cast<const unsigned char*>(nul) - block : size;
+    std::string text(reinterpret_cast<const char*>(block), length);
+
+    const std::size_t backslash = text.find('\\');
+    if (backslash != std::string::npos)
+        text.erase(0, backslash + 1);
+    const std::size_t semicolon = text.find(';');
+    if (semicolon != std::string::npos)
+        text.erase(semicolon);
+    return Latin1ToText(text);
 }

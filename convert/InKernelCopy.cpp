@@ -4,6 +4,8 @@
 #include <sys/sendfile.h>
 #include <unistd.h>
 
+#include "FileIo.h"
+
 namespace {
 
 // The read/write loop's buffer, one per part, as the copy always had.
@@ -64,42 +66,49 @@ void InKernelCopy::FallBack()
 InKernelCopy::StepResult InKernelCopy::Step(std::size_t size)
 {
     for (;;) {
-        Side side = Side::Either;
-        long long got = -1;
-        switch (Method_) {
-        case CopyMethod::CopyFileRange:
-            got = CopyFileRangeOnce(size);
-            break;
-        case CopyMethod::SendFile:
-            got = SendFileOnce(size);
-            break;
-        case CopyMethod::ReadWrite:
-            got = ReadWriteOnce(size, side);
-            break;
-        }
-        if (got >= 0)
-            return {got, 0, Side::Either};
-        const int error = errno;
-        if (error == EINTR)
+        StepResult result = Once(size);
+        if (result.Error == 0)
+            return result;
+        if (result.Error == EINTR)
             continue;
-        if (MethodRefused(Method_, error)) {
+        if (MethodRefused(Method_, result.Error)) {
             FallBack();
             continue;
         }
-        return {0, error, Method_ == CopyMethod::ReadWrite ? side : SideOf(error)};
+        if (Method_ != CopyMethod::ReadWrite)
+            result.FailedSide = SideOf(result.Error);
+        return result;
     }
+}
+
+InKernelCopy::StepResult InKernelCopy::Once(std::size_t size)
+{
+    switch (Method_) {
+    case CopyMethod::CopyFileRange:
+        return Moved(CopyFileRangeOnce(size));
+    case CopyMethod::SendFile:
+        return Moved(SendFileOnce(size));
+    case CopyMethod::ReadWrite:
+        return ReadWriteOnce(size);
+    }
+    return {0, EINVAL, Side::Either};
+}
+
+// An in-kernel call's answer: the bytes it moved, or the errno it failed with.
+InKernelCopy::StepResult InKernelCopy::Moved(long long got)
+{
+    if (got < 0)
+        return {0, errno, Side::Either};
+    SourceOffset_ += got;
+    TargetOffset_ += got;
+    return {got, 0, Side::Either};
 }
 
 long long InKernelCopy::CopyFileRangeOnce(std::size_t size)
 {
     loff_t in = SourceOffset_;
     loff_t out = TargetOffset_;
-    const ssize_t got = ::copy_file_range(Source_, &in, Target_, &out, size, 0);
-    if (got > 0) {
-        SourceOffset_ += got;
-        TargetOffset_ += got;
-    }
-    return got;
+    return ::copy_file_range(Source_, &in, Target_, &out, size, 0);
 }
 
 long long InKernelCopy::SendFileOnce(std::size_t size)
@@ -111,41 +120,24 @@ long long InKernelCopy::SendFileOnce(std::size_t size)
         TargetPositioned_ = true;
     }
     off_t in = SourceOffset_;
-    const ssize_t got = ::sendfile(Target_, Source_, &in, size);
-    if (got > 0) {
-        SourceOffset_ += got;
-        TargetOffset_ += got;
-    }
-    return got;
+    return ::sendfile(Target_, Source_, &in, size);
 }
 
-long long InKernelCopy::ReadWriteOnce(std::size_t size, Side& side)
+InKernelCopy::StepResult InKernelCopy::ReadWriteOnce(std::size_t size)
 {
     if (!Buffer_)
         Buffer_.reset(new unsigned char[LoopBufferSize]);
     const std::size_t want = size < LoopBufferSize ? size : LoopBufferSize;
-    ssize_t got;
-    do
-        got = ::pread(Source_, Buffer_.get(), want, SourceOffset_);
-    while (got < 0 && errno == EINTR);
-    if (got < 0) {
-        side = Side::Source;
-        return -1;
-    }
+    const ssize_t got = ReadSomeAt(Source_, Buffer_.get(), want, SourceOffset_);
+    if (got < 0)
+        return {0, errno, Side::Source};
     // Every byte read is written before the step ends, so both offsets always agree.
     std::size_t written = 0;
-    while (written < static_cast<std::size_t>(got)) {
-        const ssize_t put = ::pwrite(Target_, Buffer_.get() + written,
-                                     static_cast<std::size_t>(got) - written, TargetOffset_);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0) {
-            side = Side::Target;
-            return -1;
-        }
-        written += static_cast<std::size_t>(put);
-        SourceOffset_ += put;
-        TargetOffset_ += put;
-    }
-    return got;
+    const int error = WriteAllAt(Target_, Buffer_.get(), static_cast<std::size_t>(got),
+                                 TargetOffset_, &written);
+    SourceOffset_ += static_cast<std::int64_t>(written);
+    TargetOffset_ += static_cast<std::int64_t>(written);
+    if (error != 0)
+        return {0, error, Side::Target};
+    return {got, 0, Side::Either};
 }

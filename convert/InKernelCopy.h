@@ -39,10 +39,13 @@ public:
     std::int64_t Copied() const { return TargetOffset_; }
 
 private:
-    // Each returns the bytes copied, or -1 with errno set (and `side` for the loop).
+    // One try of the current method; EINTR and a refused method are the caller's to handle.
+    StepResult Once(std::size_t size);
+    StepResult Moved(long long got);
+    // The in-kernel calls return the bytes they moved, or -1 with errno set.
     long long CopyFileRangeOnce(std::size_t size);
     long long SendFileOnce(std::size_t size);
-    long long ReadWriteOnce(std::size_t size, Side& side);
+    StepResult ReadWriteOnce(std::size_t size);
 
     const int Source_;
     const int Target_;

@@ -6,25 +6,26 @@
 
 #include <wx/translation.h>
 
-#include "FileSystemPath.h"
+#include "ImageChecks.h"
 #include "SystemError.h"
 
-IsoPartThread::IsoPartThread(const wxString& imagePath, const wxString& partPath,
-                             std::int64_t offset, std::int64_t length, std::atomic<bool>& stop)
+IsoPartThread::IsoPartThread(const wxString& imagePath, const DriveFolder& drive,
+                             const wxString& partName, std::int64_t offset, std::int64_t length,
+                             StopToken& stop)
     : wxThread(wxTHREAD_JOINABLE),
-      ImagePath(imagePath),
-      PartPath(partPath),
-      Offset(offset),
-      Length(length),
+      ImagePath_(imagePath),
+      Drive_(drive),
+      PartName_(partName),
+      Offset_(offset),
+      Length_(length),
       Stop_(stop)
 {
-    Source = UniqueFd(::open(FileSystemPath(ImagePath).c_str(), O_RDONLY | O_CLOEXEC));
-    OpenError_ = Source.IsOpen() ? 0 : errno;
+    Source_ = OpenImage(ImagePath_, OpenError_);
     Started_ = Create(0) == wxTHREAD_NO_ERROR && Run() == wxTHREAD_NO_ERROR;
     if (!Started_) {
-        Outcome_ = {CopyOutcome::Kind::Failed,
-                    wxString::Format(_("Could not start the copy of the part file \"%s\"."), PartPath)};
-        Stop_.store(true);
+        Outcome_ = Outcome::Failure(wxString::Format(
+            _("Could not start the copy of the part file \"%s\"."), Drive_.PathOf(PartName_)));
+        Stop_.Raise();
     }
 }
 
@@ -33,37 +34,35 @@ IsoPartThread::~IsoPartThread() = default;
 wxThread::ExitCode IsoPartThread::Entry()
 {
     Outcome_ = Copy();
-    if (Outcome_.Result == CopyOutcome::Kind::Failed)
-        Stop_.store(true);
+    if (Outcome_.Result == Outcome::Kind::Failed)
+        Stop_.Raise();
     return nullptr;
 }
 
-CopyOutcome IsoPartThread::Copy()
+Outcome IsoPartThread::Copy()
 {
-    if (!Source.IsOpen())
-        return {CopyOutcome::Kind::Failed,
-                wxString::Format(_("Could not open the image \"%s\": %s"), ImagePath,
-                                 SystemReason(OpenError_))};
-    if (Stop_.load())
-        return {CopyOutcome::Kind::Stopped, wxString()};
+    if (!Source_.IsOpen())
+        return Outcome::Failure(FileFailure(_("Could not open the image"), ImagePath_, OpenError_));
+    if (Stop_.Raised())
+        return Outcome::Stop();
 
     // Not emptied on opening: that would give back the space the part writer reserved for it.
-    UniqueFd part(::open(FileSystemPath(PartPath).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    const wxString partPath = Drive_.PathOf(PartName_);
+    int error = 0;
+    UniqueFd part = Drive_.Open(PartName_, O_WRONLY | O_CREAT, error);
     if (!part.IsOpen())
-        return {CopyOutcome::Kind::Failed,
-                wxString::Format(_("Could not create the part file \"%s\": %s"), PartPath,
-                                 SystemReason(errno))};
+        return Outcome::Failure(FileFailure(_("Could not create the part file"), partPath, error));
     CreatedPart_.store(true);
 
-    CopyOutcome outcome = CopyRange(Source.Get(), ImagePath, part.Get(), PartPath, Offset, Length,
-                                    BytesDone, Stop_);
-    if (outcome.Result != CopyOutcome::Kind::Copied)
-        return outcome;
+    const ::Outcome copied = CopyRange(
+        {Source_.Get(), ImagePath_, part.Get(), partPath, Offset_, Length_, BytesDone_, Stop_});
+    if (!copied.Ok())
+        return copied;
 
     // An older, longer file of the same name loses its tail.
     struct stat info {};
-    int error = ::fstat(part.Get(), &info) == 0 ? 0 : errno;
-    if (error == 0 && info.st_size > Length && ::ftruncate(part.Get(), Length) != 0)
+    error = ::fstat(part.Get(), &info) == 0 ? 0 : errno;
+    if (error == 0 && info.st_size > Length_ && ::ftruncate(part.Get(), Length_) != 0)
         error = errno;
     // A removable drive may report a failed write only when the data is flushed or closed.
     if (error == 0 && ::fsync(part.Get()) != 0)
@@ -72,9 +71,7 @@ CopyOutcome IsoPartThread::Copy()
     if (error == 0)
         error = closeError;
     if (error != 0)
-        return {CopyOutcome::Kind::Failed,
-                wxString::Format(_("Could not write the part file \"%s\": %s"), PartPath,
-                                 SystemReason(error))};
-    Source.Close();
-    return outcome;
+        return Outcome::Failure(FileFailure(_("Could not write the part file"), partPath, error));
+    Source_.Close();
+    return copied;
 }

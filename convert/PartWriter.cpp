@@ -1,21 +1,29 @@
 #include "PartWriter.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <unistd.h>
 
 #include <wx/translation.h>
 #include <wx/utils.h>
 
-#include "PartReservation.h"
-#include "FileSystemPath.h"
+#include "DriveSpace.h"
 #include "SystemError.h"
 
-PartWriter::PartWriter(const wxString& imagePath, std::vector<wxString> partPaths,
-                       std::vector<PartRange> plan, std::atomic<bool>& stop, ReportQueue& reports)
+std::vector<PartRange> PlanParts(std::int64_t imageSize)
+{
+    std::vector<PartRange> parts;
+    for (std::int64_t offset = 0; offset < imageSize; offset += PartSize) {
+        const std::int64_t length = std::min(PartSize, imageSize - offset);
+        parts.push_back({offset, length, static_cast<unsigned>(parts.size())});
+    }
+    return parts;
+}
+
+PartWriter::PartWriter(const wxString& imagePath, const DriveFolder& drive,
+                       std::vector<wxString> partNames, std::vector<PartRange> plan,
+                       StopToken& stop, ReportQueue& reports)
     : ImagePath_(imagePath),
-      PartPaths_(std::move(partPaths)),
+      Drive_(drive),
+      PartNames_(std::move(partNames)),
       Plan_(std::move(plan)),
       Stop_(stop),
       Reports_(reports)
@@ -24,7 +32,7 @@ PartWriter::PartWriter(const wxString& imagePath, std::vector<wxString> partPath
 
 PartWriter::~PartWriter()
 {
-    Stop_.store(true);
+    Stop_.Raise();
     for (auto& worker : Workers_)
         if (worker->Started())
             worker->Wait();
@@ -33,20 +41,20 @@ PartWriter::~PartWriter()
 void PartWriter::StartWorkers()
 {
     // Every part's space is reserved, one part after the other, before any copy begins.
-    PartReservation reservation = ReserveParts(PartPaths_, Plan_, Stop_);
+    PartReservation reservation = ReserveParts(Drive_, PartNames_, Plan_, Stop_);
     Created_ = std::move(reservation.Created);
-    if (!reservation.Error.empty()) {
-        Outcome_ = {PartsOutcome::Kind::Failed, reservation.Error};
-        Stop_.store(true);
+    if (reservation.Result == Outcome::Kind::Failed) {
+        Outcome_ = Outcome::Failure(reservation.Error);
+        Stop_.Raise();
     }
-    if (Stop_.load())
+    if (Stop_.Raised())
         return;
     for (std::size_t i = 0; i < Plan_.size(); ++i)
-        Workers_.push_back(std::make_unique<IsoPartThread>(ImagePath_, PartPaths_[i],
-                                                           Plan_[i].Offset, Plan_[i].Length, Stop_));
+        Workers_.push_back(std::make_unique<IsoPartThread>(
+            ImagePath_, Drive_, PartNames_[i], Plan_[i].Offset, Plan_[i].Length, Stop_));
 }
 
-PartsOutcome PartWriter::WriteAll(std::int64_t imageSize)
+Outcome PartWriter::WriteAll(std::int64_t imageSize)
 {
     StartWorkers();
     Reports_.Status(_("Creating game parts."));
@@ -55,20 +63,24 @@ PartsOutcome PartWriter::WriteAll(std::int64_t imageSize)
 
     while (!Workers_.empty()) {
         const std::int64_t copied = Pass();
-        if (!Stop_.load()) {
-            const double percent = imageSize > 0 ? copied * 100.0 / imageSize : 100.0;
-            const int left = static_cast<int>(Workers_.size());
-            Reports_.Progress({copied, imageSize, left, totalParts});
-            Reports_.Status(_("Writing game parts -> ") +
-                            wxString::Format(_(" %d / %d  "), left, totalParts) +
-                            wxString::Format(_(" %03.02f %%"), percent));
-        }
+        if (!Stop_.Raised())
+            ReportProgress(copied, imageSize, totalParts);
         if (!Workers_.empty())
             Pause();
     }
-    if (Outcome_.Result == PartsOutcome::Kind::Written && Stop_.load())
-        Outcome_.Result = PartsOutcome::Kind::Stopped;
+    if (Outcome_.Ok() && Stop_.Raised())
+        Outcome_ = Outcome::Stop();
     return Outcome_;
+}
+
+void PartWriter::ReportProgress(std::int64_t copied, std::int64_t imageSize, int totalParts)
+{
+    const double percent = imageSize > 0 ? copied * 100.0 / imageSize : 100.0;
+    const int left = static_cast<int>(Workers_.size());
+    const wxString text = _("Writing game parts -> ") +
+                          wxString::Format(_(" %d / %d  "), left, totalParts) +
+                          wxString::Format(_(" %03.02f %%"), percent);
+    Reports_.Progress({copied, imageSize, left, totalParts, text});
 }
 
 std::int64_t PartWriter::Pass()
@@ -76,7 +88,7 @@ std::int64_t PartWriter::Pass()
     std::int64_t running = 0;
     for (auto it = Workers_.begin(); it != Workers_.end();) {
         if ((*it)->IsRunning()) {
-            running += (*it)->BytesDone.load();
+            running += (*it)->BytesDone();
             ++it;
             continue;
         }
@@ -91,21 +103,20 @@ void PartWriter::Finish(std::unique_ptr<IsoPartThread> worker)
     if (worker->Started())
         worker->Wait();
     if (worker->CreatedPart() &&
-        std::find(Created_.begin(), Created_.end(), worker->PartPath) == Created_.end())
-        Created_.push_back(worker->PartPath);
-    const CopyOutcome& outcome = worker->Outcome();
-    if (outcome.Result == CopyOutcome::Kind::Copied)
-        FinishedBytes_ += worker->Length;
-    else if (outcome.Result == CopyOutcome::Kind::Failed &&
-             Outcome_.Result != PartsOutcome::Kind::Failed)
-        Outcome_ = {PartsOutcome::Kind::Failed, outcome.Error};
+        std::find(Created_.begin(), Created_.end(), worker->PartName()) == Created_.end())
+        Created_.push_back(worker->PartName());
+    const Outcome& outcome = worker->Outcome();
+    if (outcome.Ok())
+        FinishedBytes_ += worker->Length();
+    else if (outcome.Result == Outcome::Kind::Failed && Outcome_.Result != Outcome::Kind::Failed)
+        Outcome_ = outcome;
 }
 
 // Sleeps up to one report interval, but wakes early once the run is to stop or every worker has
 // ended: the last part's end is seen within 50 ms, not up to a whole interval later.
 void PartWriter::Pause()
 {
-    for (int slept = 0; slept < ReportIntervalMs && !Stop_.load() && !AllEnded(); slept += 50)
+    for (int slept = 0; slept < ReportIntervalMs && !Stop_.Raised() && !AllEnded(); slept += 50)
         wxMilliSleep(50);
 }
 
@@ -115,21 +126,22 @@ bool PartWriter::AllEnded() const
                         [](const auto& worker) { return worker->IsRunning(); });
 }
 
-wxString PartWriter::MoveOver(const std::vector<wxString>& finalPaths)
+Outcome PartWriter::MoveOver(const std::vector<wxString>& finalNames)
 {
-    for (std::size_t i = 0; i < PartPaths_.size() && i < finalPaths.size(); ++i) {
-        const wxString& written = PartPaths_[i];
-        if (::rename(FileSystemPath(written).c_str(), FileSystemPath(finalPaths[i]).c_str()) != 0)
-            return wxString::Format(_("Could not rename the part file \"%s\" to \"%s\": %s"),
-                                    written, finalPaths[i], SystemReason(errno));
+    for (std::size_t i = 0; i < PartNames_.size() && i < finalNames.size(); ++i) {
+        const wxString& written = PartNames_[i];
+        if (const int error = Drive_.Rename(written, finalNames[i]))
+            return Outcome::Failure(wxString::Format(
+                _("Could not rename the part file \"%s\" to \"%s\": %s"), Drive_.PathOf(written),
+                Drive_.PathOf(finalNames[i]), SystemReason(error)));
         Created_.erase(std::remove(Created_.begin(), Created_.end(), written), Created_.end());
     }
-    return wxString();
+    return Outcome::Success();
 }
 
 void PartWriter::RemoveParts()
 {
-    for (const wxString& path : Created_)
-        ::unlink(FileSystemPath(path).c_str());
+    for (const wxString& name : Created_)
+        Drive_.Remove(name);
     Created_.clear();
 }

@@ -1,42 +1,50 @@
-// Writes all parts of an image at the same time, one IsoPartThread each, and watches them:
-// every 500 ms it reports the progress, until every worker has ended.
+// How an image is cut into part files of at most 1 GiB, and the writer that writes all parts
+// at the same time, one IsoPartThread each, and watches them: every 500 ms it reports the
+// progress, until every worker has ended.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include <wx/string.h>
 
+#include "DriveFolder.h"
+#include "GameRecord.h"
 #include "IsoPartThread.h"
-#include "PartPlan.h"
+#include "Outcome.h"
 #include "ReportQueue.h"
+#include "StopToken.h"
 
-struct PartsOutcome {
-    enum class Kind { Written, Stopped, Failed };
-    Kind Result = Kind::Written;
-    wxString Error;  // the first failure, naming the file and the reason
+struct PartRange {
+    std::int64_t Offset = 0;
+    std::int64_t Length = 0;  // 1 .. PartSize
+    unsigned Index = 0;       // 0, 1, ...: the part file's "%02X" suffix
 };
+
+// ceiling(size / 2^30) parts, all full but the last; none for a size of 0 or less.
+std::vector<PartRange> PlanParts(std::int64_t imageSize);
 
 class PartWriter {
 public:
+    // Writes the parts `partNames` of `drive` (which stays open while the writer lives).
     // `stop` is raised by the run when the user cancels, and by a worker whose copy fails.
-    PartWriter(const wxString& imagePath, std::vector<wxString> partPaths,
-               std::vector<PartRange> plan, std::atomic<bool>& stop, ReportQueue& reports);
+    PartWriter(const wxString& imagePath, const DriveFolder& drive, std::vector<wxString> partNames,
+               std::vector<PartRange> plan, StopToken& stop, ReportQueue& reports);
     ~PartWriter();
     PartWriter(const PartWriter&) = delete;
     PartWriter& operator=(const PartWriter&) = delete;
 
-    // Starts every worker, then watches them until all have ended.
-    PartsOutcome WriteAll(std::int64_t imageSize);
+    // Starts every worker, then watches them until all have ended. Failed names the first
+    // failure, the file and the reason.
+    Outcome WriteAll(std::int64_t imageSize);
 
     // Removes every part file this run created or emptied.
     void RemoveParts();
 
-    // Renames the written parts, in order, over `finalPaths` (the parts were written beside
+    // Renames the written parts, in order, over `finalNames` (the parts were written beside
     // them); afterwards they are no longer this run's to remove. Returns the first failure.
-    wxString MoveOver(const std::vector<wxString>& finalPaths);
+    Outcome MoveOver(const std::vector<wxString>& finalNames);
 
     static constexpr int ReportIntervalMs = 500;
 
@@ -44,18 +52,20 @@ private:
     void StartWorkers();
     // One pass of the monitor: removes ended workers; returns the bytes copied so far.
     std::int64_t Pass();
+    void ReportProgress(std::int64_t copied, std::int64_t imageSize, int totalParts);
     void Finish(std::unique_ptr<IsoPartThread> worker);
     void Pause();
     bool AllEnded() const;
 
     const wxString ImagePath_;
-    const std::vector<wxString> PartPaths_;
+    const DriveFolder& Drive_;
+    const std::vector<wxString> PartNames_;
     const std::vector<PartRange> Plan_;
-    std::atomic<bool>& Stop_;
+    StopToken& Stop_;
     ReportQueue& Reports_;
 
     std::vector<std::unique_ptr<IsoPartThread>> Workers_;
-    std::vector<wxString> Created_;
+    std::vector<wxString> Created_;  // names in the drive folder
     std::int64_t FinishedBytes_ = 0;
-    PartsOutcome Outcome_;
+    Outcome Outcome_;
 };

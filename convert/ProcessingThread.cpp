@@ -1,6 +1,7 @@
 #include "ProcessingThread.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
@@ -8,42 +9,57 @@
 #include <wx/translation.h>
 #include <wx/utils.h>
 
-#include "GameRecord.h"
-#include "BootIdParser.h"
-#include "FreeSpace.h"
+#include "DriveSpace.h"
 #include "GameEntry.h"
+#include "GameRecord.h"
 #include "GameRegistration.h"
-#include "ImageChecks.h"
 #include "PartName.h"
-#include "PartPlan.h"
-#include "PartWriter.h"
-#include "FileSystemPath.h"
 #include "SystemError.h"
+#include "Text.h"
 #include "UniqueFd.h"
 
 namespace {
 
-bool SameFile(const struct stat& a, const wxString& path)
+bool SameFile(const struct stat& a, const DriveFolder& drive, const wxString& name)
 {
     struct stat b {};
-    return ::stat(FileSystemPath(path).c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    return drive.Stat(name, b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool AnyExists(const std::vector<wxString>& paths)
+bool AnyExists(const DriveFolder& drive, const std::vector<wxString>& names)
 {
-    return std::any_of(paths.begin(), paths.end(), [](const wxString& path) {
+    return std::any_of(names.begin(), names.end(), [&drive](const wxString& name) {
         struct stat info {};
-        return ::lstat(FileSystemPath(path).c_str(), &info) == 0;
+        return drive.Stat(name, info, AT_SYMLINK_NOFOLLOW) == 0;
     });
 }
 
-std::vector<wxString> ReplacementPaths(const std::vector<wxString>& partPaths)
+std::vector<wxString> PartNamesOf(const wxString& stem, const std::vector<PartRange>& plan)
 {
-    std::vector<wxString> paths;
-    for (const wxString& path : partPaths)
-        paths.push_back(ReplacementPartName(path));
-    return paths;
+    std::vector<wxString> names;
+    for (const PartRange& part : plan)
+        names.push_back(PartFileName(stem, part.Index));
+    return names;
+}
+
+std::vector<wxString> ReplacementNames(const std::vector<wxString>& partNames)
+{
+    std::vector<wxString> names;
+    for (const wxString& name : partNames)
+        names.push_back(ReplacementPartName(name));
+    return names;
+}
+
+// Before the run held the folder open, a path that led to no folder failed the free-space
+// check, and one that named some other file failed at the first part it could not create in
+// it; the run still says so.
+wxString FolderFailure(const DriveFolder& drive, const wxString& firstPart)
+{
+    const std::optional<std::string> path = NativePath(drive.Path());
+    struct stat info {};
+    if (drive.OpenError() == ENOTDIR && path && ::stat(path->c_str(), &info) == 0)
+        return FileFailure(_("Could not create the part file"), drive.PathOf(firstPart), ENOTDIR);
+    return FileFailure(_("Could not use the folder"), drive.Path(), drive.OpenError());
 }
 
 } // namespace
@@ -90,7 +106,7 @@ void ProcessingThread::WaitForReports(std::chrono::milliseconds timeout)
 void ProcessingThread::RequestStop()
 {
     StopAsked_ = true;
-    Stop_ = true;
+    Stop_.Raise();
 }
 
 bool ProcessingThread::Finish(ConversionReport& report)
@@ -132,21 +148,21 @@ std::nullopt_t ProcessingThread::Failed(const wxString& text)
 bool ProcessingThread::WriteParts(PartWriter& writer, std::int64_t imageSize,
                                   const std::vector<wxString>* replaced)
 {
-    const PartsOutcome outcome = writer.WriteAll(imageSize);
-    if (outcome.Result == PartsOutcome::Kind::Failed) {
+    const Outcome written = writer.WriteAll(imageSize);
+    if (written.Result == Outcome::Kind::Failed) {
         writer.RemoveParts();
-        Fail(outcome.Error);
+        Fail(written.Error);
         return false;
     }
-    if (outcome.Result == PartsOutcome::Kind::Stopped || StopAsked()) {
+    if (written.Result == Outcome::Kind::Stopped || StopAsked()) {
         writer.RemoveParts();
         Result = false;
         return false;
     }
-    const wxString moveProblem = replaced ? writer.MoveOver(*replaced) : wxString();
-    if (!moveProblem.empty()) {
+    const Outcome moved = replaced ? writer.MoveOver(*replaced) : Outcome::Success();
+    if (!moved.Ok()) {
         writer.RemoveParts();
-        Fail(moveProblem);
+        Fail(moved.Error);
         return false;
     }
     return true;
@@ -157,6 +173,8 @@ std::optional<wxString> ProcessingThread::CheckedBootId(IsoImageHandle& image,
 {
     Say(_("Check for input file existance..."));
     const ImageFileKind kind = ImageFileAt(IsoPath);
+    if (kind == ImageFileKind::Unnamed)
+        return Failed(FileFailure(_("Could not open the image"), IsoPath, EILSEQ));
     if (kind == ImageFileKind::Missing)
         return Failed(_("File does'nt exist."));
 
@@ -183,64 +201,93 @@ std::optional<wxString> ProcessingThread::CheckedBootId(IsoImageHandle& image,
     return bootId;
 }
 
+std::optional<std::string> ProcessingThread::CheckedNameBytes()
+{
+    // The record's Name holds these very bytes, so that the part names can be found from it.
+    const std::string nameBytes(GameName.utf8_str().data());
+    if (nameBytes.empty())
+        return Failed(_("The game name is empty."));
+    // The loader reads all 32 bytes of the field; a name that fills it needs no terminator.
+    if (nameBytes.size() > MaxNameBytes)
+        return Failed(wxString::Format(
+            _("The game name \"%s\" is too long: a name may hold at most %d bytes in UTF-8."),
+            GameName, static_cast<int>(MaxNameBytes)));
+    return nameBytes;
+}
+
+std::optional<struct stat> ProcessingThread::ImageStatus()
+{
+    int error = 0;
+    const UniqueFd image = OpenImage(IsoPath, error);
+    struct stat status {};
+    if (image.IsOpen() && ::fstat(image.Get(), &status) != 0)
+        error = errno;
+    if (error != 0)
+        return Failed(FileFailure(_("Could not open the image"), IsoPath, error));
+    return status;
+}
+
+std::optional<bool> ProcessingThread::WritesBeside(const DriveFolder& drive,
+                                                   const struct stat& image,
+                                                   const std::vector<wxString>& partNames,
+                                                   const std::vector<wxString>& besideNames)
+{
+    for (std::size_t i = 0; i < partNames.size(); ++i)
+        if (SameFile(image, drive, partNames[i]) || SameFile(image, drive, besideNames[i]))
+            return Failed(wxString::Format(
+                _("The image \"%s\" is itself one of the part files to be written."), IsoPath));
+    const wxString spaceProblem = FreeSpaceProblem(drive, image.st_size, partNames);
+    if (!spaceProblem.empty())
+        return Failed(spaceProblem);
+    // A game already on the drive stays whole until its new parts are: they are written beside
+    // the old ones where there is room for both, and overwrite them in place only where not.
+    return AnyExists(drive, partNames) && FreeSpaceProblem(drive, image.st_size, besideNames).empty();
+}
+
 void ProcessingThread::Convert()
 {
     IsoImageHandle image;
     IsoStatHandle systemCnf;
-    const std::optional<wxString> checkedBootId = CheckedBootId(image, systemCnf);
-    if (!checkedBootId)
+    const std::optional<wxString> bootId = CheckedBootId(image, systemCnf);
+    if (!bootId)
         return;
-    const wxString bootId = *checkedBootId;
-
-    // The record's Name holds these very bytes, so that the part names can be found from it.
-    const std::string nameBytes(GameName.utf8_str().data());
-    if (nameBytes.empty())
-        return Fail(_("The game name is empty."));
-    // The loader reads all 32 bytes of the field; a name that fills it needs no terminator.
-    if (nameBytes.size() > NameFieldSize)
-        return Fail(wxString::Format(
-            _("The game name \"%s\" is too long: a name may hold at most %d bytes in UTF-8."),
-            GameName, static_cast<int>(NameFieldSize)));
+    const std::optional<std::string> nameBytes = CheckedNameBytes();
+    if (!nameBytes)
+        return;
     if (StopAsked())
         return void(Result = false);
 
-    UniqueFd sizeFile(::open(FileSystemPath(IsoPath).c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat imageInfo {};
-    if (!sizeFile.IsOpen() || ::fstat(sizeFile.Get(), &imageInfo) != 0)
-        return Fail(wxString::Format(_("Could not open the image \"%s\": %s"), IsoPath,
-                                     SystemReason(errno)));
-    sizeFile.Close();
-    const std::int64_t imageSize = imageInfo.st_size;
+    const std::optional<struct stat> imageStatus = ImageStatus();
+    if (!imageStatus)
+        return;
+    const std::int64_t imageSize = imageStatus->st_size;
     const std::vector<PartRange> plan = PlanParts(imageSize);
     if (plan.size() > MaxParts)
         return Fail(wxString::Format(_("The image \"%s\" is too large: a game holds at most %d parts."),
                                      IsoPath, static_cast<int>(MaxParts)));
+    const std::vector<wxString> partNames =
+        PartNamesOf(PartStem(GameNameCrc(nameBytes->c_str()), *bootId), plan);
+    const std::vector<wxString> besideNames = ReplacementNames(partNames);
 
-    const wxString stem = PartStem(GameNameCrc(nameBytes.c_str()), bootId);
-    std::vector<wxString> partPaths;
-    for (const PartRange& part : plan)
-        partPaths.push_back(JoinPath(FolderPath, PartFileName(stem, part.Index)));
-    const std::vector<wxString> besidePaths = ReplacementPaths(partPaths);
-    for (std::size_t i = 0; i < partPaths.size(); ++i)
-        if (SameFile(imageInfo, partPaths[i]) || SameFile(imageInfo, besidePaths[i]))
-            return Fail(wxString::Format(
-                _("The image \"%s\" is itself one of the part files to be written."), IsoPath));
-    const wxString spaceProblem = FreeSpaceProblem(FolderPath, imageSize, partPaths);
-    if (!spaceProblem.empty())
-        return Fail(spaceProblem);
-    // A game already on the drive stays whole until its new parts are: they are written beside
-    // the old ones where there is room for both, and overwrite them in place only where not.
-    const bool beside =
-        AnyExists(partPaths) && FreeSpaceProblem(FolderPath, imageSize, besidePaths).empty();
-
-    WorkerOwnsProgress = true;
-    PartWriter writer(IsoPath, beside ? besidePaths : partPaths, plan, Stop_, Reports_);
-    if (!WriteParts(writer, imageSize, beside ? &partPaths : nullptr))
+    // Every file of the drive from here on is reached through this one door, open until the
+    // run ends. An empty path names no folder here; the door would take it for the root.
+    if (FolderPath.empty())
+        return Fail(FileFailure(_("Could not use the folder"), FolderPath, ENOENT));
+    const DriveFolder drive(FolderPath);
+    if (!drive.IsOpen())
+        return Fail(FolderFailure(drive, partNames.empty() ? wxString() : partNames.front()));
+    const std::optional<bool> beside = WritesBeside(drive, *imageStatus, partNames, besideNames);
+    if (!beside)
         return;
 
-    const GameEntry record = MakeGameRecord(nameBytes, bootId, static_cast<unsigned>(plan.size()),
+    WorkerOwnsProgress = true;
+    PartWriter writer(IsoPath, drive, *beside ? besideNames : partNames, plan, Stop_, Reports_);
+    if (!WriteParts(writer, imageSize, *beside ? &partNames : nullptr))
+        return;
+
+    const GameEntry record = MakeGameRecord(*nameBytes, *bootId, static_cast<unsigned>(plan.size()),
                                             MediaCode(MediaType));
-    const StoreResult registered = RegisterGame(FolderPath, record);
+    const auto registered = RegisterGame(FolderPath, record);
     if (!registered.Ok()) {
         writer.RemoveParts();
         return Fail(registered.Error);

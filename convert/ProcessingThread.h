@@ -7,16 +7,21 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <wx/string.h>
 #include <wx/thread.h>
 
 #include "ConversionReport.h"
+#include "DriveFolder.h"
 #include "ImageChecks.h"
 #include "PartWriter.h"
 #include "ReportQueue.h"
 #include "RunConversion.h"
+#include "StopToken.h"
 #include "zandrelProcess.h"
 
 class wxWindow;
@@ -55,8 +60,18 @@ protected:
 
 private:
     void Convert();
+    // Each check fails the run and yields nothing when it does not pass.
     // The checks of the image up to its boot id; the handles stay open for the whole run.
     std::optional<wxString> CheckedBootId(IsoImageHandle& image, IsoStatHandle& systemCnf);
+    // The game name's UTF-8 bytes, when they fit a record.
+    std::optional<std::string> CheckedNameBytes();
+    // The image file's status, for its size and to tell it from the parts.
+    std::optional<struct stat> ImageStatus();
+    // Whether the new parts go beside the old ones of a game already on the drive (true) or in
+    // their place; checked first: the image is none of them, and the game fits.
+    std::optional<bool> WritesBeside(const DriveFolder& drive, const struct stat& image,
+                                     const std::vector<wxString>& partNames,
+                                     const std::vector<wxString>& besideNames);
     // Writes every part and, where they were written beside the parts of a game already on the
     // drive, renames them over those (`replaced`). False when the run failed or was stopped;
     // the files it wrote are gone then.
@@ -68,7 +83,7 @@ private:
     bool StopAsked() const { return StopAsked_.load(); }
 
     ReportQueue Reports_;
-    std::atomic<bool> Stop_{false};       // workers look at it between blocks
+    StopToken Stop_;                      // workers look at it between blocks
     std::atomic<bool> StopAsked_{false};  // the caller asked to stop (not a failure)
     std::atomic<bool> Ended_{false};
     bool Created_ = false;

@@ -1,32 +1,32 @@
 #include "ReportQueue.h"
 
-void ReportQueue::Push(Item item)
+void ReportQueue::Push(Call call)
 {
     {
         std::lock_guard<std::mutex> lock(Mutex_);
-        Items_.push_back(std::move(item));
+        Calls_.push_back(std::move(call));
     }
     Pending_.notify_all();
 }
 
 void ReportQueue::Status(const wxString& text)
 {
-    Push({Item::Kind::Status, text, {}, {}});
+    Push([text](ConversionReport& report) { report.Status(text); });
 }
 
 void ReportQueue::Failure(const wxString& text)
 {
-    Push({Item::Kind::Failure, text, {}, {}});
+    Push([text](ConversionReport& report) { report.Failure(text); });
 }
 
 void ReportQueue::Progress(const ConversionProgress& progress)
 {
-    Push({Item::Kind::Progress, wxString(), progress, {}});
+    Push([progress](ConversionReport& report) { report.Progress(progress); });
 }
 
 void ReportQueue::Registered(const GameEntry& record)
 {
-    Push({Item::Kind::Registered, wxString(), {}, record});
+    Push([record](ConversionReport& report) { report.Registered(record); });
 }
 
 void ReportQueue::Wake()
@@ -41,23 +41,17 @@ void ReportQueue::Wake()
 void ReportQueue::WaitFor(std::chrono::milliseconds timeout)
 {
     std::unique_lock<std::mutex> lock(Mutex_);
-    Pending_.wait_for(lock, timeout, [this] { return !Items_.empty() || Woken_; });
+    Pending_.wait_for(lock, timeout, [this] { return !Calls_.empty() || Woken_; });
     Woken_ = false;
 }
 
 void ReportQueue::DeliverTo(ConversionReport& report)
 {
-    std::deque<Item> items;
+    std::deque<Call> calls;
     {
         std::lock_guard<std::mutex> lock(Mutex_);
-        items.swap(Items_);
+        calls.swap(Calls_);
     }
-    for (const Item& item : items) {
-        switch (item.Type) {
-        case Item::Kind::Status: report.Status(item.Text); break;
-        case Item::Kind::Failure: report.Failure(item.Text); break;
-        case Item::Kind::Progress: report.Progress(item.Counts); break;
-        case Item::Kind::Registered: report.Registered(item.Record); break;
-        }
-    }
+    for (const Call& call : calls)
+        call(report);
 }

@@ -1,10 +1,12 @@
-// Carries a worker's reports to the thread that runs the conversion, in the order sent.
-// The worker never waits for a report to be carried out.
+// Carries a worker's reports to the thread that runs the conversion, in the order sent: each
+// report is a call on the ConversionReport, kept until that thread carries it out. The worker
+// never waits for a report to be carried out.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 #include <wx/string.h>
@@ -14,7 +16,9 @@
 
 class ReportQueue {
 public:
-    // Any thread.
+    using Call = std::function<void(ConversionReport&)>;
+
+    // Any thread. Each keeps its own copy of what it reports.
     void Status(const wxString& text);
     void Failure(const wxString& text);
     void Progress(const ConversionProgress& progress);
@@ -28,16 +32,10 @@ public:
     void Wake();
 
 private:
-    struct Item {
-        enum class Kind { Status, Failure, Progress, Registered } Type;
-        wxString Text;
-        ConversionProgress Counts;
-        GameEntry Record;
-    };
-    void Push(Item item);
+    void Push(Call call);
 
     std::mutex Mutex_;
     std::condition_variable Pending_;
-    std::deque<Item> Items_;
+    std::deque<Call> Calls_;
     bool Woken_ = false;
 };

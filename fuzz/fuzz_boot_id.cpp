@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "GameRecord.h"
-#include "BootIdParser.h"
 #include "FuzzSupport.h"
 #include "GameNameCrc.h"
+#include "GameRecord.h"
+#include "ImageChecks.h"
 #include "PartName.h"
 
 namespace {

@@ -2,10 +2,9 @@
 // a regular file, an ISO-9660 image (libiso9660), a system.cnf in its root, its first block,
 // the boot id in it and the check of that boot id.
 #include "GameRecord.h"
-#include "BootIdParser.h"
 #include "FuzzSupport.h"
 #include "ImageChecks.h"
-#include "PartPlan.h"
+#include "PartWriter.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -8,6 +8,11 @@ void GuiConversionReport::Status(const wxString& text)
     Dialog_.Pulse(text);
 }
 
+void GuiConversionReport::Progress(const ConversionProgress& progress)
+{
+    Dialog_.Pulse(progress.Text);
+}
+
 void GuiConversionReport::Failure(const wxString& text)
 {
     Dialog_.Hide();

@@ -1,5 +1,5 @@
-// The conversion's reports on screen: status texts on the progress dialog, a failure in an
-// "Error" box, a stop request from the dialog's abort button or close box.
+// The conversion's reports on screen: the stages and the copy's progress text on the progress
+// dialog, a failure in an "Error" box, a stop request from the dialog's abort button or close box.
 #pragma once
 
 #include <wx/progdlg.h>
@@ -12,6 +12,7 @@ public:
 
     void Status(const wxString& text) override;
     void Failure(const wxString& text) override;
+    void Progress(const ConversionProgress& progress) override;
     bool StopRequested() override;
 
 private:

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "BootIdParser.h"
+#include "ImageChecks.h"
 #include "PrintableBytes.h"
 
 namespace {

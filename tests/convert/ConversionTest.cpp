@@ -146,10 +146,10 @@ TEST_F(Conversion, ImageJustOverOneGibibyteBecomesTwoExactPartsAndOneRecord)
     ASSERT_EQ(run->Report.Records.size(), 1u);
     EXPECT_EQ(std::memcmp(&run->Report.Records[0], record.data(), 64), 0);
 
-    const auto& statuses = run->Report.Statuses;
-    ASSERT_GE(statuses.size(), 6u);
-    EXPECT_EQ(statuses[4], wxT("Creating game parts."));
-    EXPECT_EQ(statuses.back(), wxT("Writing game parts ->  0 / 2   100.00 %"));
+    const auto& shown = run->Report.Shown;
+    ASSERT_GE(shown.size(), 6u);
+    EXPECT_EQ(shown[4], wxT("Creating game parts."));
+    EXPECT_EQ(shown.back(), wxT("Writing game parts ->  0 / 2   100.00 %"));
     const auto& progress = run->Report.Progresses;
     ASSERT_FALSE(progress.empty());
     for (std::size_t i = 1; i < progress.size(); ++i) {
@@ -238,6 +238,54 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"utf8_33", Repeat("\xC3\xA9", 15) + "a\xC3\xA9", false},
                       NameCase{"blanks", "   ", true}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.Label; });
+
+// A drive folder the run cannot open: the path leads nowhere, names a file, or passes through
+// one. Each says what fails, for which path, and leaves nothing behind.
+struct UnusableFolder {
+    const char* Label;
+    std::string Folder;    // under the test's drive, which also holds a regular file "file"
+    std::string Failure;   // with "<drive>" for the drive's path
+};
+
+void PrintTo(const UnusableFolder& c, std::ostream* os)
+{
+    *os << c.Label;
+}
+
+class UnusableFolders : public Conversion, public ::testing::WithParamInterface<UnusableFolder> {};
+
+TEST_P(UnusableFolders, FailBeforeWritingAndNameThePath)
+{
+    const UnusableFolder& c = GetParam();
+    WriteBytes(drive.File("file"), "not a folder");
+    auto run = Convert(SmallImage(), drive.File(c.Folder), "Game");
+    EXPECT_FALSE(run->Result);
+    std::string expected = c.Failure;
+    expected.replace(expected.find("<drive>"), 7, drive.Path());
+    EXPECT_EQ(run->Report.FailureText(), expected);
+    EXPECT_EQ(ListNames(drive.Path()), std::vector<std::string>{"file"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, UnusableFolders,
+    ::testing::Values(
+        UnusableFolder{"missing", "gone",
+                       "Could not use the folder \"<drive>/gone\": No such file or directory"},
+        UnusableFolder{"regularFile", "file",
+                       "Could not create the part file \"<drive>/file/" +
+                           PartName("Game", "SLUS_123.45", "00") + "\": Not a directory"},
+        UnusableFolder{"throughAFile", "file/sub",
+                       "Could not use the folder \"<drive>/file/sub\": Not a directory"}),
+    [](const ::testing::TestParamInfo<UnusableFolder>& info) { return std::string(info.param.Label); });
+
+// An empty path is no folder, not the root that "" + "/" + name would reach.
+TEST_F(Conversion, EmptyFolderPathIsNoFolder)
+{
+    auto run = Convert(SmallImage(), "", "Game");
+    EXPECT_FALSE(run->Result);
+    EXPECT_EQ(run->Report.FailureText(), "Could not use the folder \"\": No such file or directory");
+    EXPECT_FALSE(PathExists("/" + PartName("Game", "SLUS_123.45", "00")));
+}
 
 TEST_F(Conversion, ImageThatIsItsOwnPartIsRefused)
 {

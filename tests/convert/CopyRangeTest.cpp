@@ -17,7 +17,7 @@ struct ProgressCase {
     const char* Label;
     std::int64_t ImageAfterOffset;  // bytes the image holds from the offset on
     std::int64_t Length;            // the range asked for
-    CopyOutcome::Kind Result;
+    Outcome::Kind Result;
     std::int64_t BytesDone;
 };
 
@@ -36,9 +36,9 @@ TEST_P(StepProgress, CountsTheWholeBlocksCopiedAcrossSteps)
     ASSERT_TRUE(in.IsOpen() && out.IsOpen());
 
     std::atomic<std::int64_t> bytesDone{-1};
-    const std::atomic<bool> stop{false};
-    const CopyOutcome outcome = CopyRange(in.Get(), wxT("game.iso"), out.Get(), wxT("part"), Offset,
-                                          c.Length, bytesDone, stop);
+    const StopToken stop;
+    const Outcome outcome =
+        CopyRange({in.Get(), wxT("game.iso"), out.Get(), wxT("part"), Offset, c.Length, bytesDone, stop});
     EXPECT_EQ(outcome.Result, c.Result) << outcome.Error;
     EXPECT_EQ(bytesDone.load(), c.BytesDone);
     // Whatever was copied before the image ended is in place.
@@ -50,13 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 40 blocks over three steps; the final block is counted by the part's end, not here.
         ProgressCase{"FinishedNeverCountsItsFinalBlock", 40000000, 40000000,
-                     CopyOutcome::Kind::Copied, 39000000},
-        ProgressCase{"FinishedWithAShortFinalBlock", 40000001, 40000001, CopyOutcome::Kind::Copied,
+                     Outcome::Kind::Done, 39000000},
+        ProgressCase{"FinishedWithAShortFinalBlock", 40000001, 40000001, Outcome::Kind::Done,
                      40000000},
         // The image ends inside the second step: what was copied by then is counted.
-        ProgressCase{"ImageEndsInsideABlock", 21500000, 40000000, CopyOutcome::Kind::Failed,
+        ProgressCase{"ImageEndsInsideABlock", 21500000, 40000000, Outcome::Kind::Failed,
                      21000000},
-        ProgressCase{"ImageEndsOnABlockBoundary", 17000000, 40000000, CopyOutcome::Kind::Failed,
+        ProgressCase{"ImageEndsOnABlockBoundary", 17000000, 40000000, Outcome::Kind::Failed,
                      17000000}),
     [](const ::testing::TestParamInfo<ProgressCase>& info) { return std::string(info.param.Label); });
 

@@ -1,8 +1,7 @@
 // The part copy worker and the part writer on real files.
-#include <atomic>
-
 #include <gtest/gtest.h>
 
+#include "DriveFolder.h"
 #include "IsoPartThread.h"
 #include "PartWriter.h"
 #include "RecordingReport.h"
@@ -28,20 +27,27 @@ class CopyWorker : public ::testing::Test {
 protected:
     void SetUp() override { WriteBytes(image, source); }
 
-    // Runs one worker to its end.
-    std::unique_ptr<IsoPartThread> Copy(const std::string& part, std::int64_t offset,
-                                        std::int64_t length)
+    // Runs one worker to its end, writing the part `name` of `drive`.
+    std::unique_ptr<IsoPartThread> Copy(const DriveFolder& drive, const std::string& name,
+                                        std::int64_t offset, std::int64_t length)
     {
-        auto worker = std::make_unique<IsoPartThread>(Wide(image), Wide(part), offset, length, stop);
+        auto worker =
+            std::make_unique<IsoPartThread>(Wide(image), drive, Wide(name), offset, length, stop);
         EXPECT_TRUE(worker->Started());
         worker->Wait();
         return worker;
     }
+    std::unique_ptr<IsoPartThread> Copy(const std::string& name, std::int64_t offset,
+                                        std::int64_t length)
+    {
+        return Copy(folder, name, offset, length);
+    }
 
     TempDir dir;
+    const DriveFolder folder{Wide(dir.Path())};
     const std::string image = dir.File("game.iso");
     const std::string source = Pattern(4000000);
-    std::atomic<bool> stop{false};
+    StopToken stop;
 };
 
 struct BlockCase {
@@ -61,11 +67,11 @@ TEST_P(BlockCounts, CopiesTheRangeAndCountsFullBlocks)
 {
     const BlockCase c = GetParam();
     const std::string part = dir.File("part");
-    auto worker = Copy(part, c.Offset, c.Length);
-    EXPECT_EQ(worker->Outcome().Result, CopyOutcome::Kind::Copied) << worker->Outcome().Error;
-    EXPECT_EQ(worker->BytesDone.load(), c.BytesDone);
+    auto worker = Copy("part", c.Offset, c.Length);
+    EXPECT_EQ(worker->Outcome().Result, Outcome::Kind::Done) << worker->Outcome().Error;
+    EXPECT_EQ(worker->BytesDone(), c.BytesDone);
     EXPECT_TRUE(ReadBytes(part) == source.substr(c.Offset, c.Length));
-    EXPECT_FALSE(stop.load());
+    EXPECT_FALSE(stop.Raised());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, BlockCounts,
@@ -80,15 +86,15 @@ TEST_F(CopyWorker, OverwritesALongerFileFromTheStart)
 {
     const std::string part = dir.File("part");
     WriteBytes(part, std::string(5000000, 'x'));
-    auto worker = Copy(part, 10, 1500000);
-    EXPECT_EQ(worker->Outcome().Result, CopyOutcome::Kind::Copied);
+    auto worker = Copy("part", 10, 1500000);
+    EXPECT_EQ(worker->Outcome().Result, Outcome::Kind::Done);
     EXPECT_TRUE(ReadBytes(part) == source.substr(10, 1500000));
 }
 
 TEST_F(CopyWorker, TwoWorkersOnOneImageKeepTheirOwnPositions)
 {
-    IsoPartThread first(Wide(image), Wide(dir.File("a")), 0, 2500000, stop);
-    IsoPartThread second(Wide(image), Wide(dir.File("b")), 2500000, 1500000, stop);
+    IsoPartThread first(Wide(image), folder, wxT("a"), 0, 2500000, stop);
+    IsoPartThread second(Wide(image), folder, wxT("b"), 2500000, 1500000, stop);
     first.Wait();
     second.Wait();
     EXPECT_TRUE(ReadBytes(dir.File("a")) == source.substr(0, 2500000));
@@ -97,17 +103,17 @@ TEST_F(CopyWorker, TwoWorkersOnOneImageKeepTheirOwnPositions)
 
 TEST_F(CopyWorker, ImageEndingBeforeThePartIsAFailedReadAndStopsTheOthers)
 {
-    auto worker = Copy(dir.File("part"), 3000000, 1500000);
-    EXPECT_EQ(worker->Outcome().Result, CopyOutcome::Kind::Failed);
+    auto worker = Copy("part", 3000000, 1500000);
+    EXPECT_EQ(worker->Outcome().Result, Outcome::Kind::Failed);
     const std::string error(worker->Outcome().Error.utf8_str());
     EXPECT_NE(error.find("Could not read the image \"" + image + "\""), std::string::npos) << error;
     EXPECT_NE(error.find("ended before"), std::string::npos) << error;
-    EXPECT_TRUE(stop.load());
+    EXPECT_TRUE(stop.Raised());
 }
 
 TEST_F(CopyWorker, MissingImageIsReportedAndWritesNothing)
 {
-    auto worker = std::make_unique<IsoPartThread>(Wide(dir.File("gone.iso")), Wide(dir.File("part")),
+    auto worker = std::make_unique<IsoPartThread>(Wide(dir.File("gone.iso")), folder, wxT("part"),
                                                   0, 10, stop);
     worker->Wait();
     EXPECT_EQ(worker->Outcome().Error,
@@ -120,7 +126,7 @@ TEST_F(CopyWorker, MissingImageIsReportedAndWritesNothing)
 TEST_F(CopyWorker, PartInAMissingFolderIsReported)
 {
     const std::string part = dir.File("no/part");
-    auto worker = Copy(part, 0, 10);
+    auto worker = Copy("no/part", 0, 10);
     EXPECT_EQ(worker->Outcome().Error,
               wxString::FromUTF8("Could not create the part file \"" + part +
                                  "\": No such file or directory"));
@@ -128,9 +134,9 @@ TEST_F(CopyWorker, PartInAMissingFolderIsReported)
 
 TEST_F(CopyWorker, StopsBeforeItsFirstBlockWhenAskedTo)
 {
-    stop = true;
-    auto worker = Copy(dir.File("part"), 0, 3000000);
-    EXPECT_EQ(worker->Outcome().Result, CopyOutcome::Kind::Stopped);
+    stop.Raise();
+    auto worker = Copy("part", 0, 3000000);
+    EXPECT_EQ(worker->Outcome().Result, Outcome::Kind::Stopped);
     EXPECT_FALSE(PathExists(dir.File("part")));
 }
 
@@ -139,7 +145,8 @@ TEST_F(CopyWorker, FullDriveNamesThePartAndTheReason)
     SmallDrive drive("1m");
     REQUIRE_SMALL_DRIVE(drive);
     const std::string part = drive.File("part");
-    auto worker = Copy(part, 0, 3000000);
+    const DriveFolder small(Wide(drive.Path()));
+    auto worker = Copy(small, "part", 0, 3000000);
     EXPECT_EQ(worker->Outcome().Error,
               wxString::FromUTF8("Could not write the part file \"" + part +
                                  "\": No space left on device"));
@@ -153,15 +160,16 @@ TEST_F(CopyWorker, WriterStopsAllPartsAtTheFirstFailureAndRemovesThem)
     // Four parts of 1.9 MB cannot fit into 3 MB: one of them fails, the others stop. Every
     // range lies inside the 4 MB image, so the drive is the only thing that can fail.
     std::vector<PartRange> plan;
-    std::vector<wxString> paths;
+    std::vector<wxString> names;
     for (unsigned i = 0; i < 4; ++i) {
         plan.push_back({i * 700000, 1900000, i});
-        paths.push_back(Wide(drive.File("part" + std::to_string(i))));
+        names.push_back(Wide("part" + std::to_string(i)));
     }
+    const DriveFolder small(Wide(drive.Path()));
     ReportQueue reports;
-    PartWriter writer(Wide(image), paths, plan, stop, reports);
-    const PartsOutcome outcome = writer.WriteAll(4000000);
-    EXPECT_EQ(outcome.Result, PartsOutcome::Kind::Failed);
+    PartWriter writer(Wide(image), small, names, plan, stop, reports);
+    const Outcome outcome = writer.WriteAll(4000000);
+    EXPECT_EQ(outcome.Result, Outcome::Kind::Failed);
     EXPECT_NE(std::string(outcome.Error.utf8_str()).find("No space left on device"),
               std::string::npos)
         << outcome.Error;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "GameRecord.h"
-#include "BootIdParser.h"
 #include "ImageChecks.h"
 #include "RecordingReport.h"
 #include "TempDir.h"

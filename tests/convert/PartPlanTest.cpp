@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PartName.h"
-#include "PartPlan.h"
+#include "PartWriter.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Every part's space reserved after the plan and before the first copy, called the way the part
 // writer calls it: in full on the disk while the files are still empty; memory file systems and
 // one without fallocate used unreserved; a disk without room fails before any copy.
-#include <atomic>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -10,7 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "DiskFolder.h"
-#include "PartReservation.h"
+#include "DriveFolder.h"
+#include "DriveSpace.h"
 #include "PartWriter.h"
 #include "IsoImage.h"
 #include "TempDir.h"
@@ -102,12 +102,12 @@ std::vector<PartRange> PlanOf(const std::vector<std::int64_t>& lengths)
     return plan;
 }
 
-std::vector<wxString> PartPaths(const std::vector<std::string>& files)
+std::vector<wxString> Wide(const std::vector<std::string>& names)
 {
-    std::vector<wxString> paths;
-    for (const std::string& file : files)
-        paths.push_back(Wide(file));
-    return paths;
+    std::vector<wxString> wide;
+    for (const std::string& name : names)
+        wide.push_back(Wide(name));
+    return wide;
 }
 
 std::vector<std::string> Narrow(const std::vector<wxString>& paths)
@@ -118,12 +118,20 @@ std::vector<std::string> Narrow(const std::vector<wxString>& paths)
     return narrow;
 }
 
+std::vector<std::string> Names(std::size_t count)
+{
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < count; ++i)
+        names.push_back("ul.0A1B2C3D.SLUS_123.45.0" + std::to_string(i));
+    return names;
+}
+
 std::vector<std::string> Files(const std::function<std::string(const std::string&)>& in,
                                std::size_t count)
 {
     std::vector<std::string> files;
-    for (std::size_t i = 0; i < count; ++i)
-        files.push_back(in("ul.0A1B2C3D.SLUS_123.45.0" + std::to_string(i)));
+    for (const std::string& name : Names(count))
+        files.push_back(in(name));
     return files;
 }
 
@@ -136,11 +144,12 @@ TEST(Reservation, EveryPartOnTheDiskHoldsItsFullLengthWhileItsSizeIsStillZero)
     const auto files = Files([&](const std::string& name) { return disk.File(name); }, plan.size());
     WriteBytes(files[1], std::string(5000000, 'o'));
 
-    const std::atomic<bool> stop{false};
-    const PartReservation reservation = ReserveParts(PartPaths(files), plan, stop);
+    const DriveFolder folder(Wide(disk.Path()));
+    const StopToken stop;
+    const PartReservation reservation = ReserveParts(folder, Wide(Names(plan.size())), plan, stop);
     EXPECT_TRUE(reservation.Error.empty()) << reservation.Error;
     EXPECT_TRUE(reservation.Reserved);
-    EXPECT_EQ(Narrow(reservation.Created), files);
+    EXPECT_EQ(Narrow(reservation.Created), Names(plan.size()));
     for (std::size_t i = 0; i < files.size(); ++i) {
         const FileSpace space = SpaceOf(files[i]);
         EXPECT_EQ(space.Size, 0) << files[i];
@@ -164,20 +173,21 @@ TEST_P(Unreserved, PartsAreMadeEmptyAndTheCopiesFillThem)
     const auto files = Files([&](const std::string& name) { return drive.File(name); }, 2);
     const std::vector<PartRange> plan = PlanOf({1400001, 1100122});
 
-    std::atomic<bool> stop{false};
-    const PartReservation reservation = ReserveParts(PartPaths(files), plan, stop);
+    const DriveFolder folder(Wide(drive.Path()));
+    StopToken stop;
+    const PartReservation reservation = ReserveParts(folder, Wide(Names(2)), plan, stop);
     EXPECT_TRUE(reservation.Error.empty()) << reservation.Error;
     EXPECT_FALSE(reservation.Reserved);
-    EXPECT_EQ(Narrow(reservation.Created), files);
+    EXPECT_EQ(Narrow(reservation.Created), Names(2));
     for (const std::string& file : files) {
         EXPECT_EQ(SpaceOf(file).Size, 0) << file;
         EXPECT_EQ(SpaceOf(file).Allocated, 0) << file;
     }
 
     ReportQueue reports;
-    PartWriter writer(Wide(image), PartPaths(files), plan, stop, reports);
-    const PartsOutcome outcome = writer.WriteAll(static_cast<std::int64_t>(source.size()));
-    EXPECT_EQ(outcome.Result, PartsOutcome::Kind::Written) << outcome.Error;
+    PartWriter writer(Wide(image), folder, Wide(Names(2)), plan, stop, reports);
+    const Outcome outcome = writer.WriteAll(static_cast<std::int64_t>(source.size()));
+    EXPECT_EQ(outcome.Result, Outcome::Kind::Done) << outcome.Error;
     EXPECT_TRUE(ReadBytes(files[0]) == source.substr(0, 1400001));
     EXPECT_TRUE(ReadBytes(files[1]) == source.substr(1400001));
 }
@@ -201,18 +211,19 @@ TEST(ReservationFull, DiskWithoutRoomFailsBeforeAnyCopyAndTheRunLeavesNoPart)
     WriteBytes(image, NoisyBytes(static_cast<std::size_t>(3 * third)));
     const auto files = Files([&](const std::string& name) { return drive.File(name); }, 3);
 
-    std::atomic<bool> stop{false};
-    const PartReservation reservation = ReserveParts(PartPaths(files), plan, stop);
+    const DriveFolder folder(Wide(drive.Path()));
+    StopToken stop;
+    const PartReservation reservation = ReserveParts(folder, Wide(Names(3)), plan, stop);
     EXPECT_EQ(std::string(reservation.Error.utf8_str()),
               "Could not write the part file \"" + files[2] + "\": No space left on device");
-    EXPECT_EQ(Narrow(reservation.Created), files);
+    EXPECT_EQ(Narrow(reservation.Created), Names(3));
     for (const std::string& file : files)
         EXPECT_EQ(SpaceOf(file).Size, 0) << file;
 
     ReportQueue reports;
-    PartWriter writer(Wide(image), PartPaths(files), plan, stop, reports);
-    const PartsOutcome outcome = writer.WriteAll(3 * third);
-    EXPECT_EQ(outcome.Result, PartsOutcome::Kind::Failed);
+    PartWriter writer(Wide(image), folder, Wide(Names(3)), plan, stop, reports);
+    const Outcome outcome = writer.WriteAll(3 * third);
+    EXPECT_EQ(outcome.Result, Outcome::Kind::Failed);
     EXPECT_EQ(outcome.Error, reservation.Error);
     writer.RemoveParts();
     EXPECT_TRUE(ListNames(drive.Path()).empty());

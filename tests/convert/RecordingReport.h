@@ -20,6 +20,7 @@ public:
     {
         OnCaller();
         Statuses.push_back(text);
+        Shown.push_back(text);
         if (OnStatus)
             OnStatus(text);
     }
@@ -32,6 +33,7 @@ public:
     {
         OnCaller();
         Progresses.push_back(progress);
+        Shown.push_back(progress.Text);
     }
     void Registered(const GameEntry& record) override
     {
@@ -50,6 +52,7 @@ public:
     }
 
     std::vector<wxString> Statuses;
+    std::vector<wxString> Shown;  // every text the progress dialog shows: stages and progress
     std::vector<wxString> Failures;
     std::vector<ConversionProgress> Progresses;
     std::vector<GameEntry> Records;

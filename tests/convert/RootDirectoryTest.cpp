@@ -10,7 +10,6 @@
 
 #include "ImageChecks.h"
 #include "IsoImage.h"
-#include "RootDirectory.h"
 #include "TempDir.h"
 
 namespace {

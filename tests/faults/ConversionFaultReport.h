@@ -16,7 +16,7 @@ public:
     }
     void Status(const wxString& text) override
     {
-        if (text == wxT("Creating game parts.") || text.StartsWith(wxT("Writing game parts")))
+        if (text == wxT("Creating game parts."))
             CopyStarted();
     }
     void Failure(const wxString& text) override { Failures.push_back(std::string(text.utf8_str())); }
