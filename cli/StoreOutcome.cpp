@@ -6,16 +6,17 @@
 #include "ExitStatus.h"
 #include "GameLookup.h"
 
-int StoreExit(const StoreResult& result, const wxString& typedName, const wxString& folder)
+int StoreExit(const Outcome& result, const wxString& typedName, const wxString& folder)
 {
     switch (result.Result) {
-    case StoreResult::Outcome::Done:
+    case Outcome::Kind::Done:
         return ExitSuccess;
-    case StoreResult::Outcome::NotFound:
+    case Outcome::Kind::NotFound:
         ReportError(NoGameText(typedName, folder));
         return ExitFailed;
-    case StoreResult::Outcome::Refused:
-    case StoreResult::Outcome::Failed:
+    case Outcome::Kind::Stopped:
+    case Outcome::Kind::Refused:
+    case Outcome::Kind::Failed:
         break;
     }
     ReportError(result.Error.empty() ? wxString(_("the operation failed")) : result.Error);

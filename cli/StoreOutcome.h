@@ -3,7 +3,7 @@
 
 #include <wx/string.h>
 
-#include "StoreResult.h"
+#include "Outcome.h"
 
 // ExitSuccess when `result` is Done; otherwise reports why and returns ExitFailed.
-int StoreExit(const StoreResult& result, const wxString& typedName, const wxString& folder);
+int StoreExit(const Outcome& result, const wxString& typedName, const wxString& folder);

@@ -240,7 +240,7 @@ void ProcessingThread::Convert()
 
     const GameEntry record = MakeGameRecord(nameBytes, bootId, static_cast<unsigned>(plan.size()),
                                             MediaCode(MediaType));
-    const StoreResult registered = RegisterGame(FolderPath, record);
+    const Outcome registered = RegisterGame(FolderPath, record);
     if (!registered.Ok()) {
         writer.RemoveParts();
         return Fail(registered.Error);

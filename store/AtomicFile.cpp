@@ -92,30 +92,30 @@ int SyncFolder(const std::string& folder)
 
 } // namespace
 
-StoreResult ReplaceFileAtomically(const wxString& folder, const wxString& name,
+Outcome ReplaceFileAtomically(const wxString& folder, const wxString& name,
                                   const std::string& bytes, std::optional<mode_t> mode)
 {
     const wxString target = JoinPath(folder, name);
     const auto nativeFolder = NativePath(folder);
     const auto nativeTarget = NativePath(target);
     if (!nativeFolder || !nativeTarget)
-        return StoreResult::Failure(FileFailure(_("Could not write"), target, EILSEQ));
+        return Outcome::Failure(FileFailure(_("Could not write"), target, EILSEQ));
 
     TempFile temp;
     if (const int error = temp.Create(*nativeFolder))
-        return StoreResult::Failure(FileFailure(_("Could not write"), target, error));
+        return Outcome::Failure(FileFailure(_("Could not write"), target, error));
     if (mode)
         (void)::fchmod(temp.Fd(), *mode);  // permissions are kept where the drive allows
     if (const int error = WriteAll(temp.Fd(), bytes))
-        return StoreResult::Failure(FileFailure(_("Could not write"), target, error));
+        return Outcome::Failure(FileFailure(_("Could not write"), target, error));
     if (::fsync(temp.Fd()) != 0)
-        return StoreResult::Failure(FileFailure(_("Could not write"), target, errno));
+        return Outcome::Failure(FileFailure(_("Could not write"), target, errno));
     if (const int error = temp.Close())
-        return StoreResult::Failure(FileFailure(_("Could not write"), target, error));
+        return Outcome::Failure(FileFailure(_("Could not write"), target, error));
     if (::rename(temp.Path().c_str(), nativeTarget->c_str()) != 0)
-        return StoreResult::Failure(FileFailure(_("Could not replace"), target, errno));
+        return Outcome::Failure(FileFailure(_("Could not replace"), target, errno));
     temp.Release();
     if (const int error = SyncFolder(*nativeFolder))
-        return StoreResult::Failure(FileFailure(_("Could not flush the folder"), folder, error));
-    return StoreResult::Success();
+        return Outcome::Failure(FileFailure(_("Could not flush the folder"), folder, error));
+    return Outcome::Success();
 }

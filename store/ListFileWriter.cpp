@@ -61,25 +61,25 @@ std::string ListBytes(const std::vector<GameEntry>& entries)
 
 } // namespace
 
-StoreResult RewriteListFile(const wxString& folder, const std::vector<GameEntry>& entries)
+Outcome RewriteListFile(const wxString& folder, const std::vector<GameEntry>& entries)
 {
     const wxString listPath = ListFilePath(folder);
     const auto nativeList = NativePath(listPath);
     if (!nativeList)
-        return StoreResult::Failure(FileFailure(_("Could not read"), listPath, EILSEQ));
+        return Outcome::Failure(FileFailure(_("Could not read"), listPath, EILSEQ));
 
     // The backup goes first and the rewrite goes on without it, as a lost backup loses nothing
     // the drive still needs; its failure is still reported.
     const OldListFile old = ReadOldListFile(*nativeList);
-    StoreResult backup = StoreResult::Success();
+    Outcome backup = Outcome::Success();
     if (old.Error)
-        backup = StoreResult::Failure(FileFailure(_("Could not read"), listPath, old.Error));
+        backup = Outcome::Failure(FileFailure(_("Could not read"), listPath, old.Error));
     else if (old.Exists)
         backup = ReplaceFileAtomically(folder, wxT("org.ul.cfg"), old.Bytes, old.Mode);
 
     std::optional<mode_t> mode;
     if (old.Exists)
         mode = old.Mode | S_IWUSR;
-    const StoreResult rewrite = ReplaceFileAtomically(folder, wxT("ul.cfg"), ListBytes(entries), mode);
+    const Outcome rewrite = ReplaceFileAtomically(folder, wxT("ul.cfg"), ListBytes(entries), mode);
     return rewrite.Ok() ? backup : rewrite;
 }

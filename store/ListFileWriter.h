@@ -8,6 +8,6 @@
 #include <wx/string.h>
 
 #include "GameEntry.h"
-#include "StoreResult.h"
+#include "Outcome.h"
 
-StoreResult RewriteListFile(const wxString& folder, const std::vector<GameEntry>& entries);
+Outcome RewriteListFile(const wxString& folder, const std::vector<GameEntry>& entries);

@@ -7,7 +7,7 @@
 #include <wx/string.h>
 
 #include "GameList.h"
-#include "StoreResult.h"
+#include "Outcome.h"
 
 class wxWindow;
 
@@ -23,10 +23,10 @@ public:
     GameList* LoadGameList(const wxString& folder);
 
     // Removes the first record named `name` and its part files; rewrites ul.cfg safely.
-    StoreResult DeleteGame(wxString name, wxString folder);
+    Outcome DeleteGame(wxString name, wxString folder);
 
     // Gives the first record named `oldName` the new name, renaming its part files.
-    StoreResult RenameGame(wxString oldName, wxString newName, wxString folder);
+    Outcome RenameGame(wxString oldName, wxString newName, wxString folder);
 
     std::uint32_t GameNameCrc(const char* name) const;
 
