@@ -7,8 +7,7 @@
 
 #include "GameRecord.h"
 #include "Console.h"
-#include "GameParts.h"
-#include "PartName.h"
+#include "PartFiles.h"
 
 namespace {
 

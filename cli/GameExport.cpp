@@ -13,8 +13,7 @@
 #include "SystemError.h"
 #include "Text.h"
 #include "GameCheck.h"
-#include "GameParts.h"
-#include "PartName.h"
+#include "PartFiles.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Console.h"
 #include "DriveAccess.h"
 #include "ExitStatus.h"
-#include "PartFolder.h"
+#include "PartFiles.h"
 
 namespace {
 

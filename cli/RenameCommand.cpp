@@ -6,7 +6,7 @@
 #include "Console.h"
 #include "ExitStatus.h"
 #include "GameLookup.h"
-#include "GameParts.h"
+#include "PartFiles.h"
 #include "Text.h"
 #include "StoreOutcome.h"
 

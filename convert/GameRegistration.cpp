@@ -11,7 +11,7 @@
 
 #include "Text.h"
 #include "ListFileWriter.h"
-#include "PartName.h"
+#include "PartFiles.h"
 #include "FileSystemPath.h"
 #include "SystemError.h"
 #include "UniqueFd.h"

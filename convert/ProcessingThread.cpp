@@ -14,7 +14,7 @@
 #include "GameEntry.h"
 #include "GameRegistration.h"
 #include "ImageChecks.h"
-#include "PartName.h"
+#include "PartFiles.h"
 #include "PartPlan.h"
 #include "PartWriter.h"
 #include "FileSystemPath.h"

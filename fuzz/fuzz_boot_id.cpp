@@ -7,7 +7,7 @@
 #include "BootIdParser.h"
 #include "FuzzSupport.h"
 #include "GameNameCrc.h"
-#include "PartName.h"
+#include "PartFiles.h"
 
 namespace {
 

@@ -7,10 +7,9 @@
 #include "FuzzSupport.h"
 #include "GameEntry.h"
 #include "GameNameCrc.h"
-#include "GameParts.h"
+#include "PartFiles.h"
 #include "Text.h"
 #include "ListFileWriter.h"
-#include "PartName.h"
 #include "RecordMatch.h"
 #include "zandrelProcess.h"
 

@@ -8,7 +8,7 @@
 
 #include <wx/translation.h>
 
-#include "PartName.h"
+#include "PartFiles.h"
 #include "SystemError.h"
 #include "Text.h"
 

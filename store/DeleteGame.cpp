@@ -5,7 +5,7 @@
 
 #include <wx/translation.h>
 
-#include "GameParts.h"
+#include "PartFiles.h"
 #include "ListFileWriter.h"
 #include "OwnerWrite.h"
 #include "RecordMatch.h"

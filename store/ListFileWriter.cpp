@@ -9,7 +9,7 @@
 #include <wx/translation.h>
 
 #include "AtomicFile.h"
-#include "PartName.h"
+#include "PartFiles.h"
 #include "SystemError.h"
 #include "Text.h"
 

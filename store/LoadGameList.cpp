@@ -7,7 +7,7 @@
 
 #include "ListFileDecode.h"
 #include "OwnerWrite.h"
-#include "PartName.h"
+#include "PartFiles.h"
 #include "Text.h"
 
 namespace {

@@ -9,12 +9,11 @@
 
 #include "GameRecord.h"
 #include "GameNameCrc.h"
-#include "GameParts.h"
+#include "PartFiles.h"
 #include "SystemError.h"
 #include "Text.h"
 #include "ListFileWriter.h"
 #include "OwnerWrite.h"
-#include "PartName.h"
 #include "RecordMatch.h"
 #include "StoreProblems.h"
 

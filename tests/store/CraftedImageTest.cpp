@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "GameFiles.h"
-#include "GameParts.h"
+#include "PartFiles.h"
 #include "StoreFixtures.h"
 #include "TempDir.h"
 #include "zandrelProcess.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 
-#include "GameParts.h"
+#include "PartFiles.h"
 #include "StoreFixtures.h"
 #include "TempDir.h"
 #include "zandrelProcess.h"
