@@ -24,7 +24,7 @@
 #include "GameEntry.h"
 #include "GameList.h"
 #include "PartFiles.h"
-#include "ListFileWriter.h"
+#include "ListFile.h"
 #include "zandrelProcess.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <wx/translation.h>
 
 #include "Text.h"
-#include "ListFileWriter.h"
+#include "ListFile.h"
 #include "PartFiles.h"
 #include "FileSystemPath.h"
 #include "SystemError.h"

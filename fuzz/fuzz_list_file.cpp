@@ -9,7 +9,7 @@
 #include "GameNameCrc.h"
 #include "PartFiles.h"
 #include "Text.h"
-#include "ListFileWriter.h"
+#include "ListFile.h"
 #include "RecordMatch.h"
 #include "zandrelProcess.h"
 

@@ -6,7 +6,7 @@
 #include <wx/translation.h>
 
 #include "PartFiles.h"
-#include "ListFileWriter.h"
+#include "ListFile.h"
 #include "OwnerWrite.h"
 #include "RecordMatch.h"
 #include "StoreProblems.h"

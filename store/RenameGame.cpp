@@ -12,7 +12,7 @@
 #include "PartFiles.h"
 #include "SystemError.h"
 #include "Text.h"
-#include "ListFileWriter.h"
+#include "ListFile.h"
 #include "OwnerWrite.h"
 #include "RecordMatch.h"
 #include "StoreProblems.h"

@@ -10,6 +10,7 @@
 #include "Outcome.h"
 
 class wxWindow;
+struct ListFileRead;
 
 class zandrelProcess {
 public:
@@ -19,8 +20,9 @@ public:
     zandrelProcess(const zandrelProcess&) = delete;
     zandrelProcess& operator=(const zandrelProcess&) = delete;
 
-    // Reads folder/ul.cfg into a fresh list; the pointer is good until the next load.
-    GameList* LoadGameList(const wxString& folder);
+    // Reads folder/ul.cfg into a fresh list; the pointer is good until the next load. `read`,
+    // when given, receives what reading the file found: why a list is not Valid.
+    GameList* LoadGameList(const wxString& folder, ListFileRead* read = nullptr);
 
     // Removes the first record named `name` and its part files; rewrites ul.cfg safely.
     Outcome DeleteGame(wxString name, wxString folder);

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "ListFileWriter.h"
+#include "ListFile.h"
 #include "StoreFixtures.h"
 #include "TempDir.h"
 
