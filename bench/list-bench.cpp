@@ -23,10 +23,8 @@
 
 #include "GameEntry.h"
 #include "GameList.h"
-#include "GameParts.h"
-#include "ListFileWriter.h"
-#include "PartFolder.h"
-#include "PartName.h"
+#include "PartFiles.h"
+#include "ListFile.h"
 #include "zandrelProcess.h"
 
 namespace {

@@ -12,11 +12,10 @@
 #include "GameCheck.h"
 #include "GameExport.h"
 #include "GameLookup.h"
-#include "GameParts.h"
+#include "PartFiles.h"
 #include "GameRecord.h"
-#include "PartFolder.h"
 #include "RunConversion.h"
-#include "StoreResult.h"
+#include "Outcome.h"
 #include "SystemError.h"
 #include "Terminal.h"
 #include "Text.h"
@@ -29,16 +28,17 @@ wxString JsonText(const nlohmann::json& value)
 }
 
 // ExitSuccess when `result` is Done; otherwise reports why and returns ExitFailed.
-int StoreExit(const StoreResult& result, const wxString& typedName, const wxString& folder)
+int StoreExit(const Outcome& result, const wxString& typedName, const wxString& folder)
 {
     switch (result.Result) {
-    case StoreResult::Outcome::Done:
+    case Outcome::Kind::Done:
         return ExitSuccess;
-    case StoreResult::Outcome::NotFound:
+    case Outcome::Kind::NotFound:
         ReportError(NoGameText(typedName, folder));
         return ExitFailed;
-    case StoreResult::Outcome::Refused:
-    case StoreResult::Outcome::Failed:
+    case Outcome::Kind::Stopped:
+    case Outcome::Kind::Refused:
+    case Outcome::Kind::Failed:
         break;
     }
     ReportError(result.Error.empty() ? wxString(_("the operation failed")) : result.Error);

@@ -10,7 +10,7 @@
 #include "Terminal.h"
 #include "SystemError.h"
 #include "Text.h"
-#include "PartName.h"
+#include "PartFiles.h"
 
 wxString FolderProblem(const wxString& folder)
 {

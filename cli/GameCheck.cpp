@@ -7,9 +7,8 @@
 #include <wx/translation.h>
 
 #include "DriveFolder.h"
-#include "GameParts.h"
 #include "GameRecord.h"
-#include "PartName.h"
+#include "PartFiles.h"
 #include "Terminal.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <wx/string.h>
 
 #include "GameEntry.h"
-#include "PartFolder.h"
+#include "PartFiles.h"
 #include "PartLayout.h"
 
 class DriveFolder;

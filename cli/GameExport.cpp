@@ -14,8 +14,7 @@
 #include "DriveFolder.h"
 #include "FileIo.h"
 #include "GameCheck.h"
-#include "GameParts.h"
-#include "PartName.h"
+#include "PartFiles.h"
 #include "SystemError.h"
 #include "Terminal.h"
 

@@ -10,29 +10,29 @@
 #include <wx/translation.h>
 
 #include "Text.h"
-#include "ListFileWriter.h"
-#include "PartName.h"
+#include "ListFile.h"
+#include "PartFiles.h"
 #include "SystemError.h"
 #include "UniqueFd.h"
 
 namespace {
 
-StoreResult ReadFailure(const wxString& path, int error)
+Outcome ReadFailure(const wxString& path, int error)
 {
-    return StoreResult::Failure(wxString::Format(_("Could not read the list file \"%s\": %s"), path,
+    return Outcome::Failure(wxString::Format(_("Could not read the list file \"%s\": %s"), path,
                                                  SystemReason(error)));
 }
 
 } // namespace
 
-StoreResult ReadListRecords(const wxString& folder, std::vector<GameEntry>& entries)
+Outcome ReadListRecords(const wxString& folder, std::vector<GameEntry>& entries)
 {
     entries.clear();
     const wxString path = ListFilePath(folder);
     UniqueFd file(::open(NativePath(path).value_or(std::string()).c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.IsOpen()) {
         if (errno == ENOENT)
-            return StoreResult::Success();
+            return Outcome::Success();
         return ReadFailure(path, errno);
     }
     std::string bytes;
@@ -51,17 +51,17 @@ StoreResult ReadListRecords(const wxString& folder, std::vector<GameEntry>& entr
     entries.resize(bytes.size() / sizeof(GameEntry));
     if (!entries.empty())
         std::memcpy(entries.data(), bytes.data(), entries.size() * sizeof(GameEntry));
-    return StoreResult::Success();
+    return Outcome::Success();
 }
 
-StoreResult RegisterGame(const wxString& folder, const GameEntry& game)
+Outcome RegisterGame(const wxString& folder, const GameEntry& game)
 {
     std::vector<GameEntry> entries;
-    StoreResult read = ReadListRecords(folder, entries);
+    Outcome read = ReadListRecords(folder, entries);
     if (!read.Ok())
         return read;
     const std::vector<GameEntry> wanted = ListWithGame(std::move(entries), game);
-    const StoreResult written = RewriteListFile(folder, wanted);
+    const Outcome written = RewriteListFile(folder, wanted);
     if (written.Ok())
         return written;
     // The rewrite goes on when only the backup failed; the game is then on the list, and
@@ -69,6 +69,6 @@ StoreResult RegisterGame(const wxString& folder, const GameEntry& game)
     std::vector<GameEntry> now;
     if (ReadListRecords(folder, now).Ok() && now.size() == wanted.size() &&
         std::memcmp(now.data(), wanted.data(), now.size() * sizeof(GameEntry)) == 0)
-        return StoreResult::Success();
+        return Outcome::Success();
     return written;
 }

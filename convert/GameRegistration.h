@@ -9,10 +9,10 @@
 
 #include "GameEntry.h"
 #include "GameRecord.h"
-#include "StoreResult.h"
+#include "Outcome.h"
 
 // The whole records of folder/ul.cfg; a missing file is an empty list.
-StoreResult ReadListRecords(const wxString& folder, std::vector<GameEntry>& entries);
+Outcome ReadListRecords(const wxString& folder, std::vector<GameEntry>& entries);
 
 // Reads ul.cfg, puts the game in and rewrites it (with org.ul.cfg as the backup).
-StoreResult RegisterGame(const wxString& folder, const GameEntry& game);
+Outcome RegisterGame(const wxString& folder, const GameEntry& game);

@@ -13,7 +13,7 @@
 #include "GameEntry.h"
 #include "GameRecord.h"
 #include "GameRegistration.h"
-#include "PartName.h"
+#include "PartFiles.h"
 #include "SystemError.h"
 #include "Text.h"
 #include "UniqueFd.h"
@@ -287,7 +287,7 @@ void ProcessingThread::Convert()
 
     const GameEntry record = MakeGameRecord(*nameBytes, *bootId, static_cast<unsigned>(plan.size()),
                                             MediaCode(MediaType));
-    const auto registered = RegisterGame(FolderPath, record);
+    const Outcome registered = RegisterGame(FolderPath, record);
     if (!registered.Ok()) {
         writer.RemoveParts();
         return Fail(registered.Error);

@@ -7,7 +7,7 @@
 #include "GameNameCrc.h"
 #include "GameRecord.h"
 #include "ImageChecks.h"
-#include "PartName.h"
+#include "PartFiles.h"
 
 namespace {
 

@@ -7,10 +7,9 @@
 #include "FuzzSupport.h"
 #include "GameEntry.h"
 #include "GameNameCrc.h"
-#include "GameParts.h"
+#include "PartFiles.h"
 #include "Text.h"
-#include "ListFileWriter.h"
-#include "PartName.h"
+#include "ListFile.h"
 #include "RecordMatch.h"
 #include "zandrelProcess.h"
 
@@ -95,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DecodeRecord(folder, *list, i);
 
     // The rewrite keeps every whole record and backs up the file as it was.
-    const StoreResult rewrite = RewriteListFile(folder, list->Entries);
+    const Outcome rewrite = RewriteListFile(folder, list->Entries);
     FuzzCheck(rewrite.Ok(), "a rewrite into a scratch folder succeeds");
     FuzzCheck(ReadFileBytes(scratch.DriveFile("ul.cfg")) == ListBytes(list->Entries),
               "the rewrite holds the records");
@@ -103,14 +102,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (!list->Entries.empty()) {
         const wxString first = NameText(list->Entries.front());
-        const StoreResult renamed = process.RenameGame(first, wxT("Fuzzed \xE9 name"), folder);
+        const Outcome renamed = process.RenameGame(first, wxT("Fuzzed \xE9 name"), folder);
         if (renamed.Ok())
             FuzzCheck(ReadFileBytes(scratch.DriveFile("ul.cfg")) == ListBytes(process.CurrentList->Entries),
                       "a rename writes the list it keeps");
         const wxString last = NameText(process.CurrentList->Entries.back());
         const std::size_t before = process.CurrentList->Entries.size();
-        const StoreResult deleted = process.DeleteGame(last, folder);
-        if (deleted.Result != StoreResult::Outcome::NotFound)
+        const Outcome deleted = process.DeleteGame(last, folder);
+        if (deleted.Result != Outcome::Kind::NotFound)
             FuzzCheck(process.CurrentList->Entries.size() == before - 1, "a delete takes one record");
         if (deleted.Ok())
             FuzzCheck(ReadFileBytes(scratch.DriveFile("ul.cfg")) == ListBytes(process.CurrentList->Entries),

@@ -5,8 +5,8 @@
 
 #include <wx/translation.h>
 
-#include "GameParts.h"
-#include "ListFileWriter.h"
+#include "PartFiles.h"
+#include "ListFile.h"
 #include "OwnerWrite.h"
 #include "RecordMatch.h"
 #include "StoreProblems.h"
@@ -33,11 +33,11 @@ void RemoveParts(const wxString& folder, const GameEntry& entry, StoreProblems& 
 
 } // namespace
 
-StoreResult zandrelProcess::DeleteGame(wxString name, wxString folder)
+Outcome zandrelProcess::DeleteGame(wxString name, wxString folder)
 {
     const auto match = FindRecordByShownName(CurrentList.get(), name);
     if (!match)
-        return StoreResult::NoMatch();
+        return Outcome::NoMatch();
     auto& entries = CurrentList->Entries;
 
     // A record whose boot id cannot name a file has no part files to look for: only it goes.

@@ -7,7 +7,7 @@
 #include <memory>
 #include <unistd.h>
 
-#include "PartName.h"
+#include "PartFiles.h"
 #include "Text.h"
 
 namespace {
@@ -40,8 +40,17 @@ wxString DriveFolder::PathOf(const wxString& name) const
     return JoinPath(Path_, name);
 }
 
+int DriveFolder::ClosedError() const
+{
+    return OpenError_ != 0 ? OpenError_ : EBADF;  // EBADF: a folder moved away from
+}
+
 UniqueFd DriveFolder::Open(const std::string& name, int flags, int& error, mode_t mode) const
 {
+    if (!IsOpen()) {
+        error = ClosedError();
+        return UniqueFd();
+    }
     UniqueFd fd(::openat(Fd_.Get(), name.c_str(), flags | O_CLOEXEC, mode));
     error = fd.IsOpen() ? 0 : errno;
     return fd;
@@ -59,6 +68,8 @@ UniqueFd DriveFolder::Open(const wxString& name, int flags, int& error, mode_t m
 
 int DriveFolder::Stat(const std::string& name, struct stat& status, int atFlags) const
 {
+    if (!IsOpen())
+        return ClosedError();
     return ErrorOf(::fstatat(Fd_.Get(), name.c_str(), &status, atFlags));
 }
 
@@ -70,6 +81,8 @@ int DriveFolder::Stat(const wxString& name, struct stat& status, int atFlags) co
 
 int DriveFolder::Rename(const std::string& from, const std::string& to) const
 {
+    if (!IsOpen())
+        return ClosedError();
     return ErrorOf(::renameat(Fd_.Get(), from.c_str(), Fd_.Get(), to.c_str()));
 }
 
@@ -82,6 +95,8 @@ int DriveFolder::Rename(const wxString& from, const wxString& to) const
 
 int DriveFolder::Remove(const std::string& name) const
 {
+    if (!IsOpen())
+        return ClosedError();
     return ErrorOf(::unlinkat(Fd_.Get(), name.c_str(), 0));
 }
 
@@ -93,6 +108,8 @@ int DriveFolder::Remove(const wxString& name) const
 
 int DriveFolder::Sync() const
 {
+    if (!IsOpen())
+        return ClosedError();
     if (::fsync(Fd_.Get()) == 0 || errno == EINVAL || errno == ENOTSUP)
         return 0;
     return errno;
@@ -102,6 +119,8 @@ int DriveFolder::Sync() const
 int DriveFolder::ReadNames(std::vector<std::string>& names) const
 {
     names.clear();
+    if (!IsOpen())
+        return ClosedError();
     const int readable = ::openat(Fd_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (readable < 0)
         return errno;
@@ -118,4 +137,20 @@ int DriveFolder::ReadNames(std::vector<std::string>& names) const
         errno = 0;
     }
     return errno;
+}
+
+int DriveFolder::AddOwnerWrite(const std::string& name) const
+{
+    struct stat status {};
+    if (const int error = Stat(name, status))
+        return error;
+    if (status.st_mode & S_IWUSR)
+        return 0;
+    return ErrorOf(::fchmodat(Fd_.Get(), name.c_str(), (status.st_mode & 07777) | S_IWUSR, 0));
+}
+
+int DriveFolder::AddOwnerWrite(const wxString& name) const
+{
+    const auto native = NativePath(name);
+    return native ? AddOwnerWrite(*native) : EILSEQ;
 }

@@ -35,6 +35,7 @@ public:
     // Each names a file of the folder by its file-name bytes, or by its text (converted by the
     // one path rule; a name without file-name bytes fails with EILSEQ). Each returns 0 or the
     // errno of the failed call; open returns the descriptor, closed on failure, with `error`.
+    // In a folder that did not open, each fails with the errno of that open.
     UniqueFd Open(const std::string& name, int flags, int& error, mode_t mode = 0666) const;
     UniqueFd Open(const wxString& name, int flags, int& error, mode_t mode = 0666) const;
     int Stat(const std::string& name, struct stat& status, int atFlags = 0) const;
@@ -51,7 +52,15 @@ public:
     // Every name of the folder but "." and "..", in the order the file system gives them.
     int ReadNames(std::vector<std::string>& names) const;
 
+    // Files on a drive may come read-only: adds the owner-write bit to the file's mode, keeping
+    // every other bit, before the file is changed. Follows a link, as chmod(2) does. 0 or errno.
+    int AddOwnerWrite(const std::string& name) const;
+    int AddOwnerWrite(const wxString& name) const;
+
 private:
+    // What every operation of a folder that did not open fails with: the open's own errno.
+    int ClosedError() const;
+
     wxString Path_;
     UniqueFd Fd_;
     int OpenError_ = 0;

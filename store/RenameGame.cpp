@@ -9,12 +9,11 @@
 
 #include "GameRecord.h"
 #include "GameNameCrc.h"
-#include "GameParts.h"
+#include "PartFiles.h"
 #include "SystemError.h"
 #include "Text.h"
-#include "ListFileWriter.h"
+#include "ListFile.h"
 #include "OwnerWrite.h"
-#include "PartName.h"
 #include "RecordMatch.h"
 #include "StoreProblems.h"
 
@@ -74,15 +73,15 @@ void MoveParts(const std::vector<PartMove>& moves, StoreProblems& problems)
 
 } // namespace
 
-StoreResult zandrelProcess::RenameGame(wxString oldName, wxString newName, wxString folder)
+Outcome zandrelProcess::RenameGame(wxString oldName, wxString newName, wxString folder)
 {
     const auto match = FindRecordByShownName(CurrentList.get(), oldName);
     if (!match)
-        return StoreResult::NoMatch();
+        return Outcome::NoMatch();
     GameEntry& entry = CurrentList->Entries[*match];
 
     if (!RecordPartStem(entry))
-        return StoreResult::Refusal(wxString::Format(
+        return Outcome::Refusal(wxString::Format(
             _("Cannot rename \"%s\": its boot id cannot name a file in the folder."), oldName));
 
     // Names this program writes are 7-bit, and no longer than the field holds with its zero
@@ -96,10 +95,10 @@ StoreResult zandrelProcess::RenameGame(wxString oldName, wxString newName, wxStr
     const std::vector<PartMove> moves =
         PlanMoves(folder, FindGameParts(folder, entry, &listError), newStem);
     if (listError)
-        return StoreResult::Failure(FileFailure(_("Could not read the folder"), folder, listError));
+        return Outcome::Failure(FileFailure(_("Could not read the folder"), folder, listError));
     const wxString conflict = MoveConflict(moves);
     if (!conflict.empty())
-        return StoreResult::Refusal(conflict);
+        return Outcome::Refusal(conflict);
 
     StoreProblems problems;
     MoveParts(moves, problems);

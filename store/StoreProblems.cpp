@@ -7,13 +7,13 @@ void StoreProblems::Add(const wxString& problem)
     text_ += problem;
 }
 
-void StoreProblems::Add(const StoreResult& result)
+void StoreProblems::Add(const Outcome& result)
 {
     if (!result.Ok())
         Add(result.Error);
 }
 
-StoreResult StoreProblems::Result() const
+Outcome StoreProblems::Result() const
 {
-    return text_.empty() ? StoreResult::Success() : StoreResult::Failure(text_);
+    return text_.empty() ? Outcome::Success() : Outcome::Failure(text_);
 }

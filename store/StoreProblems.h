@@ -3,15 +3,15 @@
 
 #include <wx/string.h>
 
-#include "StoreResult.h"
+#include "Outcome.h"
 
 class StoreProblems {
 public:
     void Add(const wxString& problem);
-    void Add(const StoreResult& result);  // keeps the text of a result that is not Ok
+    void Add(const Outcome& result);  // keeps the text of a result that is not Ok
 
     // Success when nothing was added, otherwise a failure listing every problem, one a line.
-    StoreResult Result() const;
+    Outcome Result() const;
 
 private:
     wxString text_;

@@ -7,9 +7,10 @@
 #include <wx/string.h>
 
 #include "GameList.h"
-#include "StoreResult.h"
+#include "Outcome.h"
 
 class wxWindow;
+struct ListFileRead;
 
 class zandrelProcess {
 public:
@@ -19,14 +20,15 @@ public:
     zandrelProcess(const zandrelProcess&) = delete;
     zandrelProcess& operator=(const zandrelProcess&) = delete;
 
-    // Reads folder/ul.cfg into a fresh list; the pointer is good until the next load.
-    GameList* LoadGameList(const wxString& folder);
+    // Reads folder/ul.cfg into a fresh list; the pointer is good until the next load. `read`,
+    // when given, receives what reading the file found: why a list is not Valid.
+    GameList* LoadGameList(const wxString& folder, ListFileRead* read = nullptr);
 
     // Removes the first record named `name` and its part files; rewrites ul.cfg safely.
-    StoreResult DeleteGame(wxString name, wxString folder);
+    Outcome DeleteGame(wxString name, wxString folder);
 
     // Gives the first record named `oldName` the new name, renaming its part files.
-    StoreResult RenameGame(wxString oldName, wxString newName, wxString folder);
+    Outcome RenameGame(wxString oldName, wxString newName, wxString folder);
 
     std::uint32_t GameNameCrc(const char* name) const;
 

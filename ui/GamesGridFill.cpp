@@ -1,6 +1,6 @@
 #include "GamesGridFill.h"
 
-#include "PartFolder.h"
+#include "PartFiles.h"
 
 void ClearGamesGrid(wxGrid& grid)
 {

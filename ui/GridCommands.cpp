@@ -20,10 +20,10 @@ std::optional<int> SelectedRow(const wxGrid& grid)
 }
 
 // A storage operation that could not do everything it was asked.
-bool Failed(const StoreResult& result)
+bool Failed(const Outcome& result)
 {
-    return result.Result == StoreResult::Outcome::Failed ||
-           result.Result == StoreResult::Outcome::Refused;
+    return result.Result == Outcome::Kind::Failed ||
+           result.Result == Outcome::Kind::Refused;
 }
 
 } // namespace
@@ -57,7 +57,7 @@ void zandrelDialog::OnDeleteSelected(wxCommandEvent& event)
         return;
     const wxString name = GamesGrid->GetCellValue(*row, 0);
     const wxString folder = FolderPathText->GetValue();
-    const StoreResult result = Process->DeleteGame(name, folder);
+    const Outcome result = Process->DeleteGame(name, folder);
     if (Failed(result)) {
         // The drive may now differ from the rows: show the error, then what is really there.
         wxMessageBox(result.Error, _("Error"), wxICON_ERROR, this);
@@ -82,7 +82,7 @@ void zandrelDialog::OnRenameSelected(wxCommandEvent& event)
     const auto row = SelectedRow(*GamesGrid);
     if (!row)
         return;
-    const StoreResult result = Process->RenameGame(GamesGrid->GetCellValue(*row, 0), newName, folder);
+    const Outcome result = Process->RenameGame(GamesGrid->GetCellValue(*row, 0), newName, folder);
     if (Failed(result)) {
         wxMessageBox(result.Error, _("Error"), wxICON_ERROR, this);
         LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder);

@@ -7,7 +7,7 @@
 #include "GameFiles.h"
 #include "GameNameCrc.h"
 #include "Text.h"
-#include "PartName.h"
+#include "PartFiles.h"
 #include "TempDir.h"
 
 GameEntry Record(const std::string& nameBytes, const std::string& bootId, std::uint8_t parts,

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "GameNameCrc.h"
-#include "GameParts.h"
+#include "PartFiles.h"
 #include "IsoImage.h"
 #include "RecordingReport.h"
 #include "SmallDrive.h"

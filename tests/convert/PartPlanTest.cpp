@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PartName.h"
+#include "PartFiles.h"
 #include "PartWriter.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "GameFiles.h"
-#include "GameParts.h"
+#include "PartFiles.h"
 #include "StoreFixtures.h"
 #include "TempDir.h"
 #include "zandrelProcess.h"
@@ -59,7 +59,7 @@ TEST_P(CraftedImage, ShowsCorrupted)
 
 TEST_P(CraftedImage, DeleteRemovesOnlyTheRecord)
 {
-    const StoreResult result = process.DeleteGame(wxT("Evil"), Folder());
+    const Outcome result = process.DeleteGame(wxT("Evil"), Folder());
     EXPECT_TRUE(result.Ok()) << result.Error;
     ExpectCanaryUntouched();
     EXPECT_EQ(ReadBytes(drive + "/ul.cfg"), RecordBytes({MakeEntry("Good", "ul.SLUS_1", 1)}));
@@ -68,8 +68,8 @@ TEST_P(CraftedImage, DeleteRemovesOnlyTheRecord)
 TEST_P(CraftedImage, RenameIsRefused)
 {
     const std::string before = ReadBytes(drive + "/ul.cfg");
-    const StoreResult result = process.RenameGame(wxT("Evil"), wxT("Nice"), Folder());
-    EXPECT_EQ(result.Result, StoreResult::Outcome::Refused);
+    const Outcome result = process.RenameGame(wxT("Evil"), wxT("Nice"), Folder());
+    EXPECT_EQ(result.Result, Outcome::Kind::Refused);
     EXPECT_FALSE(result.Error.empty());
     ExpectCanaryUntouched();
     EXPECT_EQ(ReadBytes(drive + "/ul.cfg"), before);

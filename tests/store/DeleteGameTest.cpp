@@ -31,7 +31,7 @@ TEST_F(DeleteGameTest, MiddleOfThreeLeavesTheOtherTwoByteForByte)
     WriteParts(dir.Path(), "Third", "SCES_300.00", 1);
     Load();
 
-    const StoreResult result = process.DeleteGame(wxT("Middle"), Folder());
+    const Outcome result = process.DeleteGame(wxT("Middle"), Folder());
 
     EXPECT_TRUE(result.Ok()) << result.Error;
     const std::string list = ReadBytes(dir.File("ul.cfg"));
@@ -98,10 +98,10 @@ TEST_F(DeleteGameTest, OnlyGameLeavesAnEmptyListAndTheBackupHoldsIt)
 TEST_F(DeleteGameTest, NoMatchOrNoListChangesNothing)
 {
     WriteList(dir.Path(), {First});
-    EXPECT_EQ(process.DeleteGame(wxT("First"), Folder()).Result, StoreResult::Outcome::NotFound);
+    EXPECT_EQ(process.DeleteGame(wxT("First"), Folder()).Result, Outcome::Kind::NotFound);
     Load();
     for (const wxString& name : {wxString(wxT("first")), wxString(wxT("Firs")), wxString(wxT("First "))})
-        EXPECT_EQ(process.DeleteGame(name, Folder()).Result, StoreResult::Outcome::NotFound) << name;
+        EXPECT_EQ(process.DeleteGame(name, Folder()).Result, Outcome::Kind::NotFound) << name;
     EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"ul.cfg"});
     EXPECT_EQ(process.CurrentList->Entries.size(), 1u);
 }
@@ -146,9 +146,9 @@ TEST(DeleteGame, ReadOnlyDriveIsAFailureNamingTheFileAndTheReason)
     const wxString folder = wxString::FromUTF8(drive.Path());
     process.LoadGameList(folder);
 
-    const StoreResult result = process.DeleteGame(wxT("First"), folder);
+    const Outcome result = process.DeleteGame(wxT("First"), folder);
 
-    EXPECT_EQ(result.Result, StoreResult::Outcome::Failed);
+    EXPECT_EQ(result.Result, Outcome::Kind::Failed);
     EXPECT_NE(result.Error.Find(wxT("Read-only file system")), wxNOT_FOUND) << result.Error;
     EXPECT_NE(result.Error.Find(wxString::FromUTF8(PartNameOf("First", "SLES_501.23", 0))), wxNOT_FOUND);
     EXPECT_NE(result.Error.Find(wxString::FromUTF8(drive.File("ul.cfg"))), wxNOT_FOUND);
@@ -170,9 +170,9 @@ TEST(DeleteGame, DriveOutOfFilesKeepsTheOldListWhole)
     const wxString folder = wxString::FromUTF8(drive.Path());
     process.LoadGameList(folder);
 
-    const StoreResult result = process.DeleteGame(wxT("Partless"), folder);
+    const Outcome result = process.DeleteGame(wxT("Partless"), folder);
 
-    EXPECT_EQ(result.Result, StoreResult::Outcome::Failed);
+    EXPECT_EQ(result.Result, Outcome::Kind::Failed);
     EXPECT_NE(result.Error.Find(wxT("No space left on device")), wxNOT_FOUND) << result.Error;
     EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({First, partless}));
     EXPECT_EQ(ListNames(drive.Path()).size(), 3u) << "no temporary file is left";

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "GameParts.h"
+#include "PartFiles.h"
 #include "StoreFixtures.h"
 #include "TempDir.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 
-#include "GameParts.h"
+#include "PartFiles.h"
 #include "StoreFixtures.h"
 #include "TempDir.h"
 #include "zandrelProcess.h"
@@ -58,7 +58,7 @@ TEST(ListFileFuzzRegression, EveryKeptInputLoadsDecodesAndDeletesInsideTheDrive)
         }
         if (whole > 0) {
             std::vector<GameEntry> kept = list->Entries;
-            const StoreResult deleted = process.DeleteGame(NameText(kept.back()), folder);
+            const Outcome deleted = process.DeleteGame(NameText(kept.back()), folder);
             EXPECT_TRUE(deleted.Ok()) << deleted.Error;
             // The first record of that name is the one deleted.
             const std::string name = NameBytes(kept.back());

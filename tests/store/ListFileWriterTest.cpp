@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "ListFileWriter.h"
+#include "ListFile.h"
 #include "StoreFixtures.h"
 #include "TempDir.h"
 
@@ -26,7 +26,7 @@ TEST(RewriteListFile, WritesTheListAndKeepsTheFormerOneAsBackup)
     WriteList(dir.Path(), OldList);
     WriteBytes(dir.File("org.ul.cfg"), "an earlier backup");
 
-    const StoreResult result = RewriteListFile(dir.Path(), NewList);
+    const Outcome result = RewriteListFile(dir.Path(), NewList);
 
     EXPECT_TRUE(result.Ok()) << result.Error;
     EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes(NewList));
@@ -46,7 +46,7 @@ TEST(RewriteListFile, EmptyListGivesAnEmptyFile)
 TEST(RewriteListFile, CreatesAMissingListWithoutBackup)
 {
     TempDir dir;
-    const StoreResult result = RewriteListFile(dir.Path(), NewList);
+    const Outcome result = RewriteListFile(dir.Path(), NewList);
     EXPECT_TRUE(result.Ok()) << result.Error;
     EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes(NewList));
     EXPECT_FALSE(PathExists(dir.File("org.ul.cfg")));
@@ -92,9 +92,9 @@ TEST(RewriteListFile, FullDriveLeavesTheOldListWhole)
     WriteBytes(drive.File("filler"), std::string(12 * 4096, 'f'));
     const std::vector<GameEntry> bigList(1000, NewList[0]);
 
-    const StoreResult result = RewriteListFile(drive.Path(), bigList);
+    const Outcome result = RewriteListFile(drive.Path(), bigList);
 
-    EXPECT_EQ(result.Result, StoreResult::Outcome::Failed);
+    EXPECT_EQ(result.Result, Outcome::Kind::Failed);
     EXPECT_NE(result.Error.Find(wxT("No space left on device")), wxNOT_FOUND) << result.Error;
     EXPECT_NE(result.Error.Find(wxString::FromUTF8(drive.File("ul.cfg"))), wxNOT_FOUND);
     EXPECT_EQ(result.Error.Find(wxT("org.ul.cfg")), wxNOT_FOUND) << "the backup fitted";
@@ -111,9 +111,9 @@ TEST(RewriteListFile, ReadOnlyDriveIsAFailureWithTheReason)
     WriteList(drive.Path(), OldList);
     ASSERT_TRUE(drive.RemountReadOnly());
 
-    const StoreResult result = RewriteListFile(drive.Path(), NewList);
+    const Outcome result = RewriteListFile(drive.Path(), NewList);
 
-    EXPECT_EQ(result.Result, StoreResult::Outcome::Failed);
+    EXPECT_EQ(result.Result, Outcome::Kind::Failed);
     EXPECT_NE(result.Error.Find(wxT("Read-only file system")), wxNOT_FOUND) << result.Error;
     EXPECT_NE(result.Error.Find(wxString::FromUTF8(drive.Path())), wxNOT_FOUND) << result.Error;
     EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes(OldList));

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "ListFileDecode.h"
+#include "ListFile.h"
 #include "StoreFixtures.h"
 #include "TempDir.h"
 #include "zandrelProcess.h"

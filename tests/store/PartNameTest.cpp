@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GameNameCrc.h"
-#include "PartName.h"
+#include "PartFiles.h"
 
 namespace {
 

@@ -23,7 +23,7 @@ protected:
     {
         return dir.File(PartNameOf(name, Boot, index));
     }
-    StoreResult Rename(const wxString& from, const wxString& to)
+    Outcome Rename(const wxString& from, const wxString& to)
     {
         return process.RenameGame(from, to, Folder());
     }
@@ -42,7 +42,7 @@ TEST_F(RenameGameTest, RenamesPartsAndRecordKeepingEverythingElse)
     WriteParts(dir.Path(), "Beta", "SCES_500.01", 1);
     Load();
 
-    const StoreResult result = Rename(wxT("Alpha"), wxT("Gamma"));
+    const Outcome result = Rename(wxT("Alpha"), wxT("Gamma"));
 
     EXPECT_TRUE(result.Ok()) << result.Error;
     GameEntry renamed = Alpha;
@@ -183,9 +183,9 @@ TEST_F(RenameGameTest, OntoAnotherGamesPartIsRefusedWithNothingChanged)
     const std::vector<std::string> before = ListNames(dir.Path());
     Load();
 
-    const StoreResult result = Rename(wxT("Alpha"), wxT("Beta"));
+    const Outcome result = Rename(wxT("Alpha"), wxT("Beta"));
 
-    EXPECT_EQ(result.Result, StoreResult::Outcome::Refused);
+    EXPECT_EQ(result.Result, Outcome::Kind::Refused);
     EXPECT_NE(result.Error.Find(wxString::FromUTF8(Part("Beta", 0))), wxNOT_FOUND) << result.Error;
     EXPECT_EQ(ListNames(dir.Path()), before) << "no backup either";
     EXPECT_EQ(ReadBytes(Part("Beta", 0)), std::string(1000, 'b'));
@@ -202,7 +202,7 @@ TEST_F(RenameGameTest, TwoPartsOntoOneNewNameIsRefused)
     WriteBytes(dir.File(stem + "00.bak"), "two");
     Load();
 
-    EXPECT_EQ(Rename(wxT("Alpha"), wxT("Omega")).Result, StoreResult::Outcome::Refused);
+    EXPECT_EQ(Rename(wxT("Alpha"), wxT("Omega")).Result, Outcome::Kind::Refused);
     EXPECT_EQ(ReadBytes(dir.File(stem + "bak")), "one");
     EXPECT_EQ(ReadBytes(dir.File(stem + "00.bak")), "two");
 }
@@ -211,9 +211,9 @@ TEST_F(RenameGameTest, NoMatchChangesNothing)
 {
     WriteList(dir.Path(), {Alpha});
     WriteParts(dir.Path(), "Alpha", Boot, 1);
-    EXPECT_EQ(Rename(wxT("Alpha"), wxT("X")).Result, StoreResult::Outcome::NotFound) << "no list";
+    EXPECT_EQ(Rename(wxT("Alpha"), wxT("X")).Result, Outcome::Kind::NotFound) << "no list";
     Load();
-    EXPECT_EQ(Rename(wxT("alpha"), wxT("X")).Result, StoreResult::Outcome::NotFound);
+    EXPECT_EQ(Rename(wxT("alpha"), wxT("X")).Result, Outcome::Kind::NotFound);
     EXPECT_EQ(ListNames(dir.Path()).size(), 2u);
 }
 
@@ -230,9 +230,9 @@ TEST(RenameGame, ReadOnlyDriveIsAFailureWithTheReason)
     const wxString folder = wxString::FromUTF8(drive.Path());
     process.LoadGameList(folder);
 
-    const StoreResult result = process.RenameGame(wxT("Alpha"), wxT("Omega"), folder);
+    const Outcome result = process.RenameGame(wxT("Alpha"), wxT("Omega"), folder);
 
-    EXPECT_EQ(result.Result, StoreResult::Outcome::Failed);
+    EXPECT_EQ(result.Result, Outcome::Kind::Failed);
     EXPECT_NE(result.Error.Find(wxT("Read-only file system")), wxNOT_FOUND) << result.Error;
     EXPECT_NE(result.Error.Find(wxString::FromUTF8(PartNameOf("Alpha", Boot, 1))), wxNOT_FOUND);
     EXPECT_EQ(ListNames(drive.Path()), before);
@@ -249,9 +249,9 @@ TEST(RenameGame, DriveOutOfFilesKeepsTheOldListWhole)
     const wxString folder = wxString::FromUTF8(drive.Path());
     process.LoadGameList(folder);
 
-    const StoreResult result = process.RenameGame(wxT("Alpha"), wxT("Omega"), folder);
+    const Outcome result = process.RenameGame(wxT("Alpha"), wxT("Omega"), folder);
 
-    EXPECT_EQ(result.Result, StoreResult::Outcome::Failed);
+    EXPECT_EQ(result.Result, Outcome::Kind::Failed);
     EXPECT_NE(result.Error.Find(wxT("No space left on device")), wxNOT_FOUND) << result.Error;
     EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({Alpha}));
     EXPECT_EQ(ListNames(drive.Path()).size(), 3u) << "no temporary file is left";

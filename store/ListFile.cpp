@@ -1,0 +1,218 @@
+#include "ListFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/translation.h>
+
+#include "FileIo.h"
+#include "PartFiles.h"
+#include "SystemError.h"
+#include "Text.h"
+#include "UniqueFd.h"
+
+namespace {
+
+using Status = ListFileRead::Status;
+
+const std::string ListName = ListFileName;
+
+ListFileRead Ended(ListFileRead read, Status status, int error)
+{
+    read.Result = status;
+    read.Error = error;
+    return read;
+}
+
+// Read-write as the loader has always opened it; a drive mounted read-only still shows its
+// games (read-only), so a failed change can be followed by a list that shows the truth. When
+// neither opens, the reason is the read-write one: what kept the loader from its own way.
+UniqueFd OpenForLoading(const DriveFolder& folder, int& error)
+{
+    UniqueFd fd = folder.Open(ListName, O_RDWR, error);
+    if (fd.IsOpen() || error != EROFS)
+        return fd;
+    int readOnlyError = 0;
+    return folder.Open(ListName, O_RDONLY, readOnlyError);
+}
+
+// The loader reads what the length promised; the others read to the end, one byte past the
+// limit so that a file that grew over it shows.
+std::size_t ReadExtent(ListFileAccess access, std::uint64_t length, std::uint64_t limit)
+{
+    if (access == ListFileAccess::Load)
+        return static_cast<std::size_t>(length);
+    return limit < SIZE_MAX ? static_cast<std::size_t>(limit + 1) : SIZE_MAX;
+}
+
+std::string ListBytes(const std::vector<GameEntry>& entries)
+{
+    std::string bytes(entries.size() * sizeof(GameEntry), '\0');
+    if (!entries.empty())
+        std::memcpy(&bytes[0], entries.data(), bytes.size());
+    return bytes;
+}
+
+// The temporary copy of a file being replaced: closed, and removed unless the rename took it.
+class TempFile {
+public:
+    explicit TempFile(const DriveFolder& folder) : Folder_(folder) {}
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile()
+    {
+        (void)Fd_.Close();
+        if (!Name_.empty())
+            (void)Folder_.Remove(Name_);
+    }
+
+    // O_EXCL with a name of our own, retried on a clash: never opens someone else's file.
+    int Create()
+    {
+        static std::atomic<unsigned> counter{0};
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = "zandrel-" + std::to_string(::getpid()) + "-" +
+                                     std::to_string(++counter) + ".tmp";
+            int error = 0;
+            Fd_ = Folder_.Open(name, O_WRONLY | O_CREAT | O_EXCL, error, 0666);
+            if (Fd_.IsOpen()) {
+                Name_ = name;
+                return 0;
+            }
+            if (error != EEXIST)
+                return error;
+        }
+        return EEXIST;
+    }
+
+    int Fd() const { return Fd_.Get(); }
+    const std::string& Name() const { return Name_; }
+
+    // close(2) reports late write errors (NFS, FUSE): it is checked like the writes.
+    int Close() { return Fd_.Close(); }
+
+    void Release() { Name_.clear(); }
+
+private:
+    const DriveFolder& Folder_;
+    UniqueFd Fd_;
+    std::string Name_;
+};
+
+} // namespace
+
+ListFileRead ReadListFile(const DriveFolder& folder, ListFileAccess access, std::uint64_t limit)
+{
+    ListFileRead read;
+    const bool loading = access == ListFileAccess::Load;
+    if (loading) {
+        struct stat status {};
+        if (const int error = folder.Stat(ListName, status))
+            return Ended(std::move(read), Status::Missing, error);
+        if (!S_ISREG(status.st_mode))
+            return Ended(std::move(read), Status::NotRegular, 0);
+        (void)folder.AddOwnerWrite(ListName);  // lists copied from elsewhere may be read-only
+    }
+
+    int error = 0;
+    const UniqueFd fd = loading ? OpenForLoading(folder, error)
+                                : folder.Open(ListName, O_RDONLY, error);
+    if (!fd.IsOpen())
+        return Ended(std::move(read),
+                     !loading && error == ENOENT ? Status::Missing : Status::CannotOpen, error);
+    struct stat opened {};
+    if (::fstat(fd.Get(), &opened) != 0)
+        return Ended(std::move(read), Status::CannotRead, errno);
+    read.Length = static_cast<std::uint64_t>(opened.st_size);
+    read.Mode = opened.st_mode & 07777;
+    if (read.Length > limit)
+        return Ended(std::move(read), Status::TooLarge, EFBIG);
+
+    if (const int failed = ReadAll(fd.Get(), read.Bytes, ReadExtent(access, read.Length, limit)))
+        return Ended(std::move(read), Status::CannotRead, failed);
+    if (read.Bytes.size() > limit) {
+        read.Bytes.clear();
+        return Ended(std::move(read), Status::TooLarge, EFBIG);
+    }
+    return Ended(std::move(read), Status::Read, 0);
+}
+
+std::vector<GameEntry> ListRecords(const std::string& bytes)
+{
+    std::vector<GameEntry> entries(bytes.size() / sizeof(GameEntry));
+    if (!entries.empty())
+        std::memcpy(entries.data(), bytes.data(), entries.size() * sizeof(GameEntry));
+    return entries;
+}
+
+GameList DecodeListFile(const std::string& bytes, std::uint64_t fileLength)
+{
+    GameList list;
+    const std::size_t count = bytes.size() / sizeof(GameEntry);
+    list.Valid = fileLength > 0 && (bytes.size() >= fileLength || count > 0);
+    if (list.Valid)
+        list.Entries = ListRecords(bytes);
+    return list;
+}
+
+Outcome ReplaceFileAtomically(const DriveFolder& folder, const wxString& name,
+                              const std::string& bytes, std::optional<mode_t> mode)
+{
+    const wxString target = folder.PathOf(name);
+    const auto nativeName = NativePath(name);
+    if (!nativeName)
+        return Outcome::Failure(FileFailure(_("Could not write"), target, EILSEQ));
+
+    TempFile temp(folder);
+    if (const int error = temp.Create())
+        return Outcome::Failure(FileFailure(_("Could not write"), target, error));
+    if (mode)
+        (void)::fchmod(temp.Fd(), *mode);  // permissions are kept where the drive allows
+    if (const int error = WriteAll(temp.Fd(), bytes))
+        return Outcome::Failure(FileFailure(_("Could not write"), target, error));
+    if (::fsync(temp.Fd()) != 0)
+        return Outcome::Failure(FileFailure(_("Could not write"), target, errno));
+    if (const int error = temp.Close())
+        return Outcome::Failure(FileFailure(_("Could not write"), target, error));
+    if (const int error = folder.Rename(temp.Name(), *nativeName))
+        return Outcome::Failure(FileFailure(_("Could not replace"), target, error));
+    temp.Release();
+    // Makes the rename itself durable.
+    if (const int error = folder.Sync())
+        return Outcome::Failure(FileFailure(_("Could not flush the folder"), folder.Path(), error));
+    return Outcome::Success();
+}
+
+Outcome RewriteListFile(const DriveFolder& folder, const std::vector<GameEntry>& entries)
+{
+    const wxString listPath = folder.PathOf(wxString::FromAscii(ListFileName));
+    // A folder name with no file-name bytes has no list to read, and none is written.
+    if (!folder.IsOpen() && folder.OpenError() == EILSEQ)
+        return Outcome::Failure(FileFailure(_("Could not read"), listPath, EILSEQ));
+
+    // The backup goes first and the rewrite goes on without it, as a lost backup loses nothing
+    // the drive still needs; its failure is still reported.
+    const ListFileRead old = ReadListFile(folder, ListFileAccess::ReadOnly);
+    Outcome backup = Outcome::Success();
+    if (old.Result == Status::Read)
+        backup = ReplaceFileAtomically(folder, wxString::FromAscii(BackupFileName), old.Bytes,
+                                       old.Mode);
+    else if (old.Result != Status::Missing)
+        backup = Outcome::Failure(FileFailure(_("Could not read"), listPath, old.Error));
+
+    std::optional<mode_t> mode;
+    if (old.Opened())
+        mode = old.Mode | S_IWUSR;
+    const Outcome rewrite = ReplaceFileAtomically(folder, wxString::FromAscii(ListFileName),
+                                                  ListBytes(entries), mode);
+    return rewrite.Ok() ? backup : rewrite;
+}
+
+Outcome RewriteListFile(const wxString& folder, const std::vector<GameEntry>& entries)
+{
+    return RewriteListFile(DriveFolder(folder), entries);
+}

@@ -1,0 +1,80 @@
+// The drive's list file "ul.cfg": reading it (and saying why it could not be read), turning its
+// bytes into records, and the one way it is ever rewritten: back up the current file to
+// org.ul.cfg, write the new list to a temporary file in the same folder, flush it to the disk,
+// rename it over ul.cfg. At no moment is ul.cfg missing, truncated or half-written.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include <wx/string.h>
+
+#include "DriveFolder.h"
+#include "GameEntry.h"
+#include "GameList.h"
+#include "Outcome.h"
+
+// What reading the list file found.
+struct ListFileRead {
+    enum class Status {
+        Read,        // read to its end: Bytes holds the whole file
+        Missing,     // no such file (ENOENT); when loading, also a name that could not be looked up
+        NotRegular,  // a folder, a device, a pipe ... (only loading looks)
+        TooLarge,    // longer than the limit: nothing read (Error EFBIG)
+        CannotOpen,  // there, but it would not open: Error says why
+        CannotRead   // opened, but a read (or the length) failed: Bytes holds what came before
+    };
+
+    Status Result = Status::Missing;
+    int Error = 0;            // errno of the step that failed; 0 when read or not regular
+    std::string Bytes;        // what was read
+    std::uint64_t Length = 0; // the file's length when it was opened
+    mode_t Mode = 0;          // its permission bits when it was opened
+
+    // The file was opened: Length and Mode are the file's (Mode 0 when even they failed).
+    bool Opened() const
+    {
+        return Result == Status::Read || Result == Status::TooLarge ||
+               Result == Status::CannotRead;
+    }
+};
+
+enum class ListFileAccess {
+    // As the loader reads it: looked up first (following a link), a regular file only, given
+    // the owner-write bit, opened read-write (read-only on a read-only drive), and read for as
+    // many bytes as its length.
+    Load,
+    // As the rewrite and the registration read it: opened read-only and read to its end.
+    ReadOnly
+};
+
+constexpr std::uint64_t NoListLimit = UINT64_MAX;
+
+// Reads the folder's ul.cfg. A file longer than `limit` bytes is TooLarge and not read.
+ListFileRead ReadListFile(const DriveFolder& folder, ListFileAccess access,
+                          std::uint64_t limit = NoListLimit);
+
+// The whole records in `bytes`: bytes after the last whole record belong to no record.
+std::vector<GameEntry> ListRecords(const std::string& bytes);
+
+// `bytes` are what could be read of a file of `fileLength` bytes. Only whole records that were
+// actually read become entries. A file read to its end is valid even without a whole record;
+// one that could not be read to its end is valid only when at least one record was read; a
+// length of 0 (an empty file, or one that never opened) is no list.
+GameList DecodeListFile(const std::string& bytes, std::uint64_t fileLength);
+
+// Writes `bytes` to a fresh temporary file in `folder`, flushes it to the disk and renames it
+// over folder/name, then flushes the folder. `mode` is the new file's permission bits; without
+// one the file is created as open(2) creates it (0666 less the umask). On any failure the
+// temporary file is removed, folder/name is untouched and the result names the file concerned.
+Outcome ReplaceFileAtomically(const DriveFolder& folder, const wxString& name,
+                              const std::string& bytes, std::optional<mode_t> mode);
+
+// The list file rewritten to hold `entries`, the former one kept as org.ul.cfg. The backup goes
+// first and the rewrite goes on without it; a failed backup is still reported.
+Outcome RewriteListFile(const DriveFolder& folder, const std::vector<GameEntry>& entries);
+Outcome RewriteListFile(const wxString& folder, const std::vector<GameEntry>& entries);

@@ -1,0 +1,187 @@
+#include "PartFiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <wx/filename.h>
+#include <wx/translation.h>
+
+#include "GameNameCrc.h"
+#include "GameRecord.h"
+#include "Text.h"
+
+namespace {
+
+const wxChar ReplacementSuffix[] = wxT(".new");
+
+// Upper-case hexadecimal, at least `width` digits. By hand: a listing names every part of every
+// game, and going through printf for it was a sixth of the listing's work.
+std::string HexDigits(std::uint32_t value, std::size_t width)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), Hex[value % 16]);
+        value /= 16;
+    } while (value != 0);
+    if (digits.size() < width)
+        digits.insert(digits.begin(), width - digits.size(), '0');
+    return digits;
+}
+
+} // namespace
+
+wxString JoinPath(const wxString& folder, const wxString& name)
+{
+    return folder + wxFileName::GetPathSeparators()[0] + name;
+}
+
+wxString ListFilePath(const wxString& folder)
+{
+    return JoinPath(folder, wxString::FromAscii(ListFileName));
+}
+
+wxString BackupFilePath(const wxString& folder)
+{
+    return JoinPath(folder, wxString::FromAscii(BackupFileName));
+}
+
+wxString PartStem(std::uint32_t nameCrc, const wxString& bootId)
+{
+    return wxT("ul.") + wxString::FromAscii(HexDigits(nameCrc, 8).c_str()) + wxT(".") + bootId +
+           wxT(".");
+}
+
+wxString PartFileName(const wxString& stem, unsigned index)
+{
+    return stem + wxString::FromAscii(PartIndexDigits(index).c_str());
+}
+
+wxString ReplacementPartName(const wxString& partName)
+{
+    return partName + ReplacementSuffix;
+}
+
+wxString ReplacedPartName(const wxString& replacementName)
+{
+    wxString partName;
+    return replacementName.EndsWith(ReplacementSuffix, &partName) ? partName : replacementName;
+}
+
+std::string PartIndexDigits(unsigned index)
+{
+    return HexDigits(index, 2);
+}
+
+std::optional<wxString> RecordPartStem(const GameEntry& entry)
+{
+    const wxString bootId = BootIdText(entry);
+    if (!BootIdCanNameFile(bootId))
+        return std::nullopt;
+    return PartStem(::GameNameCrc(NameBytes(entry)), bootId);
+}
+
+// The separator is kept: "" names the root, as "" + "/" + part does.
+PartFolder::PartFolder(const wxString& folder) : Folder_(folder) {}
+
+// Symbolic links are not followed: a part is a plain file of the folder itself.
+std::optional<std::uint64_t> PartFolder::RegularFileSize(const std::string& name) const
+{
+    struct stat status {};
+    if (Folder_.Stat(name, status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+std::optional<std::uint64_t> PartFolder::GameSizeTotal(const GameEntry& entry) const
+{
+    if (!Folder_.IsOpen() || entry.Parts == 0)
+        return std::nullopt;
+    const auto stem = RecordPartStem(entry);
+    // The index digits are ASCII, the same bytes in every file name encoding the system has, so
+    // the stem is converted once and each part's name is the stem's bytes and its digits.
+    const auto nativeStem = stem ? NativePath(*stem) : std::nullopt;
+    if (!nativeStem)
+        return std::nullopt;
+    std::string name = *nativeStem;
+    std::uint64_t total = 0;
+    for (unsigned index = 0; index < entry.Parts; ++index) {
+        name.resize(nativeStem->size());
+        name += PartIndexDigits(index);
+        const auto size = RegularFileSize(name);
+        if (!size)
+            return std::nullopt;
+        total += *size;
+    }
+    if (total == 0)
+        return std::nullopt;
+    return total;
+}
+
+wxString PartFolder::GameSizeText(const GameEntry& entry) const
+{
+    const std::uint64_t total = GameSizeTotal(entry).value_or(0);
+    return wxFileName::GetHumanReadableSize(wxULongLong(total), _("Corrupted"), 2);
+}
+
+const PartFolder::Names& PartFolder::FolderNames()
+{
+    if (!Names_) {
+        Names_.emplace();
+        Names_->Error = Folder_.ReadNames(Names_->Sorted);
+        std::sort(Names_->Sorted.begin(), Names_->Sorted.end());
+    }
+    return *Names_;
+}
+
+std::vector<PartFile> PartFolder::GameParts(const GameEntry& entry, int* listError)
+{
+    if (listError)
+        *listError = 0;
+    const auto stem = RecordPartStem(entry);
+    const auto nativeStem = stem ? NativePath(*stem) : std::nullopt;
+    if (!nativeStem)
+        return {};
+    return FilesStartingWith(*nativeStem, listError);
+}
+
+std::vector<PartFile> PartFolder::FilesStartingWith(const std::string& prefix, int* listError)
+{
+    std::vector<PartFile> parts;
+    if (listError)
+        *listError = 0;
+    // A folder name with no file-name bytes is no folder at all, not one that failed to open.
+    if (!Folder_.IsOpen() && Folder_.OpenError() == EILSEQ)
+        return parts;
+    const Names& names = FolderNames();
+    if (listError)
+        *listError = names.Error;
+    // A literal prefix, never a wildcard: the names that start with it follow one another.
+    for (auto item = std::lower_bound(names.Sorted.begin(), names.Sorted.end(), prefix);
+         item != names.Sorted.end() && item->compare(0, prefix.size(), prefix) == 0; ++item) {
+        if (const auto size = RegularFileSize(*item)) {
+            const wxString name = TextFromNative(*item);
+            parts.push_back(PartFile{name, Folder_.PathOf(name), *size});
+        }
+    }
+    std::sort(parts.begin(), parts.end(),
+              [](const PartFile& a, const PartFile& b) { return a.Name < b.Name; });
+    return parts;
+}
+
+std::vector<PartFile> FindGameParts(const wxString& folder, const GameEntry& entry, int* listError)
+{
+    return PartFolder(folder).GameParts(entry, listError);
+}
+
+std::optional<std::uint64_t> GameSizeTotal(const wxString& folder, const GameEntry& entry)
+{
+    return PartFolder(folder).GameSizeTotal(entry);
+}
+
+wxString GameSizeText(const wxString& folder, const GameEntry& entry)
+{
+    return PartFolder(folder).GameSizeText(entry);
+}

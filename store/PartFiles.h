@@ -1,0 +1,95 @@
+// The files of a game in the drive folder: how the list, its backup and the part files are
+// named, and how a game's part files are found in the folder without ever leaving it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "DriveFolder.h"
+#include "GameEntry.h"
+
+// folder + the first native path separator + name; nothing else is normalised.
+wxString JoinPath(const wxString& folder, const wxString& name);
+
+constexpr char ListFileName[] = "ul.cfg";
+constexpr char BackupFileName[] = "org.ul.cfg";
+wxString ListFilePath(const wxString& folder);    // folder/ul.cfg
+wxString BackupFilePath(const wxString& folder);  // folder/org.ul.cfg
+
+// "ul." + "%08X" checksum + "." + boot id + "." : a part file name without its index.
+wxString PartStem(std::uint32_t nameCrc, const wxString& bootId);
+
+// Stem + index as at least two upper-case hexadecimal digits (00 .. 09, 0A, ...).
+wxString PartFileName(const wxString& stem, unsigned index);
+
+// A new part written beside the old one of the same name, and renamed over it only once the
+// whole game is written: a failed or cancelled run then leaves the old game as it was. The
+// suffix holds no hexadecimal index, so it never names a part of any game.
+wxString ReplacementPartName(const wxString& partName);      // partName + ".new"
+wxString ReplacedPartName(const wxString& replacementName);  // the name without ".new"
+
+// Those digits alone, as ASCII, for a name put together from a stem already in file-name bytes.
+std::string PartIndexDigits(unsigned index);
+
+// The stem "ul.<crc>.<boot id>." of a record's part files, or nothing when its boot id cannot
+// name a file in the folder.
+std::optional<wxString> RecordPartStem(const GameEntry& entry);
+
+struct PartFile {
+    wxString Name;        // file name inside the folder
+    wxString Path;        // folder + separator + Name
+    std::uint64_t Size = 0;
+};
+
+// A drive folder held open while its games are looked at, so that every part file is looked
+// up by its name inside it: the folder's path is resolved once, not again for every part. An
+// operation that changes the parts works through Folder(), the same door.
+class PartFolder {
+public:
+    // A folder that cannot be opened leaves every game's size unknown.
+    explicit PartFolder(const wxString& folder);
+
+    const DriveFolder& Folder() const { return Folder_; }
+
+    // Total size of parts 00 .. Parts-1 (upper-case hex indexes, as the conversion names them),
+    // regular files only and never through a link; nothing when a part is missing, Parts is 0,
+    // the boot id is unusable or the total is 0.
+    std::optional<std::uint64_t> GameSizeTotal(const GameEntry& entry) const;
+
+    // The grid's Size text: human-readable total, or "Corrupted".
+    wxString GameSizeText(const GameEntry& entry) const;
+
+    // FindGameParts for one game of the list. The folder's names are read once, at the first
+    // call, and every later game is matched against them, not against a new reading.
+    std::vector<PartFile> GameParts(const GameEntry& entry, int* listError = nullptr);
+
+    // Every regular file whose name starts with `prefix` (file-name bytes, a literal prefix),
+    // sorted by name, from the same one reading of the folder.
+    std::vector<PartFile> FilesStartingWith(const std::string& prefix, int* listError = nullptr);
+
+private:
+    struct Names {
+        std::vector<std::string> Sorted;  // file-name bytes, byte order
+        int Error = 0;                    // errno of a folder that could not be read
+    };
+    const Names& FolderNames();
+    std::optional<std::uint64_t> RegularFileSize(const std::string& name) const;
+
+    DriveFolder Folder_;
+    std::optional<Names> Names_;
+};
+
+// Every regular file of the folder whose name starts with the record's stem (a literal prefix,
+// never a wildcard), sorted by name. Empty when the stem is unusable. When `listError` is given
+// it receives the errno of a folder that could not be read, 0 otherwise.
+std::vector<PartFile> FindGameParts(const wxString& folder, const GameEntry& entry,
+                                    int* listError = nullptr);
+
+// One game's PartFolder::GameSizeTotal and GameSizeText, the folder opened for it alone; a list
+// of games shares one PartFolder instead.
+std::optional<std::uint64_t> GameSizeTotal(const wxString& folder, const GameEntry& entry);
+wxString GameSizeText(const wxString& folder, const GameEntry& entry);
