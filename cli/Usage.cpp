@@ -3,10 +3,11 @@
 #include <wx/translation.h>
 
 #include "Commands.h"
+#include "Version.h"
 
 wxString ProgramVersion()
 {
-    return wxT("1.0.278.286");
+    return wxString::FromAscii(ZandrelVersion);
 }
 
 wxString UsageText()

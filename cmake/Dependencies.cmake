@@ -13,8 +13,20 @@ function(zandrel_wx_target name libs)
   # break every GUI header; linking only wxBase is what keeps store and convert headless.
   list(REMOVE_ITEM cflags "-DwxUSE_GUI=0")
   separate_arguments(ldflags UNIX_COMMAND "${ldflags}")
+  # The include folders as SYSTEM ones: zandrel's warnings (cmake/Warnings.cmake) stop at
+  # wx's headers. The rest (-D..., -pthread) stays as it is.
+  set(includes)
+  set(options)
+  foreach(flag IN LISTS cflags)
+    if(flag MATCHES "^-I(.+)$")
+      list(APPEND includes "${CMAKE_MATCH_1}")
+    else()
+      list(APPEND options "${flag}")
+    endif()
+  endforeach()
   add_library(${name} INTERFACE IMPORTED GLOBAL)
-  target_compile_options(${name} INTERFACE ${cflags})
+  target_include_directories(${name} SYSTEM INTERFACE ${includes})
+  target_compile_options(${name} INTERFACE ${options})
   target_link_libraries(${name} INTERFACE ${ldflags})
 endfunction()
 

@@ -3,13 +3,13 @@
 #   cmake --install build --prefix /usr/local      (both programs, icons, menu entry)
 #   cd build && cpack -G DEB                       (zandrel_<version>_<arch>.deb)
 
-set(ZANDREL_RELEASE 1.0.278.286)
+include(GNUInstallDirs)
 
 # Installing and packaging take what has been built and build nothing themselves: a package
 # test must not rebuild the whole tree (tests included) while other tests run.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 
-install(TARGETS zandrel-cli RUNTIME DESTINATION bin)
+install(TARGETS zandrel zandrel-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The hicolor theme wants each size in a folder of its own; the size is read from the PNG's
 # header, so the drawing's generator may add or drop sizes freely.
@@ -19,17 +19,20 @@ foreach(png IN LISTS ZANDREL_ICON_PNGS)
   file(READ ${png} height_hex OFFSET 20 LIMIT 4 HEX)
   math(EXPR width "0x${width_hex}")
   math(EXPR height "0x${height_hex}")
-  install(FILES ${png} DESTINATION share/icons/hicolor/${width}x${height}/apps
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${width}x${height}/apps
           RENAME zandrel.png)
 endforeach()
 
 # Where the desktop program looks for its window icon when started from the menu:
-# <prefix>/bin/zandrel -> <prefix>/share/zandrel/zandrel.ico
-install(FILES ${PROJECT_SOURCE_DIR}/resources/zandrel.ico DESTINATION share/zandrel)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/zandrel.desktop DESTINATION share/applications)
+# <prefix>/bin/zandrel -> <prefix>/share/zandrel/zandrel.ico (ui/AppIcon.cpp goes from the
+# program's folder to ../share: the default BINDIR and DATADIR).
+install(FILES ${PROJECT_SOURCE_DIR}/resources/zandrel.ico
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zandrel)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/zandrel.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 set(CPACK_PACKAGE_NAME zandrel)
-set(CPACK_PACKAGE_VERSION ${ZANDREL_RELEASE})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "zandrel")
 set(CPACK_PACKAGE_CONTACT "zandrel maintainers <maintainers@zandrel.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY

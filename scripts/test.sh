@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds zandrel and runs every test; GUI tests run on their own Xvfb.
+# Extra arguments go to the cmake configuration (CI passes -DZANDREL_WERROR=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh

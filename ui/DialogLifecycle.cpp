@@ -4,11 +4,11 @@
 #include <wx/msgdlg.h>
 
 #include "AppIcon.h"
+#include "Version.h"
 #include "zandrelDialog.h"
 
 namespace {
 
-const char VersionText[] = "1.0.278.286";
 const char StatusText[] = "Alpha";
 
 } // namespace
@@ -26,7 +26,7 @@ void zandrelDialog::OnDialogInit(wxInitDialogEvent& event)
     }
 
     SetIcon(LoadAppIcon());
-    SetTitle(GetTitle() + _(" ") + wxString(VersionText, wxConvISO8859_1) + _(" ")
+    SetTitle(GetTitle() + _(" ") + wxString(ZandrelVersion, wxConvISO8859_1) + _(" ")
              + wxString(StatusText, wxConvISO8859_1));
     GamesGrid->DeleteRows(0, 1, true);
     GamesGrid->SetSelectionMode(wxGrid::wxGridSelectRows);

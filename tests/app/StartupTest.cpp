@@ -111,6 +111,8 @@ TEST_F(StartupTest, IconInTheWorkingFolderBecomesTheWindowsIcon)
     EXPECT_EQ(run.WaitForExit(10s), std::optional<int>(0));
 }
 
+namespace {
+
 // Where the program finds its icon when the working folder has none.
 struct IconPlace {
     const char* Name;
@@ -124,6 +126,8 @@ void PrintTo(const IconPlace& c, std::ostream* os)
 }
 
 class IconLookupTest : public StartupTest, public ::testing::WithParamInterface<IconPlace> {};
+
+} // namespace
 
 TEST_P(IconLookupTest, StartFromAFolderWithoutTheIconShowsOnlyTheDialog)
 {
