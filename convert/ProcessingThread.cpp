@@ -12,7 +12,7 @@
 #include "DriveSpace.h"
 #include "GameEntry.h"
 #include "GameRecord.h"
-#include "GameRegistration.h"
+#include "RegisterGame.h"
 #include "PartFiles.h"
 #include "SystemError.h"
 #include "Text.h"
@@ -287,7 +287,7 @@ void ProcessingThread::Convert()
 
     const GameEntry record = MakeGameRecord(*nameBytes, *bootId, static_cast<unsigned>(plan.size()),
                                             MediaCode(MediaType));
-    const Outcome registered = RegisterGame(FolderPath, record);
+    const Outcome registered = RegisterGame(drive, record);
     if (!registered.Ok()) {
         writer.RemoveParts();
         return Fail(registered.Error);

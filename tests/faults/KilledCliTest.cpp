@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "FaultSupport.h"
-#include "GameRegistration.h"
+#include "GameRecord.h"
 #include "IsoImage.h"
 
 namespace {
