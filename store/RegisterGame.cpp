@@ -8,6 +8,7 @@
 #include "DriveFolder.h"
 #include "GameRecord.h"
 #include "ListFile.h"
+#include "PartFiles.h"
 #include "SystemError.h"
 
 namespace {

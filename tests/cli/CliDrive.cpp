@@ -5,9 +5,6 @@
 #include <unistd.h>
 
 #include "GameFiles.h"
-#include "GameNameCrc.h"
-#include "Text.h"
-#include "PartFiles.h"
 #include "TempDir.h"
 
 GameEntry Record(const std::string& nameBytes, const std::string& bootId, std::uint8_t parts,
@@ -18,15 +15,12 @@ GameEntry Record(const std::string& nameBytes, const std::string& bootId, std::u
 
 void WriteListFile(const std::string& folder, const std::vector<GameEntry>& entries)
 {
-    std::string bytes(reinterpret_cast<const char*>(entries.data()),
-                      entries.size() * sizeof(GameEntry));
-    WriteBytes(folder + "/ul.cfg", bytes);
+    WriteBytes(folder + "/ul.cfg", RecordBytes(entries));
 }
 
 std::string PartName(const GameEntry& entry, unsigned index)
 {
-    const wxString stem = PartStem(GameNameCrc(NameBytes(entry)), BootIdText(entry));
-    return *TextToLatin1(PartFileName(stem, index));
+    return PartNameOf(entry, index);
 }
 
 void WritePart(const std::string& folder, const GameEntry& entry, unsigned index,

@@ -11,40 +11,23 @@
 
 #include <gtest/gtest.h>
 
-#include "GameNameCrc.h"
+#include "GameFiles.h"
 #include "PartFiles.h"
 #include "IsoImage.h"
 #include "RecordingReport.h"
-#include "SmallDrive.h"
+#include "Tmpfs.h"
 #include "TempDir.h"
 
 namespace {
 
 constexpr std::int64_t G = std::int64_t(1) << 30;
 
-std::string Hex8(std::uint32_t value)
-{
-    char text[9];
-    std::snprintf(text, sizeof text, "%08X", value);
-    return text;
-}
-
-std::string PartName(const std::string& nameUtf8, const std::string& bootId, const char* index)
-{
-    return "ul." + Hex8(GameNameCrc(nameUtf8)) + "." + bootId + "." + index;
-}
-
-// The 64 bytes the loader expects, written out field by field.
+// The 64 bytes the loader expects of a record the conversion writes, its marker included.
 std::string Record(const std::string& name, const std::string& bootId, int parts, int media,
                    int marker = 0x08)
 {
-    std::string record(64, '\0');
-    record.replace(0, name.size(), name);
-    record.replace(32, 3 + bootId.size(), "ul." + bootId);
-    record[47] = static_cast<char>(parts);
-    record[48] = static_cast<char>(media);
-    record[53] = static_cast<char>(marker);
-    return record;
+    return RecordBytes({EntryOf(name, "ul." + bootId, static_cast<std::uint8_t>(parts),
+                                static_cast<std::uint8_t>(media), static_cast<std::uint8_t>(marker))});
 }
 
 void Poke(const std::string& path, std::int64_t offset, const std::string& bytes)
@@ -128,10 +111,10 @@ TEST_F(Conversion, ImageJustOverOneGibibyteBecomesTwoExactPartsAndOneRecord)
     ASSERT_TRUE(run->Result) << run->Report.FailureText();
     EXPECT_TRUE(run->Report.Failures.empty());
 
-    const std::string part0 = drive.File(PartName("Big Game", "SLUS_123.45", "00"));
-    const std::string part1 = drive.File(PartName("Big Game", "SLUS_123.45", "01"));
-    const std::vector<std::string> names{"org.ul.cfg", PartName("Big Game", "SLUS_123.45", "00"),
-                                         PartName("Big Game", "SLUS_123.45", "01"), "ul.cfg"};
+    const std::string part0 = drive.File(PartNameOf("Big Game", "SLUS_123.45", 0));
+    const std::string part1 = drive.File(PartNameOf("Big Game", "SLUS_123.45", 1));
+    const std::vector<std::string> names{"org.ul.cfg", PartNameOf("Big Game", "SLUS_123.45", 0),
+                                         PartNameOf("Big Game", "SLUS_123.45", 1), "ul.cfg"};
     EXPECT_EQ(ListNames(drive.Path()), names);
     EXPECT_EQ(RunCommand("cmp -s -n " + std::to_string(G) + " " + ShellQuote(iso) + " " +
                          ShellQuote(part0)), 0);
@@ -194,7 +177,7 @@ TEST_F(Conversion, GameStaysWhenOnlyTheBackupCannotBeWritten)
     auto run = Convert(iso, drive.Path(), "Game");
     EXPECT_TRUE(run->Result) << run->Report.FailureText();
     EXPECT_TRUE(ReadBytes(drive.File("ul.cfg")) == other + Record("Game", "SLUS_123.45", 1, 0x14));
-    EXPECT_TRUE(PathExists(drive.File(PartName("Game", "SLUS_123.45", "00"))));
+    EXPECT_TRUE(PathExists(drive.File(PartNameOf("Game", "SLUS_123.45", 0))));
 }
 
 struct NameCase {
@@ -222,7 +205,7 @@ TEST_P(GameNames, RecordHoldsTheChecksummedBytesOrTheNameIsRefusedFirst)
         return;
     }
     ASSERT_TRUE(run->Result) << run->Report.FailureText();
-    EXPECT_TRUE(PathExists(drive.File(PartName(c.Name, "SLUS_123.45", "00"))));
+    EXPECT_TRUE(PathExists(drive.File(PartNameOf(c.Name, "SLUS_123.45", 0))));
     EXPECT_TRUE(ReadBytes(drive.File("ul.cfg")) == Record(c.Name, "SLUS_123.45", 1, 0x14));
     // The record leads back to its parts, as the grid finds them.
     ASSERT_EQ(run->Report.Records.size(), 1u);
@@ -273,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "Could not use the folder \"<drive>/gone\": No such file or directory"},
         UnusableFolder{"regularFile", "file",
                        "Could not create the part file \"<drive>/file/" +
-                           PartName("Game", "SLUS_123.45", "00") + "\": Not a directory"},
+                           PartNameOf("Game", "SLUS_123.45", 0) + "\": Not a directory"},
         UnusableFolder{"throughAFile", "file/sub",
                        "Could not use the folder \"<drive>/file/sub\": Not a directory"}),
     [](const ::testing::TestParamInfo<UnusableFolder>& info) { return std::string(info.param.Label); });
@@ -284,13 +267,13 @@ TEST_F(Conversion, EmptyFolderPathIsNoFolder)
     auto run = Convert(SmallImage(), "", "Game");
     EXPECT_FALSE(run->Result);
     EXPECT_EQ(run->Report.FailureText(), "Could not use the folder \"\": No such file or directory");
-    EXPECT_FALSE(PathExists("/" + PartName("Game", "SLUS_123.45", "00")));
+    EXPECT_FALSE(PathExists("/" + PartNameOf("Game", "SLUS_123.45", 0)));
 }
 
 TEST_F(Conversion, ImageThatIsItsOwnPartIsRefused)
 {
     const std::string iso = SmallImage();
-    const std::string inDrive = drive.File(PartName("Game", "SLUS_123.45", "00"));
+    const std::string inDrive = drive.File(PartNameOf("Game", "SLUS_123.45", 0));
     ASSERT_EQ(RunCommand("cp " + ShellQuote(iso) + " " + ShellQuote(inDrive)), 0);
     const std::string before = ReadBytes(inDrive);
     auto run = Convert(inDrive, drive.Path(), "Game");
@@ -341,8 +324,8 @@ TEST_F(Conversion, CancelDuringTheChecksWritesNothing)
 
 TEST_F(Conversion, ImageLargerThanTheFreeSpaceIsRefusedBeforeWriting)
 {
-    SmallDrive small("2m");
-    REQUIRE_SMALL_DRIVE(small);
+    Tmpfs small("2m");
+    REQUIRE_TMPFS(small);
     auto run = Convert(SmallImage("SLUS_123.45", 3000000), small.Path(), "Game");
     EXPECT_FALSE(run->Result);
     EXPECT_NE(run->Report.FailureText().find("does not fit into \"" + small.Path() + "\""),
@@ -353,8 +336,8 @@ TEST_F(Conversion, ImageLargerThanTheFreeSpaceIsRefusedBeforeWriting)
 
 TEST_F(Conversion, PartsAboutToBeOverwrittenCountAsFreeSpace)
 {
-    SmallDrive small("4m");
-    REQUIRE_SMALL_DRIVE(small);
+    Tmpfs small("4m");
+    REQUIRE_TMPFS(small);
     const std::string iso = SmallImage("SLUS_123.45", 2500000);
     ASSERT_TRUE(Convert(iso, small.Path(), "Game")->Result);
     ASSERT_LT(FreeBytes(small.Path()), 2500000);
@@ -362,7 +345,7 @@ TEST_F(Conversion, PartsAboutToBeOverwrittenCountAsFreeSpace)
     EXPECT_TRUE(again->Result) << again->Report.FailureText();
     // No room for the new parts beside the old: they were written in place.
     EXPECT_EQ(ListNames(small.Path()), (std::vector<std::string>{
-                                           "org.ul.cfg", PartName("Game", "SLUS_123.45", "00"),
+                                           "org.ul.cfg", PartNameOf("Game", "SLUS_123.45", 0),
                                            "ul.cfg"}));
 }
 
@@ -375,7 +358,7 @@ TEST_F(Conversion, ReconversionReplacesTheOldPartsWithTheNewImage)
     ASSERT_TRUE(MakeIsoImage(second, {{"SYSTEM.CNF", SystemCnfText("SLUS_123.45")},
                                       {"EXTRA.BIN", Marker(70000, 'q')}}));
     ASSERT_TRUE(Convert(second, drive.Path(), "Game")->Result);
-    const std::string part = PartName("Game", "SLUS_123.45", "00");
+    const std::string part = PartNameOf("Game", "SLUS_123.45", 0);
     EXPECT_TRUE(ReadBytes(drive.File(part)) == ReadBytes(second));
     EXPECT_EQ(ListNames(drive.Path()), (std::vector<std::string>{"org.ul.cfg", part, "ul.cfg"}));
 }
@@ -396,7 +379,7 @@ TEST_P(Reconversion, ThatEndsEarlyLeavesTheOldGameAsItWas)
 {
     WriteBytes(drive.File("ul.cfg"), other);
     ASSERT_TRUE(Convert(SmallImage(), drive.Path(), "Game")->Result);
-    const std::string part = drive.File(PartName("Game", "SLUS_123.45", "00"));
+    const std::string part = drive.File(PartNameOf("Game", "SLUS_123.45", 0));
     const std::string oldPart = ReadBytes(part);
     const std::string oldList = ReadBytes(drive.File("ul.cfg"));
     const std::vector<std::string> oldNames = ListNames(drive.Path());
@@ -427,8 +410,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, Reconversion,
 
 TEST_F(Conversion, FullDriveNamesTheReasonAndLeavesTheDriveAsItWas)
 {
-    SmallDrive small("8m");
-    REQUIRE_SMALL_DRIVE(small);
+    Tmpfs small("8m");
+    REQUIRE_TMPFS(small);
     WriteBytes(small.File("ul.cfg"), other);
     // The parts fill the drive to its last byte; the list file then finds no room.
     const std::string iso = SmallImage("SLUS_123.45", FreeBytes(small.Path()));

@@ -5,7 +5,7 @@
 #include "IsoPartThread.h"
 #include "PartWriter.h"
 #include "RecordingReport.h"
-#include "SmallDrive.h"
+#include "Tmpfs.h"
 #include "TempDir.h"
 
 namespace {
@@ -142,8 +142,8 @@ TEST_F(CopyWorker, StopsBeforeItsFirstBlockWhenAskedTo)
 
 TEST_F(CopyWorker, FullDriveNamesThePartAndTheReason)
 {
-    SmallDrive drive("1m");
-    REQUIRE_SMALL_DRIVE(drive);
+    Tmpfs drive("1m");
+    REQUIRE_TMPFS(drive);
     const std::string part = drive.File("part");
     const DriveFolder small(Wide(drive.Path()));
     auto worker = Copy(small, "part", 0, 3000000);
@@ -155,8 +155,8 @@ TEST_F(CopyWorker, FullDriveNamesThePartAndTheReason)
 
 TEST_F(CopyWorker, WriterStopsAllPartsAtTheFirstFailureAndRemovesThem)
 {
-    SmallDrive drive("3m");
-    REQUIRE_SMALL_DRIVE(drive);
+    Tmpfs drive("3m");
+    REQUIRE_TMPFS(drive);
     // Four parts of 1.9 MB cannot fit into 3 MB: one of them fails, the others stop. Every
     // range lies inside the 4 MB image, so the drive is the only thing that can fail.
     std::vector<PartRange> plan;

@@ -3,33 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 
-class DiskFolder {
+#include "TempDir.h"
+
+class DiskFolder : public TempDir {
 public:
-    DiskFolder()
-    {
-        std::string pattern = "/var/tmp/zandrel-test-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp under /var/tmp failed");
-        path_ = pattern;
-    }
-    ~DiskFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    DiskFolder(const DiskFolder&) = delete;
-    DiskFolder& operator=(const DiskFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
+    DiskFolder() : TempDir("/var/tmp") {}
 };
 
 // Bytes no two places of which look alike over a short stretch, so a misplaced block shows.

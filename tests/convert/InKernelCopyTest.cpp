@@ -10,7 +10,7 @@
 
 #include "CopyRange.h"
 #include "DiskFolder.h"
-#include "SmallDrive.h"
+#include "Tmpfs.h"
 #include "UniqueFd.h"
 
 namespace {
@@ -84,12 +84,11 @@ class CopyPath : public ImageOnDisk, public ::testing::WithParamInterface<PathCa
 TEST_P(CopyPath, CopiesTheRangeByteForByteWithTheMethodTheFilesAllow)
 {
     const PathCase c = GetParam();
-    std::unique_ptr<SmallDrive> tmpfs;
+    std::unique_ptr<Tmpfs> tmpfs;
     std::string part = disk.File("part");
     if (c.Part == Place::Tmpfs) {
-        tmpfs = std::make_unique<SmallDrive>("64m");
-        if (!tmpfs->Mounted())
-            GTEST_SKIP() << "a part apart from the image needs a tmpfs, which only root can mount";
+        tmpfs = std::make_unique<Tmpfs>("64m");  // a part apart from the image
+        REQUIRE_TMPFS(*tmpfs);
         part = tmpfs->File("part");
     }
     UniqueFd in = OpenImage(image);

@@ -6,7 +6,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -106,68 +105,6 @@ CliRun RunCli(const std::vector<std::string>& args, std::optional<std::chrono::m
     return run;
 }
 
-Tmpfs::Tmpfs(const std::string& size)
-{
-    if (::geteuid() == 0)
-        mounted_ = RunCommand("mount -t tmpfs -o size=" + size + ",mode=0755 zandrel-fault " +
-                              ShellQuote(dir_.Path()) + " 2>/dev/null") == 0;
-}
-
-Tmpfs::~Tmpfs()
-{
-    if (mounted_)
-        RunCommand("umount " + ShellQuote(dir_.Path()));
-}
-
-bool Tmpfs::RemountReadOnly()
-{
-    return RunCommand("mount -o remount,ro " + ShellQuote(dir_.Path())) == 0;
-}
-
-bool Tmpfs::RemountReadWrite()
-{
-    return RunCommand("mount -o remount,rw " + ShellQuote(dir_.Path())) == 0;
-}
-
-std::uint64_t Tmpfs::FreeBytes() const
-{
-    struct statvfs s {};
-    if (::statvfs(dir_.Path().c_str(), &s) != 0)
-        return 0;
-    return std::uint64_t(s.f_bavail) * s.f_frsize;
-}
-
-bool Tmpfs::FillLeaving(const std::string& name, std::uint64_t leave)
-{
-    const std::uint64_t free = FreeBytes();
-    if (free < leave)
-        return false;
-    const int fd = ::open(File(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    // Writers at work on the drive take space between the look and the fallocate; then take
-    // what is free now, on top of what the file holds, until nothing but `leave` is left.
-    std::uint64_t held = 0;
-    bool ok = false;
-    for (int attempt = 0; attempt < 1000 && !ok; ++attempt) {
-        const std::uint64_t now = attempt == 0 ? free : FreeBytes();
-        if (now < leave)
-            break;
-        const std::uint64_t take = now - leave;
-        if (take == 0) {
-            ok = true;
-            break;
-        }
-        const int error = ::posix_fallocate(fd, static_cast<off_t>(held), static_cast<off_t>(take));
-        if (error == 0)
-            held += take;
-        else if (error != ENOSPC)
-            break;
-    }
-    ::close(fd);
-    return ok;
-}
-
 void MakeGameImage(const std::string& path, const std::string& systemCnf, std::size_t dataBytes,
                    unsigned seed)
 {
@@ -222,13 +159,11 @@ std::optional<std::vector<GameEntry>> WholeRecords(const std::string& bytes)
 
 std::string RecordKey(const GameEntry& entry)
 {
-    return std::string(reinterpret_cast<const char*>(&entry), sizeof entry);
+    return RecordBytes({entry});
 }
 
 GameEntry Record(const std::string& name, const std::string& image, unsigned parts,
                  std::uint8_t media, std::uint8_t marker)
 {
-    GameEntry entry = EntryOf(name, image, static_cast<std::uint8_t>(parts), media);
-    entry.Reserved[4] = marker;
-    return entry;
+    return EntryOf(name, image, static_cast<std::uint8_t>(parts), media, marker);
 }

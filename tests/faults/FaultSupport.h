@@ -1,5 +1,5 @@
-// What the fault tests share: zandrel-cli run as a real process (and killed), small tmpfs
-// drives that fill up or turn read-only, images to add, and snapshots of folders.
+// What the fault tests share: zandrel-cli run as a real process (and killed), images to add,
+// and snapshots of folders; the small drives that fill up or turn read-only are Tmpfs.h's.
 #pragma once
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include "GameEntry.h"
 #include "GameFiles.h"
 #include "TempDir.h"
+#include "Tmpfs.h"
 
 std::string CliPath();  // the zandrel-cli built with the tests
 
@@ -28,32 +29,6 @@ struct CliRun {
 // passed (if it is still running).
 CliRun RunCli(const std::vector<std::string>& args,
               std::optional<std::chrono::microseconds> killAfter = std::nullopt);
-
-// A tmpfs mounted on a fresh folder; root only (Mounted() is false elsewhere).
-class Tmpfs {
-public:
-    explicit Tmpfs(const std::string& size);
-    ~Tmpfs();
-    Tmpfs(const Tmpfs&) = delete;
-    Tmpfs& operator=(const Tmpfs&) = delete;
-
-    bool Mounted() const { return mounted_; }
-    const std::string& Path() const { return dir_.Path(); }
-    std::string File(const std::string& name) const { return dir_.File(name); }
-    bool RemountReadOnly();
-    bool RemountReadWrite();
-    std::uint64_t FreeBytes() const;
-    // Takes all free space but `leave` bytes with a file of that name (fallocate: instant).
-    bool FillLeaving(const std::string& name, std::uint64_t leave);
-
-private:
-    TempDir dir_;
-    bool mounted_ = false;
-};
-
-#define REQUIRE_TMPFS(fs)                                                                      \
-    if (!(fs).Mounted())                                                                       \
-    GTEST_SKIP() << "needs a small tmpfs, which only root can mount"
 
 // A PS2-like image: SYSTEM.CNF with the text, and DATA.BIN of `dataBytes` pseudo-random bytes
 // made from `seed`, so that every game's parts differ.
@@ -83,5 +58,6 @@ std::map<std::string, std::string> FolderContents(const std::string& folder);
 // The records of a list file's bytes; nothing when its length is not a multiple of 64.
 std::optional<std::vector<GameEntry>> WholeRecords(const std::string& bytes);
 std::string RecordKey(const GameEntry& entry);  // the 64 bytes
+// A record as the conversion writes it, the loader's marker included.
 GameEntry Record(const std::string& name, const std::string& image, unsigned parts,
                  std::uint8_t media, std::uint8_t marker = 0x08);

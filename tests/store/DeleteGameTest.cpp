@@ -135,9 +135,8 @@ TEST_F(DeleteGameTest, ReadOnlyPartFileIsRemoved)
 
 TEST(DeleteGame, ReadOnlyDriveIsAFailureNamingTheFileAndTheReason)
 {
-    SKIP_UNLESS_ROOT();
     Tmpfs drive("1m");
-    ASSERT_TRUE(drive.Mounted());
+    REQUIRE_TMPFS(drive);
     WriteList(drive.Path(), {First, Middle});
     WriteParts(drive.Path(), "First", "SLES_501.23", 2);
     const std::vector<std::string> before = ListNames(drive.Path());
@@ -158,11 +157,10 @@ TEST(DeleteGame, ReadOnlyDriveIsAFailureNamingTheFileAndTheReason)
 
 TEST(DeleteGame, DriveOutOfFilesKeepsTheOldListWhole)
 {
-    SKIP_UNLESS_ROOT();
     // Room for the folder and three files: the list and two parts of another game, and nothing
     // for a temporary file, since a record without part files frees none.
     Tmpfs drive("1m", "nr_inodes=4");
-    ASSERT_TRUE(drive.Mounted());
+    REQUIRE_TMPFS(drive);
     const GameEntry partless = MakeEntry("Partless", "ul.SLUS_1", 0);
     WriteList(drive.Path(), {First, partless});
     WriteParts(drive.Path(), "First", "SLES_501.23", 2);

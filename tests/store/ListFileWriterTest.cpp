@@ -83,9 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, RewriteListFileMode,
 
 TEST(RewriteListFile, FullDriveLeavesTheOldListWhole)
 {
-    SKIP_UNLESS_ROOT();
     Tmpfs drive("64k");
-    ASSERT_TRUE(drive.Mounted());
+    REQUIRE_TMPFS(drive);
     WriteList(drive.Path(), OldList);
     // 16 pages: the list takes one, the filler twelve; the backup gets one, the new list two
     // pages of the 64000 bytes it needs.
@@ -105,9 +104,8 @@ TEST(RewriteListFile, FullDriveLeavesTheOldListWhole)
 
 TEST(RewriteListFile, ReadOnlyDriveIsAFailureWithTheReason)
 {
-    SKIP_UNLESS_ROOT();
     Tmpfs drive("1m");
-    ASSERT_TRUE(drive.Mounted());
+    REQUIRE_TMPFS(drive);
     WriteList(drive.Path(), OldList);
     ASSERT_TRUE(drive.RemountReadOnly());
 

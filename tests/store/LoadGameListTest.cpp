@@ -100,9 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, LoadGameListMode,
 
 TEST(LoadGameList, ReadOnlyDriveStillShowsItsGames)
 {
-    SKIP_UNLESS_ROOT();
     Tmpfs drive("1m");
-    ASSERT_TRUE(drive.Mounted());
+    REQUIRE_TMPFS(drive);
     WriteList(drive.Path(), TwoGames);
     ASSERT_EQ(chmod(drive.File("ul.cfg").c_str(), 0444), 0);
     ASSERT_TRUE(drive.RemountReadOnly());

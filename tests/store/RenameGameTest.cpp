@@ -219,9 +219,8 @@ TEST_F(RenameGameTest, NoMatchChangesNothing)
 
 TEST(RenameGame, ReadOnlyDriveIsAFailureWithTheReason)
 {
-    SKIP_UNLESS_ROOT();
     Tmpfs drive("1m");
-    ASSERT_TRUE(drive.Mounted());
+    REQUIRE_TMPFS(drive);
     WriteList(drive.Path(), {Alpha});
     WriteParts(drive.Path(), "Alpha", Boot, 2);
     const std::vector<std::string> before = ListNames(drive.Path());
@@ -240,9 +239,8 @@ TEST(RenameGame, ReadOnlyDriveIsAFailureWithTheReason)
 
 TEST(RenameGame, DriveOutOfFilesKeepsTheOldListWhole)
 {
-    SKIP_UNLESS_ROOT();
     Tmpfs drive("1m", "nr_inodes=4");  // the folder, the list and two parts: no temporary file
-    ASSERT_TRUE(drive.Mounted());
+    REQUIRE_TMPFS(drive);
     WriteList(drive.Path(), {Alpha});
     WriteParts(drive.Path(), "Alpha", Boot, 2);
     zandrelProcess process;

@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "GameNameCrc.h"
+#include "TempDir.h"
 
 GameEntry EntryOf(const std::string& name, const std::string& image, std::uint8_t parts,
-                  std::uint8_t media)
+                  std::uint8_t media, std::uint8_t marker)
 {
     GameEntry entry;
     std::memset(&entry, 0, sizeof entry);
@@ -15,6 +16,7 @@ GameEntry EntryOf(const std::string& name, const std::string& image, std::uint8_
     std::memcpy(entry.Image, image.data(), std::min(image.size(), sizeof entry.Image));
     entry.Parts = parts;
     entry.Media = media;
+    entry.Reserved[4] = marker;
     return entry;
 }
 
@@ -43,4 +45,20 @@ std::string PartNameOf(const std::string& name, const std::string& bootId, unsig
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%02X", index);
     return PartStemOf(name, bootId) + suffix;
+}
+
+std::string PartNameOf(const GameEntry& entry, unsigned index)
+{
+    const std::string name(entry.Name, strnlen(entry.Name, sizeof entry.Name));
+    std::string image(entry.Image, strnlen(entry.Image, sizeof entry.Image));
+    if (image.rfind("ul.", 0) == 0)
+        image.erase(0, 3);
+    return PartNameOf(name, image, index);
+}
+
+void WriteParts(const std::string& folder, const std::string& name, const std::string& bootId,
+                unsigned count, std::size_t size, char fill)
+{
+    for (unsigned i = 0; i < count; ++i)
+        WriteBytes(folder + "/" + PartNameOf(name, bootId, i), std::string(size, fill));
 }

@@ -8,20 +8,24 @@
 #include <stdexcept>
 #include <sys/wait.h>
 
-TempDir::TempDir()
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path().string())
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zandrel-test-XXXXXX").string();
+}
+
+TempDir::TempDir(const std::string& parent)
+{
+    std::string pattern = parent + "/zandrel-test-XXXXXX";
     if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+        throw std::runtime_error("mkdtemp under " + parent + " failed");
+    Path_ = pattern;
 }
 
 TempDir::~TempDir()
 {
     std::error_code ignored;
     // Tests may leave read-only files behind; make them removable first.
-    RunCommand("chmod -R u+rwx '" + path_ + "' 2>/dev/null");
-    std::filesystem::remove_all(path_, ignored);
+    RunCommand("chmod -R u+rwx '" + Path_ + "' 2>/dev/null");
+    std::filesystem::remove_all(Path_, ignored);
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes)

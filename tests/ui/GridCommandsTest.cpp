@@ -1,8 +1,4 @@
 // The games grid under a real X server: choosing a folder, the right-click menu, delete, rename.
-#include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
-
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -10,15 +6,9 @@
 #include "GameFiles.h"
 #include "UiTestSupport.h"
 #include "PrintableBytes.h"
+#include "Tmpfs.h"
 
 namespace {
-
-void WriteParts(const std::string& folder, const std::string& name, const std::string& bootId,
-                unsigned count)
-{
-    for (unsigned i = 0; i < count; ++i)
-        WriteBytes(folder + "/" + PartNameOf(name, bootId, i), std::string(1024, 'p'));
-}
 
 const GameEntry Alpha = EntryOf("Alpha", "ul.SLUS_209.46", 2, MediaDVD);
 const GameEntry Broken = EntryOf("Broken", "ul.SCES_500.01", 1, MediaCD);  // its part is missing
@@ -29,9 +19,9 @@ const GameEntry Escaping = EntryOf("Evil", "ul./../x", 1, MediaDVD);
 void WriteDrive(const std::string& folder)
 {
     WriteBytes(folder + "/ul.cfg", RecordBytes({Alpha, Broken, Eleven, Accented, Escaping}));
-    WriteParts(folder, "Alpha", "SLUS_209.46", 2);
-    WriteParts(folder, "Eleven", "SLES_111.11", 11);
-    WriteParts(folder, "Caf\xE9", "SLUS_300.00", 1);
+    WriteParts(folder, "Alpha", "SLUS_209.46", 2, 1024);
+    WriteParts(folder, "Eleven", "SLES_111.11", 11, 1024);
+    WriteParts(folder, "Caf\xE9", "SLUS_300.00", 1, 1024);
 }
 
 class GridCommandsTest : public DialogTest {
@@ -288,14 +278,11 @@ TEST_F(GridCommandsTest, RenameOntoAnotherGamesPartShowsOneErrorAndChangesNothin
 
 TEST_F(GridCommandsTest, DeleteOnAReadOnlyDriveShowsTheErrorAndTheTruth)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to mount a read-only tmpfs; skipped as a normal user";
-    const std::string mount = drive.File("ro");
-    ASSERT_EQ(mkdir(mount.c_str(), 0755), 0);
-    ASSERT_EQ(RunCommand("mount -t tmpfs -o size=1m tmpfs '" + mount + "'"), 0);
-    WriteDrive(mount);
-    Choose(mount);
-    ASSERT_EQ(RunCommand("mount -o remount,ro '" + mount + "'"), 0);
+    Tmpfs readOnly("1m");
+    REQUIRE_TMPFS(readOnly);
+    WriteDrive(readOnly.Path());
+    Choose(readOnly.Path());
+    ASSERT_TRUE(readOnly.RemountReadOnly());
     Select(0);
 
     ShownMessage box;
@@ -309,7 +296,6 @@ TEST_F(GridCommandsTest, DeleteOnAReadOnlyDriveShowsTheErrorAndTheTruth)
     // Nothing could go, and the grid says so.
     EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Broken", "Eleven", "Caf\xC3\xA9", "Evil"}));
     EXPECT_EQ(Row(0), (std::vector<std::string>{"Alpha", "DVD", "2.00 KB"}));
-    RunCommand("umount '" + mount + "'");
 }
 
 } // namespace
