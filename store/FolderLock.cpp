@@ -1,0 +1,61 @@
+#include "FolderLock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
+
+namespace {
+
+UniqueFd OpenFolderAgain(const DriveFolder& folder, int& error)
+{
+    return folder.Open(std::string("."), O_RDONLY | O_DIRECTORY | O_CLOEXEC, error);
+}
+
+int TryFlock(int fd)
+{
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        if (errno != EINTR)
+            return errno;
+    }
+}
+
+} // namespace
+
+FolderLock FolderLock::TryTake(const DriveFolder& folder, int& error)
+{
+    UniqueFd fd = OpenFolderAgain(folder, error);
+    if (!fd.IsOpen())
+        return FolderLock();
+    error = TryFlock(fd.Get());
+    return error == 0 ? FolderLock(std::move(fd)) : FolderLock();
+}
+
+FolderLock FolderLock::Take(const DriveFolder& folder, const StopToken* stop,
+                            const std::function<void()>& waiting, int& error,
+                            std::chrono::milliseconds patience, std::chrono::milliseconds poll)
+{
+    UniqueFd fd = OpenFolderAgain(folder, error);
+    if (!fd.IsOpen())
+        return FolderLock();
+    const auto start = std::chrono::steady_clock::now();
+    bool told = false;
+    for (;;) {
+        error = TryFlock(fd.Get());
+        if (error == 0)
+            return FolderLock(std::move(fd));
+        if (error != EWOULDBLOCK)
+            return FolderLock();
+        if (stop && stop->Raised()) {
+            error = ECANCELED;
+            return FolderLock();
+        }
+        if (!told && waiting && std::chrono::steady_clock::now() - start >= patience) {
+            told = true;
+            waiting();
+        }
+        std::this_thread::sleep_for(poll);
+    }
+}
