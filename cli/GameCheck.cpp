@@ -17,14 +17,18 @@ constexpr auto FullPart = static_cast<std::uint64_t>(PartSize);
 
 wxString BootIdDefect(const wxString& bootId)
 {
-    if (bootId.empty())
+    switch (BootIdFaultOf(bootId)) {
+    case BootIdFault::None:
+        break;
+    case BootIdFault::Empty:
         return _("the boot id is empty");
-    if (bootId.length() > MaxBootIdLength)
+    case BootIdFault::TooLong:
         return wxString::Format(_("the boot id %s is longer than %d characters"), Quoted(bootId),
                                 static_cast<int>(MaxBootIdLength));
-    if (!BootIdCanNameFile(bootId))
+    case BootIdFault::UnnamableCharacter:
         return wxString::Format(_("the boot id %s holds a character a file name cannot hold"),
                                 Quoted(bootId));
+    }
     return wxString();
 }
 

@@ -30,17 +30,32 @@ bool BootIdCanNameFile(const wxString& bootId)
     return true;
 }
 
-wxString BootIdProblem(const wxString& bootId)
+BootIdFault BootIdFaultOf(const wxString& bootId)
 {
     if (bootId.empty())
-        return _("The boot id in system.cnf is empty.");
+        return BootIdFault::Empty;
     if (bootId.length() > MaxBootIdLength)
+        return BootIdFault::TooLong;
+    if (!BootIdCanNameFile(bootId))
+        return BootIdFault::UnnamableCharacter;
+    return BootIdFault::None;
+}
+
+wxString BootIdProblem(const wxString& bootId)
+{
+    switch (BootIdFaultOf(bootId)) {
+    case BootIdFault::None:
+        break;
+    case BootIdFault::Empty:
+        return _("The boot id in system.cnf is empty.");
+    case BootIdFault::TooLong:
         return wxString::Format(_("The boot id \"%s\" in system.cnf is longer than %d characters."),
                                 VisibleText(bootId), static_cast<int>(MaxBootIdLength));
-    if (!BootIdCanNameFile(bootId))
+    case BootIdFault::UnnamableCharacter:
         return wxString::Format(
             _("The boot id \"%s\" in system.cnf holds a character a file name cannot hold."),
             VisibleText(bootId));
+    }
     return wxString();
 }
 

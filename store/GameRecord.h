@@ -24,6 +24,11 @@ constexpr std::size_t MaxRenameBytes = NameFieldSize - 1;    // a rename keeps a
 // no control character, nothing a FAT32 name cannot hold. Empty is allowed.
 bool BootIdCanNameFile(const wxString& bootId);
 
+// What keeps a boot id from naming a game's parts, checked the same way for a new game and
+// for a record already on a drive.
+enum class BootIdFault { None, Empty, TooLong, UnnamableCharacter };
+BootIdFault BootIdFaultOf(const wxString& bootId);
+
 // Why a boot id read from an image may not be used for a new game; empty when it may.
 wxString BootIdProblem(const wxString& bootId);
 

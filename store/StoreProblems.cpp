@@ -2,9 +2,9 @@
 
 void StoreProblems::Add(const wxString& problem)
 {
-    if (!text_.empty())
-        text_ += wxT("\n");
-    text_ += problem;
+    if (!Text_.empty())
+        Text_ += wxT("\n");
+    Text_ += problem;
 }
 
 void StoreProblems::Add(const Outcome& result)
@@ -15,5 +15,5 @@ void StoreProblems::Add(const Outcome& result)
 
 Outcome StoreProblems::Result() const
 {
-    return text_.empty() ? Outcome::Success() : Outcome::Failure(text_);
+    return Text_.empty() ? Outcome::Success() : Outcome::Failure(Text_);
 }

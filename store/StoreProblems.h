@@ -14,5 +14,5 @@ public:
     Outcome Result() const;
 
 private:
-    wxString text_;
+    wxString Text_;
 };

@@ -1,5 +1,7 @@
 #include "GamesGridFill.h"
 
+#include <wx/grid.h>
+
 #include "PartFiles.h"
 
 void ClearGamesGrid(wxGrid& grid)
@@ -11,6 +13,8 @@ void ClearGamesGrid(wxGrid& grid)
 
 GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& folder)
 {
+    // One repaint for the whole fill, not one per appended row.
+    wxGridUpdateLocker noRepaints(&grid);
     ClearGamesGrid(grid);
     GameList* list = process.LoadGameList(folder);
     if (!list->Valid)

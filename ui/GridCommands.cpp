@@ -4,6 +4,7 @@
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
+#include "GameRecord.h"
 #include "GamesGridFill.h"
 #include "Text.h"
 #include "zandrelDialog.h"
@@ -77,7 +78,7 @@ void zandrelDialog::OnRenameSelected(wxCommandEvent& event)
                                          this, -1, -1, true);
     if (newName.empty())
         return;
-    newName.Truncate(31);
+    newName.Truncate(MaxRenameBytes);
     const wxString folder = FolderPathText->GetValue();
     const auto row = SelectedRow(*GamesGrid);
     if (!row)

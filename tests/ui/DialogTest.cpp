@@ -16,7 +16,7 @@ namespace {
 struct NamedWidget {
     const char* WindowName;
     const long* Id;
-    wxWindow* zandrelDialog::*Member;
+    DialogWidget Member;
     const char* Label;  // nullptr for text fields, which start empty instead
 };
 
@@ -25,25 +25,19 @@ void PrintTo(const NamedWidget& c, std::ostream* os)
     *os << c.WindowName;
 }
 
-template <class T>
-wxWindow* zandrelDialog::*AsWindow(T* zandrelDialog::*member)
-{
-    return reinterpret_cast<wxWindow* zandrelDialog::*>(member);
-}
-
 const NamedWidget Widgets[] = {
-    {"ID_STATICTEXT1", &zandrelDialog::ID_STATICTEXT1, AsWindow(&zandrelDialog::IsoPathLabel), "ISO File :"},
-    {"ID_TEXTCTRL1", &zandrelDialog::ID_TEXTCTRL1, AsWindow(&zandrelDialog::IsoPathText), nullptr},
-    {"ID_BUTTON1", &zandrelDialog::ID_BUTTON1, AsWindow(&zandrelDialog::BrowseIsoButton), "Browse ..."},
-    {"ID_STATICTEXT2", &zandrelDialog::ID_STATICTEXT2, AsWindow(&zandrelDialog::FolderLabel), "cfg File Location :"},
-    {"ID_TEXTCTRL3", &zandrelDialog::ID_TEXTCTRL3, AsWindow(&zandrelDialog::FolderPathText), nullptr},
-    {"ID_BUTTON2", &zandrelDialog::ID_BUTTON2, AsWindow(&zandrelDialog::BrowseFolderButton), "Browse ..."},
-    {"ID_STATICTEXT3", &zandrelDialog::ID_STATICTEXT3, AsWindow(&zandrelDialog::MediaTypeLabel), "Media type :"},
-    {"ID_CHOICE2", &zandrelDialog::ID_CHOICE2, AsWindow(&zandrelDialog::MediaTypeChoice), nullptr},
-    {"ID_STATICTEXT4", &zandrelDialog::ID_STATICTEXT4, AsWindow(&zandrelDialog::GameNameLabel), "Game Name :"},
-    {"ID_TEXTCTRL2", &zandrelDialog::ID_TEXTCTRL2, AsWindow(&zandrelDialog::GameNameText), nullptr},
-    {"ID_GRID1", &zandrelDialog::ID_GRID1, AsWindow(&zandrelDialog::GamesGrid), nullptr},
-    {"ID_BUTTON3", &zandrelDialog::ID_BUTTON3, AsWindow(&zandrelDialog::ProcessButton), "Process ISO ..."},
+    {"ID_STATICTEXT1", &zandrelDialog::ID_STATICTEXT1, WidgetOf<&zandrelDialog::IsoPathLabel>, "ISO File :"},
+    {"ID_TEXTCTRL1", &zandrelDialog::ID_TEXTCTRL1, WidgetOf<&zandrelDialog::IsoPathText>, nullptr},
+    {"ID_BUTTON1", &zandrelDialog::ID_BUTTON1, WidgetOf<&zandrelDialog::BrowseIsoButton>, "Browse ..."},
+    {"ID_STATICTEXT2", &zandrelDialog::ID_STATICTEXT2, WidgetOf<&zandrelDialog::FolderLabel>, "cfg File Location :"},
+    {"ID_TEXTCTRL3", &zandrelDialog::ID_TEXTCTRL3, WidgetOf<&zandrelDialog::FolderPathText>, nullptr},
+    {"ID_BUTTON2", &zandrelDialog::ID_BUTTON2, WidgetOf<&zandrelDialog::BrowseFolderButton>, "Browse ..."},
+    {"ID_STATICTEXT3", &zandrelDialog::ID_STATICTEXT3, WidgetOf<&zandrelDialog::MediaTypeLabel>, "Media type :"},
+    {"ID_CHOICE2", &zandrelDialog::ID_CHOICE2, WidgetOf<&zandrelDialog::MediaTypeChoice>, nullptr},
+    {"ID_STATICTEXT4", &zandrelDialog::ID_STATICTEXT4, WidgetOf<&zandrelDialog::GameNameLabel>, "Game Name :"},
+    {"ID_TEXTCTRL2", &zandrelDialog::ID_TEXTCTRL2, WidgetOf<&zandrelDialog::GameNameText>, nullptr},
+    {"ID_GRID1", &zandrelDialog::ID_GRID1, WidgetOf<&zandrelDialog::GamesGrid>, nullptr},
+    {"ID_BUTTON3", &zandrelDialog::ID_BUTTON3, WidgetOf<&zandrelDialog::ProcessButton>, "Process ISO ..."},
 };
 
 class WidgetTest : public DialogTest, public ::testing::WithParamInterface<NamedWidget> {};
@@ -63,7 +57,7 @@ void ClickAt(wxWindow* window, const wxPoint& clientPoint)
 TEST_P(WidgetTest, CarriesItsIdNameAndLabel)
 {
     const NamedWidget& w = GetParam();
-    wxWindow* member = dialog->*(w.Member);
+    wxWindow* member = w.Member(*dialog);
     ASSERT_NE(member, nullptr);
     EXPECT_EQ(wxWindow::FindWindowByName(w.WindowName, dialog), member);
     EXPECT_EQ(member->GetId(), *w.Id);

@@ -17,19 +17,13 @@ struct SizerItemCase {
     int Proportion;
     int DrawnFlags;            // the flags of the layout as drawn for the 2.8 toolkit
     int Dropped;               // the part of them that 3.2 refuses
-    wxWindow* zandrelDialog::*Window;  // the widget of the item; nullptr for a sizer item
+    DialogWidget Window;  // the widget of the item; nullptr for a sizer item
     bool StaticBox;            // for a sizer item: a box with a frame (else a plain row)
 };
 
 void PrintTo(const SizerItemCase& c, std::ostream* os)
 {
     *os << c.Name;
-}
-
-template <class T>
-wxWindow* zandrelDialog::*Win(T* zandrelDialog::*member)
-{
-    return reinterpret_cast<wxWindow* zandrelDialog::*>(member);
 }
 
 constexpr int H = wxHORIZONTAL;
@@ -43,26 +37,26 @@ constexpr int A = wxALL;
 
 // Top sizer: 0 ISO box, 1 folder box, 2 game box (media row, name row), 3 grid box, 4 button row.
 const SizerItemCase Items[] = {
-    {"01_IsoPathLabel", {0, 0, 0}, H, 1, A | CV, 0, Win(&zandrelDialog::IsoPathLabel), false},
-    {"02_IsoPathText", {0, 0, 1}, H, 4, A | CH | CV, 0, Win(&zandrelDialog::IsoPathText), false},
-    {"03_BrowseIsoButton", {0, 0, 2}, H, 2, A | R | CV, R, Win(&zandrelDialog::BrowseIsoButton), false},
+    {"01_IsoPathLabel", {0, 0, 0}, H, 1, A | CV, 0, WidgetOf<&zandrelDialog::IsoPathLabel>, false},
+    {"02_IsoPathText", {0, 0, 1}, H, 4, A | CH | CV, 0, WidgetOf<&zandrelDialog::IsoPathText>, false},
+    {"03_BrowseIsoButton", {0, 0, 2}, H, 2, A | R | CV, R, WidgetOf<&zandrelDialog::BrowseIsoButton>, false},
     {"04_IsoRow", {0, 0}, H, 1, X | CH, CH, nullptr, false},
     {"05_IsoBox", {0}, V, 0, A | X | CH, CH, nullptr, true},
-    {"06_FolderLabel", {1, 0, 0}, H, 1, A | CV, 0, Win(&zandrelDialog::FolderLabel), false},
-    {"07_FolderPathText", {1, 0, 1}, H, 4, A | CH | CV, 0, Win(&zandrelDialog::FolderPathText), false},
-    {"08_BrowseFolderButton", {1, 0, 2}, H, 2, A | R | CV, R, Win(&zandrelDialog::BrowseFolderButton), false},
+    {"06_FolderLabel", {1, 0, 0}, H, 1, A | CV, 0, WidgetOf<&zandrelDialog::FolderLabel>, false},
+    {"07_FolderPathText", {1, 0, 1}, H, 4, A | CH | CV, 0, WidgetOf<&zandrelDialog::FolderPathText>, false},
+    {"08_BrowseFolderButton", {1, 0, 2}, H, 2, A | R | CV, R, WidgetOf<&zandrelDialog::BrowseFolderButton>, false},
     {"09_FolderRow", {1, 0}, H, 1, B, 0, nullptr, false},
     {"10_FolderBox", {1}, V, 0, A | X | CH | CV, CH | CV, nullptr, true},
-    {"11_MediaTypeLabel", {2, 0, 0}, H, 1, A | CV, 0, Win(&zandrelDialog::MediaTypeLabel), false},
-    {"12_MediaTypeChoice", {2, 0, 1}, H, 3, A | R | CV, R, Win(&zandrelDialog::MediaTypeChoice), false},
+    {"11_MediaTypeLabel", {2, 0, 0}, H, 1, A | CV, 0, WidgetOf<&zandrelDialog::MediaTypeLabel>, false},
+    {"12_MediaTypeChoice", {2, 0, 1}, H, 3, A | R | CV, R, WidgetOf<&zandrelDialog::MediaTypeChoice>, false},
     {"13_MediaRow", {2, 0}, H, 1, X | CH | CV, CH | CV, nullptr, false},
-    {"14_GameNameLabel", {2, 1, 0}, H, 1, A | CV, 0, Win(&zandrelDialog::GameNameLabel), false},
-    {"15_GameNameText", {2, 1, 1}, H, 3, A | R | CV, R, Win(&zandrelDialog::GameNameText), false},
+    {"14_GameNameLabel", {2, 1, 0}, H, 1, A | CV, 0, WidgetOf<&zandrelDialog::GameNameLabel>, false},
+    {"15_GameNameText", {2, 1, 1}, H, 3, A | R | CV, R, WidgetOf<&zandrelDialog::GameNameText>, false},
     {"16_NameRow", {2, 1}, H, 1, X | R | CV, R | CV, nullptr, false},
     {"17_GameBox", {2}, V, 0, A | X | CH | CV, CH | CV, nullptr, true},
-    {"18_GamesGrid", {3, 0}, H, 1, A | X | CH, CH, Win(&zandrelDialog::GamesGrid), false},
+    {"18_GamesGrid", {3, 0}, H, 1, A | X | CH, CH, WidgetOf<&zandrelDialog::GamesGrid>, false},
     {"19_GridBox", {3}, V, 1, A | X | CH | B, CH | B, nullptr, true},
-    {"20_ProcessButton", {4, 0}, H, 1, A | X | R | CV, R | CV, Win(&zandrelDialog::ProcessButton), false},
+    {"20_ProcessButton", {4, 0}, H, 1, A | X | R | CV, R | CV, WidgetOf<&zandrelDialog::ProcessButton>, false},
     {"21_ProcessRow", {4}, V, 0, A | R | CV, CV, nullptr, false},
 };
 
@@ -112,7 +106,7 @@ TEST_P(SizerItemTest, KeepsTheDrawnFlagsThatTheToolkitAccepts)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetOrientation(), c.ParentOrient);
     if (c.Window) {
-        EXPECT_EQ(item->GetWindow(), dialog->*(c.Window));
+        EXPECT_EQ(item->GetWindow(), c.Window(*dialog));
     } else {
         ASSERT_NE(item->GetSizer(), nullptr);
         EXPECT_EQ(dynamic_cast<wxStaticBoxSizer*>(item->GetSizer()) != nullptr, c.StaticBox);
