@@ -1,5 +1,6 @@
 #include "GamesGridFill.h"
 
+#include "ListFile.h"
 #include "PartFiles.h"
 
 void ClearGamesGrid(wxGrid& grid)
@@ -9,10 +10,14 @@ void ClearGamesGrid(wxGrid& grid)
         grid.DeleteRows(0, grid.GetNumberRows(), true);
 }
 
-GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& folder)
+GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& folder,
+                        wxString* listProblem)
 {
     ClearGamesGrid(grid);
-    GameList* list = process.LoadGameList(folder);
+    ListFileRead read;
+    GameList* list = process.LoadGameList(folder, &read);
+    if (listProblem)
+        *listProblem = list->Valid ? wxString() : ListFileProblem(read, ListFilePath(folder));
     if (!list->Valid)
         return list;
     const PartFolder parts(folder);
