@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "CliDrive.h"
 #include "CliRunner.h"
+#include "GameFiles.h"
 #include "IsoImage.h"
 #include "TempDir.h"
 
@@ -87,6 +90,23 @@ INSTANTIATE_TEST_SUITE_P(
                               [](const std::string& list, const std::string&) {
                                   ASSERT_EQ(::symlink("/dev/zero", list.c_str()), 0);
                               }}));
+
+TEST_P(CliOddList, AddEndsAndSaysItIsNotARegularFile)
+{
+    const std::string list = drive.File("ul.cfg");
+    ASSERT_EQ(::rename(list.c_str(), outside.File("ul.cfg").c_str()), 0);
+    GetParam().Make(list, outside.File("ul.cfg"));
+    const std::string image = outside.File("game.iso");
+    ASSERT_TRUE(MakeIsoImage(image, {{"SYSTEM.CNF", SystemCnfText("SLUS_209.46")}}));
+
+    const CliResult result = RunCliWithin({"add", drive.Path(), image, "--name", "New"}, 20s);
+
+    ASSERT_TRUE(result.Exited) << "add waited for ever";
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_NE(result.Err.find("zandrel-cli: \"" + list + "\" is not a regular file\n"),
+              std::string::npos)
+        << result.Err;
+}
 
 TEST_F(CliOddDrive, ListOfAHugeListFileIsRefusedUnread)
 {
@@ -237,3 +257,43 @@ TEST(CliBootId, BootIdHoldingUlNamesTheGamesParts)
 }
 
 } // namespace
+
+// The folder is held open for the whole add: moved away and made anew under its name while the
+// parts are written, it still receives both the parts and the record, and the new folder
+// receives nothing.
+TEST(CliFolderHeld, FolderMovedDuringAnAddKeepsItsPartsAndItsRecord)
+{
+    TempDir work;
+    const std::string image = work.File("game.iso");
+    ASSERT_TRUE(MakeIsoImage(image, {{"SYSTEM.CNF", SystemCnfText("SLUS_209.46")}},
+                             IsoTool::Genisoimage, 64 << 20));
+    const std::string drive = work.File("drive");
+    const std::string moved = work.File("moved");
+    ASSERT_EQ(::mkdir(drive.c_str(), 0755), 0);
+    const std::string part = PartNameOf("Held", "SLUS_209.46", 0);
+
+    CliChild add({"add", drive, image, "--name", "Held"});
+    ASSERT_TRUE(add.Started());
+    // Held still as soon as its first part shows, so that the move falls within the run.
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (!PathExists(drive + "/" + part) && add.Running() &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(1ms);
+    add.Signal(SIGSTOP);
+    ASSERT_TRUE(add.Running());
+    ASSERT_EQ(::rename(drive.c_str(), moved.c_str()), 0);
+    ASSERT_FALSE(PathExists(moved + "/ul.cfg")) << "registered before the move";
+    ASSERT_EQ(::mkdir(drive.c_str(), 0755), 0);
+    add.Signal(SIGCONT);
+    const CliResult result = add.WaitWithin(60s);
+
+    ASSERT_TRUE(result.Exited);
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(ListNames(drive), std::vector<std::string>{}) << "the new folder got a file";
+    const CliResult list = RunCli({"list", moved, "--json"});
+    const auto games = nlohmann::json::parse(list.Out, nullptr, false);
+    ASSERT_TRUE(games.is_array()) << list.Out << list.Err;
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0]["name"], "Held");
+    EXPECT_EQ(games[0]["status"], "ok");
+}
