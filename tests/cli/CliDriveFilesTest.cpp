@@ -236,6 +236,22 @@ TEST_F(CliOtherUsersDrive, ChangeByRootKeepsTheListTheOwners)
     EXPECT_EQ(list.Out, "Two\tDVD\t200 B\tSLES_500.01\t1\n");
 }
 
+// The user's own read-only list in the user's folder: a change writes a new list and renames it
+// into place, which needs the folder's write bit only; the list stays read-only.
+TEST_F(CliOtherUsersDrive, UsersReadOnlyListIsChangedAndStaysReadOnly)
+{
+    GiveAway(drive.Path(), 0755);
+    GiveAway(drive.File("ul.cfg"), 0444);
+
+    const CliResult deleted = RunCliAs(User, Group, {"delete", drive.Path(), "One"});
+
+    ASSERT_EQ(deleted.Status, 0) << deleted.Err;
+    EXPECT_EQ(ModeOf(drive.File("ul.cfg")), 0444u);
+    EXPECT_EQ(ModeOf(drive.File("org.ul.cfg")), 0444u);
+    EXPECT_EQ(RunCliAs(User, Group, {"list", drive.Path()}).Out,
+              "Two\tDVD\t200 B\tSLES_500.01\t1\n");
+}
+
 // A boot id may hold "ul." itself; only the record's own leading "ul." is not part of it.
 TEST(CliBootId, BootIdHoldingUlNamesTheGamesParts)
 {
