@@ -182,6 +182,8 @@ protected:
     {
         if (!IsRootUser())
             GTEST_SKIP() << "needs root to act as two users";
+        if (::access("/usr/bin/setpriv", X_OK) != 0)
+            GTEST_SKIP() << "needs setpriv (util-linux) to run a command as another user";
         CliOddDrive::SetUp();
         ASSERT_EQ(::chmod(drive.Path().c_str(), 0755), 0);
         ASSERT_EQ(::chmod(outside.Path().c_str(), 0777), 0);
