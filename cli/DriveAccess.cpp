@@ -1,16 +1,15 @@
 #include "DriveAccess.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <wx/translation.h>
 
-#include "Terminal.h"
-#include "SystemError.h"
-#include "Text.h"
+#include "ListFile.h"
 #include "PartFiles.h"
+#include "SystemError.h"
+#include "Terminal.h"
+#include "Text.h"
 
 wxString FolderProblem(const wxString& folder)
 {
@@ -25,31 +24,15 @@ wxString FolderProblem(const wxString& folder)
     return wxString();
 }
 
-namespace {
-
-// The reason a list file that exists could not be loaded, found by trying what loading tries.
-wxString ListFileProblem(const wxString& listPath)
-{
-    const int fd = ::open(listPath.fn_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return wxString::Format(_("cannot open %s: %s"), Quoted(listPath), SystemReason(errno));
-    ::close(fd);
-    return wxString::Format(_("cannot read %s"), Quoted(listPath));
-}
-
-} // namespace
-
 const GameList* LoadDriveList(zandrelProcess& process, const wxString& folder, wxString& error)
 {
-    const GameList* list = process.LoadGameList(folder);
+    ListFileRead read;
+    const GameList* list = process.LoadGameList(folder, &read);
     if (list->Valid)
         return list;
-    const wxString listPath = ListFilePath(folder);
-    struct stat info {};
-    if (::stat(listPath.fn_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
-        return list;  // no list file, or an empty one: no games
-    error = ListFileProblem(listPath);
-    return nullptr;
+    // No list file, or an empty one: no games. Any other list that did not load says why.
+    error = ListFileProblem(read, ListFilePath(folder));
+    return error.empty() ? list : nullptr;
 }
 
 const GameList* OpenDrive(zandrelProcess& process, const wxString& folder)

@@ -10,8 +10,9 @@
 wxString FolderProblem(const wxString& folder);
 
 // Loads the folder's ul.cfg into `process`. A folder without a list file, or with an empty one,
-// has no games, as the desktop program shows it. A list file that exists but cannot be read is
-// a failure: `error` says why and the result is null.
+// has no games, as the desktop program shows it. A list file that exists but cannot be read, or
+// is no regular file, is a failure: `error` says why, as the reader found it, and the result is
+// null.
 const GameList* LoadDriveList(zandrelProcess& process, const wxString& folder, wxString& error);
 
 // Checks the folder and loads its list; on failure reports the one line and returns null.

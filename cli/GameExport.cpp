@@ -34,7 +34,13 @@ Outcome SystemFailure(const wxString& what, const wxString& path, int error)
     return Outcome::Failure(FileFailure(what, VisibleText(path), error));
 }
 
-// The parts the record names, each present and of the size its place demands.
+Outcome NotAFile(const wxString& path)
+{
+    return Outcome::Failure(wxString::Format(_("part %s is not a file"), Quoted(path)));
+}
+
+// The parts the record names, each a regular file of the folder (a link is looked at, never
+// followed) of the size its place demands.
 Outcome PlanParts(const DriveFolder& drive, const wxString& stem, unsigned parts,
                   std::vector<PartPlan>& plan)
 {
@@ -45,7 +51,7 @@ Outcome PlanParts(const DriveFolder& drive, const wxString& stem, unsigned parts
         if (const int error = drive.Stat(name, info))
             return SystemFailure(_("cannot read part"), path, error);
         if (!S_ISREG(info.st_mode))
-            return Outcome::Failure(wxString::Format(_("part %s is not a file"), Quoted(path)));
+            return NotAFile(path);
         const auto size = static_cast<std::uint64_t>(info.st_size);
         if (!PartSizeFits(size, i + 1 == parts))
             return Outcome::Failure(wxString::Format(_("part %s holds %llu bytes, which no part "
@@ -61,9 +67,11 @@ Outcome CopyPart(const DriveFolder& drive, const PartPlan& part, int outputFd,
                  const wxString& output, std::vector<char>& buffer, const StopToken& stop)
 {
     int openError = 0;
-    const UniqueFd source = drive.Open(part.Name, O_RDONLY, openError);
+    struct stat info {};
+    const UniqueFd source = drive.OpenRegular(part.Name, openError, info);
     if (!source.IsOpen())
-        return SystemFailure(_("cannot open part"), part.Path, openError);
+        return openError == 0 ? NotAFile(part.Path)
+                              : SystemFailure(_("cannot open part"), part.Path, openError);
     std::uint64_t copied = 0;
     for (;;) {
         if (stop.Raised())

@@ -1,7 +1,6 @@
 #include "PartLayout.h"
 
 #include <cstring>
-#include <fcntl.h>
 #include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -71,9 +70,9 @@ std::optional<DiskLayout> LayoutOfExtents(const std::vector<ExtentPlace>& extent
 std::optional<DiskLayout> FileLayout(const DriveFolder& folder, const wxString& name)
 {
     int error = 0;
-    const UniqueFd file = folder.Open(name, O_RDONLY | O_NOFOLLOW, error);
     struct stat info {};
-    if (!file.IsOpen() || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+    const UniqueFd file = folder.OpenRegular(name, error, info);
+    if (!file.IsOpen())
         return std::nullopt;
     std::vector<ExtentPlace> extents;
     if (!ReadExtents(file.Get(), extents))

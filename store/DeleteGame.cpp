@@ -7,7 +7,6 @@
 
 #include "PartFiles.h"
 #include "ListFile.h"
-#include "OwnerWrite.h"
 #include "RecordMatch.h"
 #include "StoreProblems.h"
 #include "SystemError.h"
@@ -23,7 +22,6 @@ void RemoveParts(const wxString& folder, const GameEntry& entry, StoreProblems& 
         const auto path = NativePath(part.Path);
         if (!path)
             continue;
-        (void)AddOwnerWriteBit(*path);  // a failure shows in the removal that follows
         if (::unlink(path->c_str()) != 0)
             problems.Add(FileFailure(_("Could not remove"), part.Path, errno));
     }

@@ -51,7 +51,8 @@ UniqueFd DriveFolder::Open(const std::string& name, int flags, int& error, mode_
         error = ClosedError();
         return UniqueFd();
     }
-    UniqueFd fd(::openat(Fd_.Get(), name.c_str(), flags | O_CLOEXEC, mode));
+    UniqueFd fd(
+        ::openat(Fd_.Get(), name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, mode));
     error = fd.IsOpen() ? 0 : errno;
     return fd;
 }
@@ -70,13 +71,53 @@ int DriveFolder::Stat(const std::string& name, struct stat& status, int atFlags)
 {
     if (!IsOpen())
         return ClosedError();
-    return ErrorOf(::fstatat(Fd_.Get(), name.c_str(), &status, atFlags));
+    return ErrorOf(::fstatat(Fd_.Get(), name.c_str(), &status, atFlags | AT_SYMLINK_NOFOLLOW));
 }
 
 int DriveFolder::Stat(const wxString& name, struct stat& status, int atFlags) const
 {
     const auto native = NativePath(name);
     return native ? Stat(*native, status, atFlags) : EILSEQ;
+}
+
+UniqueFd DriveFolder::OpenRegular(const std::string& name, int& error, struct stat& status) const
+{
+    status = {};
+    if ((error = Stat(name, status)) != 0 || !S_ISREG(status.st_mode))
+        return UniqueFd();
+    // O_NONBLOCK: should a pipe take the file's place after the look, its open must not wait.
+    UniqueFd fd = Open(name, O_RDONLY | O_NONBLOCK, error);
+    if (!fd.IsOpen()) {
+        if (error == ELOOP) {  // a link took its place
+            error = 0;
+            status.st_mode = S_IFLNK;
+        }
+        return fd;
+    }
+    if (::fstat(fd.Get(), &status) != 0) {
+        error = errno;
+        return UniqueFd();
+    }
+    if (!S_ISREG(status.st_mode))
+        return UniqueFd();
+    // Reads of a regular file wait for the disk as they always do.
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags == -1 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        error = errno;
+        return UniqueFd();
+    }
+    return fd;
+}
+
+UniqueFd DriveFolder::OpenRegular(const wxString& name, int& error, struct stat& status) const
+{
+    const auto native = NativePath(name);
+    if (!native) {
+        status = {};
+        error = EILSEQ;
+        return UniqueFd();
+    }
+    return OpenRegular(*native, error, status);
 }
 
 int DriveFolder::Rename(const std::string& from, const std::string& to) const
@@ -137,20 +178,4 @@ int DriveFolder::ReadNames(std::vector<std::string>& names) const
         errno = 0;
     }
     return errno;
-}
-
-int DriveFolder::AddOwnerWrite(const std::string& name) const
-{
-    struct stat status {};
-    if (const int error = Stat(name, status))
-        return error;
-    if (status.st_mode & S_IWUSR)
-        return 0;
-    return ErrorOf(::fchmodat(Fd_.Get(), name.c_str(), (status.st_mode & 07777) | S_IWUSR, 0));
-}
-
-int DriveFolder::AddOwnerWrite(const wxString& name) const
-{
-    const auto native = NativePath(name);
-    return native ? AddOwnerWrite(*native) : EILSEQ;
 }

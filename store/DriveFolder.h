@@ -36,10 +36,21 @@ public:
     // one path rule; a name without file-name bytes fails with EILSEQ). Each returns 0 or the
     // errno of the failed call; open returns the descriptor, closed on failure, with `error`.
     // In a folder that did not open, each fails with the errno of that open.
+    // None follows a symbolic link: a link in the drive leads out of the folder, so open fails
+    // on one with ELOOP and stat describes the link itself. Open never makes a terminal the
+    // process's own.
     UniqueFd Open(const std::string& name, int flags, int& error, mode_t mode = 0666) const;
     UniqueFd Open(const wxString& name, int flags, int& error, mode_t mode = 0666) const;
     int Stat(const std::string& name, struct stat& status, int atFlags = 0) const;
     int Stat(const wxString& name, struct stat& status, int atFlags = 0) const;
+
+    // Opens a regular file of the folder for reading, and nothing else: a link, a folder, a
+    // pipe or a device is looked at, never opened (a pipe's open would wait for a writer, a
+    // device's may act). Open as well, it must still be a regular file. `status` is what was
+    // found: the open file's, or the other file's own. A file of another type gives no
+    // descriptor and `error` 0; a failed look-up or open, its errno.
+    UniqueFd OpenRegular(const std::string& name, int& error, struct stat& status) const;
+    UniqueFd OpenRegular(const wxString& name, int& error, struct stat& status) const;
     int Rename(const std::string& from, const std::string& to) const;
     int Rename(const wxString& from, const wxString& to) const;
     int Remove(const std::string& name) const;
@@ -51,11 +62,6 @@ public:
 
     // Every name of the folder but "." and "..", in the order the file system gives them.
     int ReadNames(std::vector<std::string>& names) const;
-
-    // Files on a drive may come read-only: adds the owner-write bit to the file's mode, keeping
-    // every other bit, before the file is changed. Follows a link, as chmod(2) does. 0 or errno.
-    int AddOwnerWrite(const std::string& name) const;
-    int AddOwnerWrite(const wxString& name) const;
 
 private:
     // What every operation of a folder that did not open fails with: the open's own errno.

@@ -35,11 +35,12 @@ wxString ImageText(const GameEntry& entry)
     return Latin1ToText(ImageBytes(entry));
 }
 
+// Only the leading "ul." is the record's own: a boot id may hold "ul." itself.
 wxString BootIdText(const GameEntry& entry)
 {
-    wxString bootId = ImageText(entry);
-    bootId.Replace(wxT("ul."), wxEmptyString, true);
-    return bootId;
+    const wxString image = ImageText(entry);
+    wxString bootId;
+    return image.StartsWith(wxT("ul."), &bootId) ? bootId : image;
 }
 
 wxString MediaText(const GameEntry& entry)

@@ -28,18 +28,6 @@ ListFileRead Ended(ListFileRead read, Status status, int error)
     return read;
 }
 
-// Read-write as the loader has always opened it; a drive mounted read-only still shows its
-// games (read-only), so a failed change can be followed by a list that shows the truth. When
-// neither opens, the reason is the read-write one: what kept the loader from its own way.
-UniqueFd OpenForLoading(const DriveFolder& folder, int& error)
-{
-    UniqueFd fd = folder.Open(ListName, O_RDWR, error);
-    if (fd.IsOpen() || error != EROFS)
-        return fd;
-    int readOnlyError = 0;
-    return folder.Open(ListName, O_RDONLY, readOnlyError);
-}
-
 // The loader reads what the length promised; the others read to the end, one byte past the
 // limit so that a file that grew over it shows.
 std::size_t ReadExtent(ListFileAccess access, std::uint64_t length, std::uint64_t limit)
@@ -47,6 +35,19 @@ std::size_t ReadExtent(ListFileAccess access, std::uint64_t length, std::uint64_
     if (access == ListFileAccess::Load)
         return static_cast<std::size_t>(length);
     return limit < SIZE_MAX ? static_cast<std::size_t>(limit + 1) : SIZE_MAX;
+}
+
+FileOwnership OwnershipOf(const struct stat& status)
+{
+    return {status.st_uid, status.st_gid, status.st_mode & 07777};
+}
+
+// Given to the file the rewrite made, before it takes the old one's place. The owner goes
+// first: a change of owner may clear the set-id bits that the mode then puts back.
+void TakeOwnership(int fd, const FileOwnership& ownership)
+{
+    (void)::fchown(fd, ownership.Owner, ownership.Group);  // where the drive allows
+    (void)::fchmod(fd, ownership.Mode);
 }
 
 std::string ListBytes(const std::vector<GameEntry>& entries)
@@ -108,27 +109,17 @@ private:
 ListFileRead ReadListFile(const DriveFolder& folder, ListFileAccess access, std::uint64_t limit)
 {
     ListFileRead read;
-    const bool loading = access == ListFileAccess::Load;
-    if (loading) {
-        struct stat status {};
-        if (const int error = folder.Stat(ListName, status))
-            return Ended(std::move(read), Status::Missing, error);
-        if (!S_ISREG(status.st_mode))
-            return Ended(std::move(read), Status::NotRegular, 0);
-        (void)folder.AddOwnerWrite(ListName);  // lists copied from elsewhere may be read-only
-    }
-
     int error = 0;
-    const UniqueFd fd = loading ? OpenForLoading(folder, error)
-                                : folder.Open(ListName, O_RDONLY, error);
-    if (!fd.IsOpen())
-        return Ended(std::move(read),
-                     !loading && error == ENOENT ? Status::Missing : Status::CannotOpen, error);
-    struct stat opened {};
-    if (::fstat(fd.Get(), &opened) != 0)
-        return Ended(std::move(read), Status::CannotRead, errno);
-    read.Length = static_cast<std::uint64_t>(opened.st_size);
-    read.Mode = opened.st_mode & 07777;
+    struct stat status {};
+    const UniqueFd fd = folder.OpenRegular(ListName, error, status);
+    if (!fd.IsOpen()) {
+        if (error == 0)
+            return Ended(std::move(read), Status::NotRegular, 0);
+        const bool missing = error == ENOENT || error == EILSEQ;
+        return Ended(std::move(read), missing ? Status::Missing : Status::CannotOpen, error);
+    }
+    read.Length = static_cast<std::uint64_t>(status.st_size);
+    read.Ownership = OwnershipOf(status);
     if (read.Length > limit)
         return Ended(std::move(read), Status::TooLarge, EFBIG);
 
@@ -139,6 +130,26 @@ ListFileRead ReadListFile(const DriveFolder& folder, ListFileAccess access, std:
         return Ended(std::move(read), Status::TooLarge, EFBIG);
     }
     return Ended(std::move(read), Status::Read, 0);
+}
+
+wxString ListFileProblem(const ListFileRead& read, const wxString& listPath)
+{
+    const wxString quoted = wxT("\"") + VisibleText(listPath) + wxT("\"");
+    switch (read.Result) {
+    case Status::Read:
+    case Status::Missing:
+        break;
+    case Status::NotRegular:
+        return wxString::Format(_("%s is not a regular file"), quoted);
+    case Status::TooLarge:
+        return wxString::Format(_("%s is too large to be a list file: more than %llu bytes"),
+                                quoted, static_cast<unsigned long long>(ListFileLimit));
+    case Status::CannotOpen:
+        return wxString::Format(_("cannot open %s: %s"), quoted, SystemReason(read.Error));
+    case Status::CannotRead:
+        return wxString::Format(_("cannot read %s: %s"), quoted, SystemReason(read.Error));
+    }
+    return wxString();
 }
 
 std::vector<GameEntry> ListRecords(const std::string& bytes)
@@ -160,7 +171,7 @@ GameList DecodeListFile(const std::string& bytes, std::uint64_t fileLength)
 }
 
 Outcome ReplaceFileAtomically(const DriveFolder& folder, const wxString& name,
-                              const std::string& bytes, std::optional<mode_t> mode)
+                              const std::string& bytes, std::optional<FileOwnership> ownership)
 {
     const wxString target = folder.PathOf(name);
     const auto nativeName = NativePath(name);
@@ -170,8 +181,8 @@ Outcome ReplaceFileAtomically(const DriveFolder& folder, const wxString& name,
     TempFile temp(folder);
     if (const int error = temp.Create())
         return Outcome::Failure(FileFailure(_("Could not write"), target, error));
-    if (mode)
-        (void)::fchmod(temp.Fd(), *mode);  // permissions are kept where the drive allows
+    if (ownership)
+        TakeOwnership(temp.Fd(), *ownership);
     if (const int error = WriteAll(temp.Fd(), bytes))
         return Outcome::Failure(FileFailure(_("Could not write"), target, error));
     if (::fsync(temp.Fd()) != 0)
@@ -200,15 +211,15 @@ Outcome RewriteListFile(const DriveFolder& folder, const std::vector<GameEntry>&
     Outcome backup = Outcome::Success();
     if (old.Result == Status::Read)
         backup = ReplaceFileAtomically(folder, wxString::FromAscii(BackupFileName), old.Bytes,
-                                       old.Mode);
+                                       old.Ownership);
     else if (old.Result != Status::Missing)
-        backup = Outcome::Failure(FileFailure(_("Could not read"), listPath, old.Error));
+        backup = Outcome::Failure(ListFileProblem(old, listPath));
 
-    std::optional<mode_t> mode;
+    std::optional<FileOwnership> ownership;
     if (old.Opened())
-        mode = old.Mode | S_IWUSR;
+        ownership = old.Ownership;
     const Outcome rewrite = ReplaceFileAtomically(folder, wxString::FromAscii(ListFileName),
-                                                  ListBytes(entries), mode);
+                                                  ListBytes(entries), ownership);
     return rewrite.Ok() ? backup : rewrite;
 }
 

@@ -18,14 +18,21 @@
 #include "GameList.h"
 #include "Outcome.h"
 
+// Who a file belongs to and who may use it: what a rewrite keeps of the file it replaces.
+struct FileOwnership {
+    uid_t Owner = 0;
+    gid_t Group = 0;
+    mode_t Mode = 0;  // permission bits
+};
+
 // What reading the list file found.
 struct ListFileRead {
     enum class Status {
         Read,        // read to its end: Bytes holds the whole file
-        Missing,     // no such file (ENOENT); when loading, also a name that could not be looked up
-        NotRegular,  // a folder, a device, a pipe ... (only loading looks)
+        Missing,     // no such file (ENOENT), or a folder name without file-name bytes (EILSEQ)
+        NotRegular,  // a link, a folder, a pipe, a device ...: looked at, never opened
         TooLarge,    // longer than the limit: nothing read (Error EFBIG)
-        CannotOpen,  // there, but it would not open: Error says why
+        CannotOpen,  // there, but it would not open or could not be looked at: Error says why
         CannotRead   // opened, but a read (or the length) failed: Bytes holds what came before
     };
 
@@ -33,9 +40,9 @@ struct ListFileRead {
     int Error = 0;            // errno of the step that failed; 0 when read or not regular
     std::string Bytes;        // what was read
     std::uint64_t Length = 0; // the file's length when it was opened
-    mode_t Mode = 0;          // its permission bits when it was opened
+    FileOwnership Ownership;  // the file's when it was opened
 
-    // The file was opened: Length and Mode are the file's (Mode 0 when even they failed).
+    // The file was opened: Length and Ownership are the file's (Mode 0 when even they failed).
     bool Opened() const
     {
         return Result == Status::Read || Result == Status::TooLarge ||
@@ -44,19 +51,24 @@ struct ListFileRead {
 };
 
 enum class ListFileAccess {
-    // As the loader reads it: looked up first (following a link), a regular file only, given
-    // the owner-write bit, opened read-write (read-only on a read-only drive), and read for as
-    // many bytes as its length.
+    // As the loader reads it: for as many bytes as its length.
     Load,
-    // As the rewrite and the registration read it: opened read-only and read to its end.
+    // As the rewrite and the registration read it: to its end.
     ReadOnly
 };
 
-constexpr std::uint64_t NoListLimit = UINT64_MAX;
+// A million records: no list is longer, and a file that is cannot be taken into memory whole.
+constexpr std::uint64_t ListFileLimit = 64ull << 20;
 
-// Reads the folder's ul.cfg. A file longer than `limit` bytes is TooLarge and not read.
+// Reads the folder's ul.cfg, a regular file of the folder itself: never through a link, never
+// waiting on a pipe, never for writing (a change writes a new file). A file longer than
+// `limit` bytes is TooLarge and not read.
 ListFileRead ReadListFile(const DriveFolder& folder, ListFileAccess access,
-                          std::uint64_t limit = NoListLimit);
+                          std::uint64_t limit = ListFileLimit);
+
+// What the user is told of a list file that could not be read, one text per reason, naming the
+// file by `listPath`; empty for a list read or missing.
+wxString ListFileProblem(const ListFileRead& read, const wxString& listPath);
 
 // The whole records in `bytes`: bytes after the last whole record belong to no record.
 std::vector<GameEntry> ListRecords(const std::string& bytes);
@@ -68,13 +80,15 @@ std::vector<GameEntry> ListRecords(const std::string& bytes);
 GameList DecodeListFile(const std::string& bytes, std::uint64_t fileLength);
 
 // Writes `bytes` to a fresh temporary file in `folder`, flushes it to the disk and renames it
-// over folder/name, then flushes the folder. `mode` is the new file's permission bits; without
-// one the file is created as open(2) creates it (0666 less the umask). On any failure the
-// temporary file is removed, folder/name is untouched and the result names the file concerned.
+// over folder/name, then flushes the folder. The new file takes `ownership` where the drive
+// allows; without one it is created as open(2) creates it (ours, 0666 less the umask). On any
+// failure the temporary file is removed, folder/name is untouched and the result names the file
+// concerned.
 Outcome ReplaceFileAtomically(const DriveFolder& folder, const wxString& name,
-                              const std::string& bytes, std::optional<mode_t> mode);
+                              const std::string& bytes, std::optional<FileOwnership> ownership);
 
-// The list file rewritten to hold `entries`, the former one kept as org.ul.cfg. The backup goes
-// first and the rewrite goes on without it; a failed backup is still reported.
+// The list file rewritten to hold `entries`, the former one kept as org.ul.cfg; both keep the
+// former list's owner, group and mode. The backup goes first and the rewrite goes on without
+// it; a failed backup is still reported.
 Outcome RewriteListFile(const DriveFolder& folder, const std::vector<GameEntry>& entries);
 Outcome RewriteListFile(const wxString& folder, const std::vector<GameEntry>& entries);

@@ -20,10 +20,14 @@ Outcome ReadListRecords(const DriveFolder& folder, std::vector<GameEntry>& entri
     const ListFileRead read = ReadListFile(folder, ListFileAccess::ReadOnly);
     if (read.Result == ListFileRead::Status::Missing)
         return Outcome::Success();
+    const wxString listPath = folder.PathOf(wxString::FromAscii(ListFileName));
+    // A file that is no list has no errno to tell: the reader says what it is.
+    if (read.Result == ListFileRead::Status::NotRegular ||
+        read.Result == ListFileRead::Status::TooLarge)
+        return Outcome::Failure(ListFileProblem(read, listPath));
     if (read.Result != ListFileRead::Status::Read)
         return Outcome::Failure(wxString::Format(_("Could not read the list file \"%s\": %s"),
-                                                 folder.PathOf(wxString::FromAscii(ListFileName)),
-                                                 SystemReason(read.Error)));
+                                                 listPath, SystemReason(read.Error)));
     entries = ListRecords(read.Bytes);
     return Outcome::Success();
 }

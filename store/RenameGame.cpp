@@ -13,7 +13,6 @@
 #include "SystemError.h"
 #include "Text.h"
 #include "ListFile.h"
-#include "OwnerWrite.h"
 #include "RecordMatch.h"
 #include "StoreProblems.h"
 
@@ -65,7 +64,6 @@ void MoveParts(const std::vector<PartMove>& moves, StoreProblems& problems)
     for (const PartMove& move : moves) {
         const auto from = NativePath(move.From);
         const auto to = NativePath(move.To);
-        (void)AddOwnerWriteBit(*from);  // a failure shows in the rename that follows
         if (std::rename(from->c_str(), to->c_str()) != 0)
             problems.Add(FileFailure(_("Could not rename"), move.From, errno));
     }

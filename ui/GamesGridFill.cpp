@@ -2,6 +2,7 @@
 
 #include <wx/grid.h>
 
+#include "ListFile.h"
 #include "PartFiles.h"
 
 void ClearGamesGrid(wxGrid& grid)
@@ -11,12 +12,16 @@ void ClearGamesGrid(wxGrid& grid)
         grid.DeleteRows(0, grid.GetNumberRows(), true);
 }
 
-GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& folder)
+GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& folder,
+                        wxString* listProblem)
 {
     // One repaint for the whole fill, not one per appended row.
     wxGridUpdateLocker noRepaints(&grid);
     ClearGamesGrid(grid);
-    GameList* list = process.LoadGameList(folder);
+    ListFileRead read;
+    GameList* list = process.LoadGameList(folder, &read);
+    if (listProblem)
+        *listProblem = list->Valid ? wxString() : ListFileProblem(read, ListFilePath(folder));
     if (!list->Valid)
         return list;
     const PartFolder parts(folder);

@@ -12,5 +12,7 @@ void ClearGamesGrid(wxGrid& grid);
 
 // Empties the grid, loads folder/ul.cfg through `process` and adds one row per record: name,
 // media type and the size of its part files (or "Corrupted"). Returns the loaded list, which
-// `process` owns; the caller keeps it as LoadedGames.
-GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& folder);
+// `process` owns; the caller keeps it as LoadedGames. `listProblem`, when given, receives why a
+// list file that is there could not be shown (empty when it was, or when there is none).
+GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& folder,
+                        wxString* listProblem = nullptr);

@@ -36,7 +36,11 @@ void zandrelDialog::OnBrowseFolderClick(wxCommandEvent& event)
     if (FolderDialog->ShowModal() != wxID_OK)
         return;
     FolderPathText->SetValue(FolderDialog->GetPath());
-    LoadedGames = FillGamesGrid(*GamesGrid, *Process, FolderDialog->GetPath());
+    wxString problem;
+    LoadedGames = FillGamesGrid(*GamesGrid, *Process, FolderDialog->GetPath(), &problem);
+    // An empty grid alone would say the folder has no games.
+    if (!problem.empty())
+        wxMessageBox(problem, _("Error"), wxICON_ERROR, this);
 }
 
 void zandrelDialog::OnGridCellRightClick(wxGridEvent& event)

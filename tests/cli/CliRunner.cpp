@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "TempDir.h"
@@ -23,7 +24,24 @@ CliResult RunCli(const std::vector<std::string>& args)
     return child.Wait();
 }
 
-CliChild::CliChild(const std::vector<std::string>& args)
+CliResult RunCliWithin(const std::vector<std::string>& args, std::chrono::milliseconds limit)
+{
+    CliChild child(args);
+    return child.WaitWithin(limit);
+}
+
+CliResult RunCliAs(uid_t uid, gid_t gid, const std::vector<std::string>& args,
+                   std::chrono::milliseconds limit)
+{
+    CliChild child({"/usr/bin/setpriv", "--reuid=" + std::to_string(uid),
+                    "--regid=" + std::to_string(gid), "--clear-groups", "--"},
+                   args);
+    return child.WaitWithin(limit);
+}
+
+CliChild::CliChild(const std::vector<std::string>& args) : CliChild({}, args) {}
+
+CliChild::CliChild(const std::vector<std::string>& launcher, const std::vector<std::string>& args)
 {
     char pattern[] = "/tmp/zandrel-cli-out-XXXXXX";
     if (!mkdtemp(pattern))
@@ -37,12 +55,14 @@ CliChild::CliChild(const std::vector<std::string>& args)
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (OutDir_ + "/err").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const std::string program = CliProgram();
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
+    std::vector<std::string> words = launcher;
+    words.push_back(CliProgram());
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
-    if (posix_spawn(&Pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&Pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
         Pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
 }
@@ -69,6 +89,19 @@ void CliChild::Signal(int signalNumber)
 {
     if (Pid_ > 0 && !Reaped_)
         ::kill(Pid_, signalNumber);
+}
+
+CliResult CliChild::WaitWithin(std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (Running() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (Running()) {
+        ::kill(Pid_, SIGKILL);
+        if (::waitpid(Pid_, &WaitStatus_, 0) == Pid_)
+            Reaped_ = true;
+    }
+    return Wait();
 }
 
 CliResult CliChild::Wait()

@@ -1,6 +1,7 @@
 // Runs the built zandrel-cli as a user would: its own process, its output captured in files.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -17,10 +18,21 @@ std::string CliProgram();  // <build>/cli/zandrel-cli
 // Runs zandrel-cli with `args` and waits for it.
 CliResult RunCli(const std::vector<std::string>& args);
 
+// Runs zandrel-cli and waits at most `limit`: a command that would wait for ever is killed and
+// reads as not Exited, so that it fails its test instead of holding up the whole run.
+CliResult RunCliWithin(const std::vector<std::string>& args, std::chrono::milliseconds limit);
+
+// Runs zandrel-cli as the user `uid` of group `gid` and no other group (through setpriv, as
+// root may), within `limit` as RunCliWithin.
+CliResult RunCliAs(uid_t uid, gid_t gid, const std::vector<std::string>& args,
+                   std::chrono::milliseconds limit = std::chrono::seconds(60));
+
 // A zandrel-cli that runs while the test looks at the disk, e.g. to interrupt it.
 class CliChild {
 public:
     explicit CliChild(const std::vector<std::string>& args);
+    // `launcher` runs first and is given the program and `args` (e.g. setpriv and its options).
+    CliChild(const std::vector<std::string>& launcher, const std::vector<std::string>& args);
     ~CliChild();
     CliChild(const CliChild&) = delete;
     CliChild& operator=(const CliChild&) = delete;
@@ -29,6 +41,8 @@ public:
     bool Running();
     void Signal(int signalNumber);
     CliResult Wait();
+    // Waits at most `limit`; a child still running then is killed (SIGKILL) and reaped.
+    CliResult WaitWithin(std::chrono::milliseconds limit);
 
 private:
     std::string OutDir_;

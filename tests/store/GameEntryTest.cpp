@@ -98,7 +98,7 @@ class BootIdOfRecord : public ::testing::TestWithParam<BootIdCase> {};
 
 } // namespace
 
-TEST_P(BootIdOfRecord, TakesOutEveryUl)
+TEST_P(BootIdOfRecord, TakesOutTheLeadingUlOnly)
 {
     const GameEntry entry = FromBytes(Record("abc", GetParam().Image, 1, 0x14));
     EXPECT_EQ(BootIdText(entry), wxString(GetParam().BootId));
@@ -107,7 +107,9 @@ TEST_P(BootIdOfRecord, TakesOutEveryUl)
 INSTANTIATE_TEST_SUITE_P(Images, BootIdOfRecord,
                          ::testing::Values(BootIdCase{"ul.SLUS_209.46", "SLUS_209.46"},
                                            BootIdCase{"SLUS_209.46", "SLUS_209.46"},
-                                           BootIdCase{"ul.SLUSul._1", "SLUS_1"},
+                                           BootIdCase{"ul.SLUSul._1", "SLUSul._1"},
+                                           BootIdCase{"ul.ul.SLUS_2.4", "ul.SLUS_2.4"},
+                                           BootIdCase{"SLUS_ul.1", "SLUS_ul.1"},
                                            BootIdCase{"ul.", ""},
                                            BootIdCase{"UL.SLUS_1", "UL.SLUS_1"}));
 

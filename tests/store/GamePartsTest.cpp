@@ -65,10 +65,12 @@ TEST(GameSizeText, DecimalIndexTenIsNotTakenForPartTen)
     EXPECT_EQ(GameSizeText(Folder(dir), entry), wxT("Corrupted"));
 }
 
-TEST(GameSizeText, ImageWithUlTwiceLosesBoth)
+// Only the record's own leading "ul." is not part of the boot id.
+TEST(GameSizeText, ImageHoldingUlAfterItsOwnKeepsIt)
 {
     TempDir dir;
-    WriteBytes(dir.File(PartNameOf("abc", "SLUS_1", 0)), std::string(1024, 'p'));
+    WriteBytes(dir.File(PartNameOf("abc", "SLUSul._1", 0)), std::string(1024, 'p'));
+    WriteBytes(dir.File(PartNameOf("abc", "SLUS_1", 0)), std::string(2048, 'p'));
     EXPECT_EQ(GameSizeText(Folder(dir), MakeEntry("abc", "ul.SLUSul._1", 1)), wxT("1.00 KB"));
 }
 

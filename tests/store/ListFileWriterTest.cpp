@@ -64,7 +64,7 @@ void PrintTo(const ModeCase& c, std::ostream* os)
 
 class RewriteListFileMode : public ::testing::TestWithParam<ModeCase> {};
 
-TEST_P(RewriteListFileMode, KeepsTheModePlusOwnerWrite)
+TEST_P(RewriteListFileMode, KeepsTheMode)
 {
     TempDir dir;
     WriteList(dir.Path(), OldList);
@@ -77,9 +77,33 @@ TEST_P(RewriteListFileMode, KeepsTheModePlusOwnerWrite)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RewriteListFileMode,
-                         ::testing::Values(ModeCase{0644, 0644}, ModeCase{0444, 0644},
+                         ::testing::Values(ModeCase{0644, 0644}, ModeCase{0444, 0444},
                                            ModeCase{0600, 0600}, ModeCase{0755, 0755},
-                                           ModeCase{0400, 0600}));
+                                           ModeCase{0400, 0400}, ModeCase{02640, 02640}));
+
+// As root in a user's folder: the list and its backup stay the user's, or the user could no
+// longer read or change them.
+TEST(RewriteListFile, KeepsTheOwnerAndGroupOfTheFormerList)
+{
+    if (!IsRoot())
+        GTEST_SKIP() << "needs root to give a file away";
+    TempDir dir;
+    WriteList(dir.Path(), OldList);
+    ASSERT_EQ(chown(dir.Path().c_str(), 1234, 5678), 0);
+    ASSERT_EQ(chown(dir.File("ul.cfg").c_str(), 1234, 5678), 0);
+    ASSERT_EQ(chmod(dir.File("ul.cfg").c_str(), 0600), 0);
+
+    ASSERT_TRUE(RewriteListFile(dir.Path(), NewList).Ok());
+
+    for (const char* name : {"ul.cfg", "org.ul.cfg"}) {
+        struct stat status {};
+        ASSERT_EQ(stat(dir.File(name).c_str(), &status), 0) << name;
+        EXPECT_EQ(status.st_uid, 1234u) << name;
+        EXPECT_EQ(status.st_gid, 5678u) << name;
+        EXPECT_EQ(status.st_mode & 07777, 0600u) << name;
+    }
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes(NewList));
+}
 
 TEST(RewriteListFile, FullDriveLeavesTheOldListWhole)
 {

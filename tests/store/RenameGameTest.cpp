@@ -104,8 +104,8 @@ TEST_F(RenameGameTest, SameNameRenamesOntoItselfAndRewritesTheList)
     EXPECT_EQ(ReadBytes(dir.File("org.ul.cfg")), RecordBytes({Alpha}));
 }
 
-// Parts keep their permissions plus the owner-write bit; none is left read-only afterwards.
-TEST_F(RenameGameTest, PartsEndWritableNeverReadOnly)
+// Parts keep their permissions: a rename needs the folder's write bit only, and changes no mode.
+TEST_F(RenameGameTest, PartsKeepTheirMode)
 {
     WriteList(dir.Path(), {Alpha});
     WriteParts(dir.Path(), "Alpha", Boot, 2);
@@ -114,11 +114,11 @@ TEST_F(RenameGameTest, PartsEndWritableNeverReadOnly)
     Load();
 
     ASSERT_TRUE(Rename(wxT("Alpha"), wxT("Omega")).Ok());
-    EXPECT_EQ(FileMode(Part("Omega", 0)), 0644u);
+    EXPECT_EQ(FileMode(Part("Omega", 0)), 0444u);
     EXPECT_EQ(FileMode(Part("Omega", 1)), 0640u);
 
     ASSERT_TRUE(Rename(wxT("Omega"), wxT("Omega")).Ok());  // onto itself
-    EXPECT_EQ(FileMode(Part("Omega", 0)), 0644u);
+    EXPECT_EQ(FileMode(Part("Omega", 0)), 0444u);
     EXPECT_EQ(FileMode(Part("Omega", 1)), 0640u);
 }
 
