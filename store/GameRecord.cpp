@@ -22,6 +22,16 @@ bool IsForbidden(wxUniChar ch)
 
 } // namespace
 
+std::string NameBytesOf(const wxString& name)
+{
+    return TextToUtf8(name);
+}
+
+std::string RenamedNameBytes(const wxString& newName)
+{
+    return TextToUtf8Within(newName, MaxRenameBytes);
+}
+
 bool BootIdCanNameFile(const wxString& bootId)
 {
     for (wxUniChar ch : bootId)
@@ -34,13 +44,15 @@ wxString BootIdProblem(const wxString& bootId)
 {
     if (bootId.empty())
         return _("The boot id in system.cnf is empty.");
+    // Cut before it is made visible: a crafted system.cnf may hold a boot id of any length.
+    const wxString shown = VisibleText(ShortenedText(bootId));
     if (bootId.length() > MaxBootIdLength)
         return wxString::Format(_("The boot id \"%s\" in system.cnf is longer than %d characters."),
-                                VisibleText(bootId), static_cast<int>(MaxBootIdLength));
+                                shown, static_cast<int>(MaxBootIdLength));
     if (!BootIdCanNameFile(bootId))
         return wxString::Format(
             _("The boot id \"%s\" in system.cnf holds a character a file name cannot hold."),
-            VisibleText(bootId));
+            shown);
     return wxString();
 }
 

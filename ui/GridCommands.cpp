@@ -4,6 +4,7 @@
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
+#include "GameRecord.h"
 #include "GamesGridFill.h"
 #include "Text.h"
 #include "zandrelDialog.h"
@@ -88,7 +89,8 @@ void zandrelDialog::OnRenameSelected(wxCommandEvent& event)
         LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder);
         return;
     }
-    // The name as stored: 7-bit, so that the row still names its record for the next command.
+    // The name as stored and shown (cut at a character), so that the row still names its record
+    // for the next command.
     if (const auto current = SelectedRow(*GamesGrid))
-        GamesGrid->SetCellValue(*current, 0, Latin1ToText(TextToAscii(newName)));
+        GamesGrid->SetCellValue(*current, 0, Utf8OrLatin1ToText(RenamedNameBytes(newName)));
 }
