@@ -211,7 +211,7 @@ std::optional<std::string> ProcessingThread::CheckedNameBytes()
     if (nameBytes.size() > MaxNameBytes)
         return Failed(wxString::Format(
             _("The game name \"%s\" is too long: a name may hold at most %d bytes in UTF-8."),
-            GameName, static_cast<int>(MaxNameBytes)));
+            VisibleText(ShortenedText(GameName)), static_cast<int>(MaxNameBytes)));
     return nameBytes;
 }
 

@@ -59,7 +59,7 @@ void DecodeRecord(const wxString& folder, const GameList& list, std::size_t inde
     (void)GameSizeText(folder, entry);
 
     const auto match = FindRecordByShownName(&list, NameText(entry));
-    FuzzCheck(match && *match <= index, "a shown name finds its record or an earlier one");
+    FuzzCheck(match.has_value(), "a shown name finds a record");
     FuzzCheck(NameText(list.Entries[*match]) == NameText(entry), "the record found shows the same name");
 }
 

@@ -5,12 +5,12 @@
 std::optional<std::size_t> FindRecordByShownName(const std::vector<GameEntry>& entries,
                                                  const wxString& name)
 {
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (NameText(entries[i]) == name)
-            return i;
     const std::string bytes = TextToUtf8(name);
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (NameBytes(entries[i]) == bytes)
+            return i;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (NameText(entries[i]) == name)
             return i;
     return std::nullopt;
 }

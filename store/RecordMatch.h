@@ -10,10 +10,11 @@
 
 #include "GameList.h"
 
-// The first entry whose name shows as `name` (NameText: UTF-8, or one character per byte for
-// names other tools wrote); failing that, the first whose Name bytes are the name's own bytes
-// (a command-line word that is not UTF-8 names the record of those very bytes). Nothing when
-// no entry matches.
+// The first entry whose Name bytes are the name's own bytes (UTF-8; a command-line word that
+// is not UTF-8 gives its very bytes); failing that, the first whose name shows as `name`
+// (NameText: one character per byte for a name another tool wrote in Latin-1). Exact bytes
+// first, so that a UTF-8 record and a Latin-1 one that show alike can both be named. Nothing
+// when no entry matches.
 std::optional<std::size_t> FindRecordByShownName(const std::vector<GameEntry>& entries,
                                                  const wxString& name);
 

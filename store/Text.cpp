@@ -1,5 +1,7 @@
 #include "Text.h"
 
+#include <algorithm>
+
 #include <wx/strconv.h>
 
 namespace {
@@ -59,9 +61,12 @@ std::string TextToAscii(const wxString& text)
 
 wxString Utf8OrLatin1ToText(const std::string& bytes)
 {
-    // Strict: the decoder that keeps stray bytes would take any bytes as "valid".
+    // Strict: the decoder that keeps stray bytes would take any bytes as "valid". A character
+    // of the range that stands for stray bytes is no name's own: it would name other bytes.
     const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    if (!text.empty() || bytes.empty())
+    const bool strayByte = std::any_of(text.begin(), text.end(),
+                                       [](wxUniChar ch) { return IsRawByte(ch.GetValue()); });
+    if ((!text.empty() || bytes.empty()) && !strayByte)
         return text;
     return Latin1ToText(bytes);
 }

@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MatchCase{"utf8Record", {Plain, Utf8Cafe}, Cafe, 1},
         MatchCase{"latin1Record", {Plain, Latin1Cafe}, Cafe, 1},
-        MatchCase{"bothShowAlikeTheFirstIsFound", {Latin1Cafe, Utf8Cafe}, Cafe, 0},
+        MatchCase{"bothShowAlikeTheExactBytesWin", {Latin1Cafe, Utf8Cafe}, Cafe, 1},
+        MatchCase{"twinsTheFirstIsFound", {Plain, Utf8Cafe, Utf8Cafe}, Cafe, 1},
         // A command-line word that is not UTF-8 names the record of those very bytes.
         MatchCase{"typedAsBytes", {Utf8Cafe, Latin1Cafe}, "Caf\xE9", 1},
         MatchCase{"sevenBitOnlyIsNotEnough", {Utf8Cafe}, "Caf_", std::nullopt},

@@ -76,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"Caf\xE9", "Caf\xC3\xA9"},                // Latin-1, another tool
                       NameCase{"Fu\xDF" "ball", "Fu\xC3\x9F" "ball"},
                       NameCase{"\xC3", "\xC3\x83"},                      // half a character
-                      NameCase{"\xE2\x82\xAC", "\xE2\x82\xAC"}));
+                      NameCase{"\xE2\x82\xAC", "\xE2\x82\xAC"},
+                      // U+1000E9, the character that stands for a stray byte 0xE9 in a path
+                      NameCase{"\xF4\x80\x83\xA9", "\xC3\xB4\xC2\x80\xC2\x83\xC2\xA9"}));
 
 // A new name stored: UTF-8, cut at a character so that it fits the bytes it may hold.
 struct CutCase {
