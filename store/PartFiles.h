@@ -83,7 +83,8 @@ public:
 private:
     struct Names {
         std::vector<std::string> Sorted;  // file-name bytes, byte order
-        int Error = 0;                    // errno of a folder that could not be read
+        int Error;  // errno of a folder that could not be read; no initialiser, so that clang
+                    // sees the struct constructible inside its class (emplace() zeroes it)
     };
     const Names& FolderNames();
     std::optional<std::uint64_t> RegularFileSize(const std::string& name) const;
