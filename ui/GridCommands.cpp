@@ -61,7 +61,7 @@ void zandrelDialog::OnDeleteSelected(wxCommandEvent& event)
     const Outcome result = Process->DeleteGame(name, folder);
     if (Failed(result)) {
         // The drive may now differ from the rows: show the error, then what is really there.
-        wxMessageBox(result.Error, _("Error"), wxICON_ERROR, this);
+        wxMessageBox(RawBytesVisible(result.Error), _("Error"), wxICON_ERROR, this);
         LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder);
         return;
     }
@@ -85,7 +85,7 @@ void zandrelDialog::OnRenameSelected(wxCommandEvent& event)
         return;
     const Outcome result = Process->RenameGame(GamesGrid->GetCellValue(*row, 0), newName, folder);
     if (Failed(result)) {
-        wxMessageBox(result.Error, _("Error"), wxICON_ERROR, this);
+        wxMessageBox(RawBytesVisible(result.Error), _("Error"), wxICON_ERROR, this);
         LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder);
         return;
     }

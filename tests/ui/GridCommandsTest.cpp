@@ -320,6 +320,30 @@ TEST_F(GridCommandsTest, RenameOntoAnotherGamesPartShowsOneErrorAndChangesNothin
     EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta"}));
 }
 
+// A message names a path that is not UTF-8 with the byte escaped, never as a box.
+TEST_F(GridCommandsTest, AnErrorNamesAFolderNamedInLatin1WithItsByteEscaped)
+{
+    const std::string folder = drive.File("Cl\xE9");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const GameEntry sameBoot = EntryOf("Beta", "ul.SLUS_209.46", 1, MediaCD);
+    WriteBytes(folder + "/ul.cfg", RecordBytes({Alpha, sameBoot}));
+    WriteParts(folder, "Alpha", "SLUS_209.46", 2);
+    WriteParts(folder, "Beta", "SLUS_209.46", 1);
+    wxCommandEvent click(wxEVT_BUTTON, zandrelDialog::ID_BUTTON2);
+    wxTEST_DIALOG(dialog->OnBrowseFolderClick(click),
+                  wxExpectModal<wxDirDialog>(TextFromNative(folder)));
+    Select(0);
+
+    ShownMessage box;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_RENAME),
+                  wxExpectModal<wxTextEntryDialog>(wxT("Beta")), MessageBoxCapture(box));
+
+    EXPECT_EQ(box.Count, 1);
+    EXPECT_NE(box.Message.Find(wxString::FromUTF8(drive.File("Cl\\xE9/"))), wxNOT_FOUND)
+        << box.Message;
+    EXPECT_EQ(box.Message.Find(wxUniChar(0x1000E9)), wxNOT_FOUND) << "no stray-byte character";
+}
+
 TEST_F(GridCommandsTest, DeleteOnAReadOnlyDriveShowsTheErrorAndTheTruth)
 {
     Tmpfs readOnly("1m");
