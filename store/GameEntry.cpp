@@ -30,6 +30,11 @@ wxString NameText(const GameEntry& entry)
     return Utf8OrLatin1ToText(NameBytes(entry));
 }
 
+wxString ExactNameText(const GameEntry& entry)
+{
+    return Utf8ToTextKeepingBytes(NameBytes(entry));
+}
+
 wxString ImageText(const GameEntry& entry)
 {
     return Latin1ToText(ImageBytes(entry));

@@ -77,6 +77,11 @@ std::string TextToUtf8(const wxString& text)
     return bytes.data() ? std::string(bytes.data(), bytes.length()) : std::string();
 }
 
+wxString Utf8ToTextKeepingBytes(const std::string& bytes)
+{
+    return wxString(bytes.data(), ByteKeepingUtf8(), bytes.size());
+}
+
 std::string TextToUtf8Within(const wxString& text, std::size_t limit)
 {
     std::string bytes;

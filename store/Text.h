@@ -26,6 +26,10 @@ wxString Utf8OrLatin1ToText(const std::string& bytes);
 // file names and command-line words that are not UTF-8 arrive) is that byte again.
 std::string TextToUtf8(const wxString& text);
 
+// The inverse of TextToUtf8: UTF-8 decoded, a byte that is not UTF-8 kept as a character of its
+// own. Text that stands for exactly these bytes, never shown as it is.
+wxString Utf8ToTextKeepingBytes(const std::string& bytes);
+
 // TextToUtf8 of the longest start of `text` that fits in `limit` bytes: never half a character.
 std::string TextToUtf8Within(const wxString& text, std::size_t limit);
 

@@ -50,6 +50,17 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"noRecords", {}, Cafe, std::nullopt}),
     [](const auto& info) { return std::string(info.param.Title); });
 
+// What the grid passes for a row: each record's exact name finds that record, whatever shows
+// alike before it.
+TEST(FindByShownName, EachRecordsExactNameFindsIt)
+{
+    GameList list;
+    list.Valid = true;
+    list.Entries = {Utf8Cafe, Latin1Cafe, Plain, Latin1Cafe};
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(FindRecordByShownName(&list, ExactNameText(list.Entries[i])), i) << i;
+}
+
 TEST(FindByShownName, NoListFindsNothing)
 {
     EXPECT_EQ(FindRecordByShownName(static_cast<const GameList*>(nullptr), wxT("Caf")), std::nullopt);

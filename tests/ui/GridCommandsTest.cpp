@@ -121,6 +121,33 @@ TEST_F(GridCommandsTest, NamesShowAsUtf8OrOneCharacterPerByte)
     EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({Accented}));
 }
 
+// Two rows that show alike each name their own record: the command on the second row changes
+// the Latin-1 record, not the UTF-8 one before it.
+TEST_F(GridCommandsTest, RowsThatShowAlikeEachNameTheirOwnRecord)
+{
+    const GameEntry utf8 = EntryOf("Caf\xC3\xA9", "ul.SLUS_300.00", 1, MediaDVD);
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({utf8, Accented}));
+    WriteParts(drive.Path(), "Caf\xC3\xA9", "SLUS_300.00", 1, 1024);
+    WriteParts(drive.Path(), "Caf\xE9", "SLUS_300.00", 1, 1024);
+    Choose(drive.Path());
+
+    Select(1);
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_RENAME),
+                  wxExpectModal<wxTextEntryDialog>(wxT("Tea")));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Caf\xC3\xA9", "Tea"}));
+    EXPECT_TRUE(PathExists(drive.File(PartNameOf("Tea", "SLUS_300.00", 0))));
+    EXPECT_TRUE(PathExists(drive.File(PartNameOf("Caf\xC3\xA9", "SLUS_300.00", 0))));
+
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({utf8, Accented}));
+    WriteParts(drive.Path(), "Caf\xE9", "SLUS_300.00", 1, 1024);
+    Choose(drive.Path());
+    Select(1);
+    Command(zandrelDialog::ID_MENU_DELETE);
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")).substr(0, 64), RecordBytes({utf8}));
+    EXPECT_FALSE(PathExists(drive.File(PartNameOf("Caf\xE9", "SLUS_300.00", 0))));
+    EXPECT_TRUE(PathExists(drive.File(PartNameOf("Caf\xC3\xA9", "SLUS_300.00", 0))));
+}
+
 // The folder dialog gives a path that is not UTF-8 as its bytes (wx's GTK start-up keeps them);
 // the grid lists that folder and the commands change it.
 TEST_F(GridCommandsTest, AFolderNamedInLatin1IsListedAndChanged)
