@@ -145,6 +145,29 @@ TEST(CliNames, ALatin1NameShowsAndIsRenamedAsShown)
     EXPECT_TRUE(PathExists(drive.File(PartName(Record("Tea", "SLPM_123.45", 1), 0))));
 }
 
+// A UTF-8 record and a Latin-1 one that both show as "Café": the name typed in UTF-8 names
+// the first, the very bytes of the second (a word that is not UTF-8) name the second.
+TEST(CliNames, LookAlikeNamesAreEachReachedByTheirBytes)
+{
+    TempDir drive;
+    const GameEntry utf8 = Record(Cafe, "SLPM_123.45", 1);
+    const GameEntry latin1 = Record("Caf\xE9", "SLPM_123.45", 1);
+    WriteListFile(drive.Path(), {latin1, utf8});
+    WriteSmallGame(drive.Path(), utf8, 10);
+    WriteSmallGame(drive.Path(), latin1, 20);
+
+    EXPECT_EQ(RunCli({"delete", drive.Path(), "Caf\xE9"}).Status, 0);
+    EXPECT_FALSE(PathExists(drive.File(PartName(latin1, 0))));
+    EXPECT_TRUE(PathExists(drive.File(PartName(utf8, 0))));
+    EXPECT_EQ(RunCli({"list", drive.Path()}).Out, Cafe + "\tDVD\t10 B\tSLPM_123.45\t1\n");
+
+    WriteListFile(drive.Path(), {latin1, utf8});
+    WriteSmallGame(drive.Path(), latin1, 20);
+    EXPECT_EQ(RunCli({"delete", drive.Path(), Cafe}).Status, 0);
+    EXPECT_FALSE(PathExists(drive.File(PartName(utf8, 0))));
+    EXPECT_EQ(RunCli({"list", drive.Path()}).Out, Cafe + "\tDVD\t20 B\tSLPM_123.45\t1\n");
+}
+
 // Control bytes of the upper half (0x80 to 0x9F, C1) are escaped like those below 0x20.
 TEST(CliNames, C1ControlBytesAreEscaped)
 {
