@@ -25,6 +25,7 @@
 #include "GameList.h"
 #include "PartFiles.h"
 #include "ListFile.h"
+#include "Text.h"
 #include "zandrelProcess.h"
 
 namespace {
@@ -100,7 +101,7 @@ bool MakeDrive(const std::string& folder)
         if (!MakeParts(folder, entries.back()))
             return false;
     }
-    if (!RewriteListFile(wxString::FromUTF8(folder), entries).Ok())
+    if (!RewriteListFile(TextFromNative(folder), entries).Ok())
         return false;
     // The drive settles first: writeback of 8,000 new files is no part of a listing.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -159,6 +160,7 @@ int main(int argc, char** argv)
     if (!initializer.IsOk())
         return 1;
     wxLog::EnableLogging(false);
+    KeepFileNameBytes();  // PARENT_FOLDER is bytes, kept as given
     if (options.Cold && ::geteuid() != 0) {
         std::fprintf(stderr, "--cold needs root to drop the kernel's caches\n");
         return 2;
@@ -175,7 +177,7 @@ int main(int argc, char** argv)
     if (!made) {
         std::fprintf(stderr, "cannot make the games in %s: %s\n", folder.c_str(), std::strerror(errno));
     } else {
-        const wxString wideFolder = wxString::FromUTF8(folder);
+        const wxString wideFolder = TextFromNative(folder);
         std::vector<double> times;
         std::size_t games = 0, corrupted = 0;
         for (int run = 0; run < options.Runs; ++run) {

@@ -49,12 +49,8 @@ int RunCommand(const Command& command, const CommandWords& words)
 CommandWords ArgumentWords(int argc, char** argv)
 {
     CommandWords words;
-    for (int i = 1; i < argc; ++i) {
-        wxString word = wxString::FromUTF8(argv[i]);
-        if (word.empty() && argv[i][0] != '\0')
-            word = Latin1ToText(argv[i]);
-        words.push_back(word);
-    }
+    for (int i = 1; i < argc; ++i)
+        words.push_back(TextFromNative(argv[i]));
     return words;
 }
 

@@ -16,8 +16,9 @@ constexpr int ExitForSignal(int signalNumber) { return 128 + signalNumber; }
 
 using CommandWords = std::vector<wxString>;
 
-// The words after the program name, each taken as UTF-8 (as terminals send them) or, when a
-// word is not valid UTF-8, one character per byte.
+// The words after the program name, from the process's own argv: each is UTF-8 (as terminals
+// send it), and a byte that is not UTF-8 is kept as a character of its own, so that a path
+// reaches the system as the very bytes given. KeepFileNameBytes() must have run first.
 CommandWords ArgumentWords(int argc, char** argv);
 
 // One command of zandrel-cli.

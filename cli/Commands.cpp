@@ -165,11 +165,11 @@ int RunDelete(const wxCmdLineParser& arguments)
     const GameEntry* entry = drive.Game(name);
     if (!entry)
         return ExitFailed;
-    const wxString storeName = StoreName(*entry);
-    const int status =
-        StoreExit(drive.Process.DeleteGame(storeName, drive.Folder), name, drive.Folder);
+    // The store finds the record by the same lookup in the same list.
+    const wxString shownName = NameText(*entry);
+    const int status = StoreExit(drive.Process.DeleteGame(name, drive.Folder), name, drive.Folder);
     if (status == ExitSuccess)
-        PrintOutLine(wxString::Format(_("Deleted %s."), Quoted(storeName)));
+        PrintOutLine(wxString::Format(_("Deleted %s."), Quoted(shownName)));
     return status;
 }
 
@@ -183,25 +183,24 @@ int RunRename(const wxCmdLineParser& arguments)
         ReportError(_("the new name is empty"));
         return ExitFailed;
     }
-    newName.Truncate(MaxRenameBytes);  // as many characters as the rename question allows
 
     CommandDrive drive(arguments);
     const GameEntry* entry = drive.Game(oldName);
     if (!entry)
         return ExitFailed;
-    const wxString storeName = StoreName(*entry);
+    const wxString shownName = NameText(*entry);
     // The games list offers no rename for a game whose parts are not all there.
     if (!GameSizeTotal(drive.Folder, *entry)) {
         ReportError(wxString::Format(
             _("cannot rename %s: the game is Corrupted (a part file is missing or empty)"),
-            Quoted(storeName)));
+            Quoted(shownName)));
         return ExitFailed;
     }
-    const int status = StoreExit(drive.Process.RenameGame(storeName, newName, drive.Folder),
+    const int status = StoreExit(drive.Process.RenameGame(oldName, newName, drive.Folder),
                                  oldName, drive.Folder);
     if (status == ExitSuccess)
-        PrintOutLine(wxString::Format(_("Renamed %s to %s."), Quoted(storeName),
-                                      Quoted(wxString::FromAscii(TextToAscii(newName).c_str()))));
+        PrintOutLine(wxString::Format(_("Renamed %s to %s."), Quoted(shownName),
+                                      Quoted(Utf8OrLatin1ToText(RenamedNameBytes(newName)))));
     return status;
 }
 
@@ -242,14 +241,29 @@ void PrintCheck(const GameCheck& game)
         PrintOutLine(wxT("  ") + problem);
 }
 
-void PrintUnowned(const std::vector<wxString>& unowned, bool noGames)
+void PrintNames(const wxString& heading, const std::vector<wxString>& names)
+{
+    if (!names.empty())
+        PrintOutLine(heading);
+    for (const wxString& name : names)
+        PrintOutLine(wxT("  ") + VisibleText(name));
+}
+
+void PrintUnowned(const std::vector<wxString>& unowned, const std::vector<wxString>& leftovers,
+                  bool noGames)
 {
     if (noGames)
         PrintOutLine(_("No games."));
-    if (!unowned.empty())
-        PrintOutLine(_("Part files of no game (an interrupted conversion leaves these):"));
-    for (const wxString& name : unowned)
-        PrintOutLine(wxT("  ") + VisibleText(name));
+    PrintNames(_("Part files of no game (an interrupted conversion leaves these):"), unowned);
+    PrintNames(_("Leftovers of an interrupted add (new parts never put in place):"), leftovers);
+}
+
+nlohmann::json NamesJson(const std::vector<wxString>& names)
+{
+    nlohmann::json list = nlohmann::json::array();
+    for (const wxString& name : names)
+        list.push_back(Utf8(name));
+    return list;
 }
 
 int RunCheck(const wxCmdLineParser& arguments)
@@ -276,15 +290,14 @@ int RunCheck(const wxCmdLineParser& arguments)
             PrintCheck(game);
     }
     const std::vector<wxString> unowned = UnownedPartFiles(parts, list->Entries);
-    if (json) {
-        nlohmann::json names = nlohmann::json::array();
-        for (const wxString& name : unowned)
-            names.push_back(Utf8(name));
-        PrintOutLine(JsonText({{"games", games}, {"unowned_parts", names}}));
-    } else {
-        PrintUnowned(unowned, list->Entries.empty());
-    }
-    return allSound && unowned.empty() ? ExitSuccess : ExitFailed;
+    const std::vector<wxString> leftovers = LeftoverPartFiles(parts);
+    if (json)
+        PrintOutLine(JsonText({{"games", games},
+                               {"unowned_parts", NamesJson(unowned)},
+                               {"leftovers", NamesJson(leftovers)}}));
+    else
+        PrintUnowned(unowned, leftovers, list->Entries.empty());
+    return allSound && unowned.empty() && leftovers.empty() ? ExitSuccess : ExitFailed;
 }
 
 // export FOLDER NAME OUTPUT: the game's parts joined into one image file.

@@ -93,6 +93,11 @@ bool LooksLikePartFile(const wxString& name)
     return lastDot > 12 && name.length() - lastDot - 1 >= 2 && IsHex(name.Mid(lastDot + 1));
 }
 
+bool IsLeftover(const wxString& name)
+{
+    return ReplacedPartName(name) != name && LooksLikePartFile(ReplacedPartName(name));
+}
+
 } // namespace
 
 bool PartSizeFits(std::uint64_t size, bool last)
@@ -104,14 +109,22 @@ std::vector<wxString> UnownedPartFiles(PartFolder& parts, const std::vector<Game
 {
     std::set<wxString> owned;
     for (const GameEntry& entry : entries)
-        for (const PartFile& file : parts.GameParts(entry))
+        for (const PartFile& file : parts.GameFiles(entry))
             owned.insert(file.Name);
     std::vector<wxString> unowned;
     for (const PartFile& file : parts.FilesStartingWith("ul."))
-        // A new part an interrupted add wrote beside an old one is a leftover just the same.
-        if (LooksLikePartFile(ReplacedPartName(file.Name)) && owned.count(file.Name) == 0)
+        if (LooksLikePartFile(file.Name) && owned.count(file.Name) == 0)
             unowned.push_back(file.Name);
     return unowned;
+}
+
+std::vector<wxString> LeftoverPartFiles(PartFolder& parts)
+{
+    std::vector<wxString> leftovers;
+    for (const PartFile& file : parts.FilesStartingWith("ul."))
+        if (IsLeftover(file.Name))
+            leftovers.push_back(file.Name);
+    return leftovers;
 }
 
 std::set<wxString> ExpectedPartNames(const std::vector<GameEntry>& entries)
@@ -148,8 +161,9 @@ GameCheck CheckGame(const DriveFolder& drive, PartFolder& parts, const GameEntry
         game.Files.push_back(LookAtPart(drive, PartFileName(*stem, i)));
         CheckPart(game, game.Files.back(), i + 1 == entry.Parts);
     }
-    for (const PartFile& file : parts.GameParts(entry))
-        if (expectedNames.count(file.Name) == 0)
+    // A leftover is named on its own, not as this game's stray.
+    for (const PartFile& file : parts.GameFiles(entry))
+        if (expectedNames.count(file.Name) == 0 && !IsLeftover(file.Name))
             game.Problems.push_back(wxString::Format(_("stray file %s beyond the game's parts"),
                                                      Quoted(file.Name)));
     return game;

@@ -49,3 +49,7 @@ GameCheck CheckGame(const DriveFolder& drive, PartFolder& parts, const GameEntry
 // is no record's: what an interrupted conversion, or a record removed by hand, leaves behind.
 // (A file with a record's prefix beyond its parts is that game's stray.) Sorted.
 std::vector<wxString> UnownedPartFiles(PartFolder& parts, const std::vector<GameEntry>& entries);
+
+// New parts an interrupted add wrote beside old ones ("<part name>.new") and never put in
+// place: no game's parts, of a listed game or of none. Sorted.
+std::vector<wxString> LeftoverPartFiles(PartFolder& parts);

@@ -9,9 +9,10 @@
 
 namespace {
 
+// A path that is not UTF-8 may stand in any message; its stray bytes print as \xNN.
 void Write(std::FILE* stream, const wxString& text)
 {
-    const std::string bytes = Utf8(text);
+    const std::string bytes = Utf8(RawBytesVisible(text));
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
 

@@ -19,7 +19,8 @@ wxString UsageText()
     text += wxT("  zandrel-cli --help | --version\n\n");
     text += _(
         "FOLDER is the drive folder that holds ul.cfg and the part files.\n"
-        "A NAME or OLD is matched as the games list shows it; NEW is cut to 31 characters.\n"
+        "A NAME or OLD is matched as the games list shows it; NEW is cut to 31 bytes\n"
+        "(UTF-8, never inside a character); an added NAME holds at most 32 bytes.\n"
         "add converts IMAGE into part files and adds the game to ul.cfg (media DVD unless\n"
         "--media CD); Ctrl-C cancels it and removes what it wrote.\n"
         "check looks at every game's parts; export joins a game's parts into OUTPUT.\n"

@@ -4,14 +4,17 @@
 
 #include "CommandLine.h"
 #include "Terminal.h"
+#include "Text.h"
 
 int main(int argc, char** argv)
 {
-    wxInitializer initializer;
+    wxInitializer initializer;  // given no argv: the words are read from the raw argv below
     if (!initializer.IsOk()) {
         ReportError(wxT("cannot initialise wxWidgets"));
         return ExitFailed;
     }
+    // Before any byte becomes text: a path that is not UTF-8 must come out as it went in.
+    KeepFileNameBytes();
     // The commands report every failure themselves, in one line; the library's log would
     // only repeat them in its own words.
     wxLog::EnableLogging(false);

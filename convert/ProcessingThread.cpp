@@ -204,14 +204,14 @@ std::optional<wxString> ProcessingThread::CheckedBootId(IsoImageHandle& image,
 std::optional<std::string> ProcessingThread::CheckedNameBytes()
 {
     // The record's Name holds these very bytes, so that the part names can be found from it.
-    const std::string nameBytes(GameName.utf8_str().data());
+    const std::string nameBytes = NameBytesOf(GameName);
     if (nameBytes.empty())
         return Failed(_("The game name is empty."));
     // The loader reads all 32 bytes of the field; a name that fills it needs no terminator.
     if (nameBytes.size() > MaxNameBytes)
         return Failed(wxString::Format(
             _("The game name \"%s\" is too long: a name may hold at most %d bytes in UTF-8."),
-            GameName, static_cast<int>(MaxNameBytes)));
+            VisibleText(ShortenedText(GameName)), static_cast<int>(MaxNameBytes)));
     return nameBytes;
 }
 

@@ -11,6 +11,8 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "Text.h"
+
 namespace {
 
 const char CanaryText[] = "canary: nothing may read, change, rename or remove this file\n";
@@ -73,6 +75,7 @@ void FuzzInitialize()
 {
     static wxInitializer initializer;
     FuzzCheck(initializer.IsOk(), "wxBase initialises");
+    KeepFileNameBytes();
     wxSetAssertHandler(AbortOnAssert);
     wxLog::EnableLogging(false);  // failed system calls are expected on hostile input
 }

@@ -44,7 +44,7 @@ void DecodeRecord(const wxString& folder, const GameList& list, std::size_t inde
     const std::string name = NameBytes(entry);
     FuzzCheck(name.size() <= NameFieldSize, "a name never runs past its field");
     FuzzCheck(ImageBytes(entry).size() <= ImageFieldSize, "an image id never runs past its field");
-    FuzzCheck(NameText(entry).length() == name.size(), "one character per name byte");
+    FuzzCheck(NameText(entry).length() <= name.size(), "at most one character per name byte");
     (void)MediaText(entry);
     (void)::GameNameCrc(name);
 
@@ -59,8 +59,8 @@ void DecodeRecord(const wxString& folder, const GameList& list, std::size_t inde
     (void)GameSizeText(folder, entry);
 
     const auto match = FindRecordByShownName(&list, NameText(entry));
-    FuzzCheck(match && *match <= index, "a shown name finds its record or an earlier one");
-    FuzzCheck(NameBytes(list.Entries[*match]) == name, "the record found has the same name");
+    FuzzCheck(match.has_value(), "a shown name finds a record");
+    FuzzCheck(NameText(list.Entries[*match]) == NameText(entry), "the record found shows the same name");
 }
 
 } // namespace

@@ -27,7 +27,12 @@ std::string ImageBytes(const GameEntry& entry)
 
 wxString NameText(const GameEntry& entry)
 {
-    return Latin1ToText(NameBytes(entry));
+    return Utf8OrLatin1ToText(NameBytes(entry));
+}
+
+wxString ExactNameText(const GameEntry& entry)
+{
+    return Utf8ToTextKeepingBytes(NameBytes(entry));
 }
 
 wxString ImageText(const GameEntry& entry)

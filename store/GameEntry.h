@@ -31,8 +31,14 @@ constexpr std::size_t ImageFieldSize = sizeof(GameEntry::Image);
 std::string NameBytes(const GameEntry& entry);
 std::string ImageBytes(const GameEntry& entry);
 
-// Text fields as wide text: each byte becomes the character of the same code.
+// The name as it is shown and typed: UTF-8 when its bytes are, else one character per byte.
 wxString NameText(const GameEntry& entry);
+
+// The name as text that stands for exactly its bytes (NameText when they are UTF-8): what finds
+// this very record when another one shows alike. Not for showing.
+wxString ExactNameText(const GameEntry& entry);
+
+// The image id as wide text: each byte becomes the character of the same code.
 wxString ImageText(const GameEntry& entry);
 
 // The boot id of a record: its Image text with every "ul." taken out.

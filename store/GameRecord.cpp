@@ -22,6 +22,16 @@ bool IsForbidden(wxUniChar ch)
 
 } // namespace
 
+std::string NameBytesOf(const wxString& name)
+{
+    return TextToUtf8(name);
+}
+
+std::string RenamedNameBytes(const wxString& newName)
+{
+    return TextToUtf8Within(newName, MaxRenameBytes);
+}
+
 bool BootIdCanNameFile(const wxString& bootId)
 {
     for (wxUniChar ch : bootId)
@@ -43,6 +53,8 @@ BootIdFault BootIdFaultOf(const wxString& bootId)
 
 wxString BootIdProblem(const wxString& bootId)
 {
+    // Each text cuts the boot id before making it visible: a crafted system.cnf may hold one
+    // of any length.
     switch (BootIdFaultOf(bootId)) {
     case BootIdFault::None:
         break;
@@ -50,11 +62,11 @@ wxString BootIdProblem(const wxString& bootId)
         return _("The boot id in system.cnf is empty.");
     case BootIdFault::TooLong:
         return wxString::Format(_("The boot id \"%s\" in system.cnf is longer than %d characters."),
-                                VisibleText(bootId), static_cast<int>(MaxBootIdLength));
+                                VisibleText(ShortenedText(bootId)), static_cast<int>(MaxBootIdLength));
     case BootIdFault::UnnamableCharacter:
         return wxString::Format(
             _("The boot id \"%s\" in system.cnf holds a character a file name cannot hold."),
-            VisibleText(bootId));
+            VisibleText(ShortenedText(bootId)));
     }
     return wxString();
 }

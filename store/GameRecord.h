@@ -20,6 +20,13 @@ constexpr std::uint8_t LoaderMarker = 0x08;
 constexpr std::size_t MaxNameBytes = NameFieldSize;          // an added name may fill the field
 constexpr std::size_t MaxRenameBytes = NameFieldSize - 1;    // a rename keeps a zero byte
 
+// The Name bytes of a name the user gave: UTF-8, a byte that was not UTF-8 kept as it came.
+// The part names' checksum is of these bytes.
+std::string NameBytesOf(const wxString& name);
+
+// NameBytesOf a new name, cut to MaxRenameBytes at a character boundary.
+std::string RenamedNameBytes(const wxString& newName);
+
 // True when the text can stand inside a part file name on the drive: no path separator,
 // no control character, nothing a FAT32 name cannot hold. Empty is allowed.
 bool BootIdCanNameFile(const wxString& bootId);

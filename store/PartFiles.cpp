@@ -75,6 +75,13 @@ std::string PartIndexDigits(unsigned index)
     return HexDigits(index, 2);
 }
 
+bool IsPartIndex(const wxString& tail)
+{
+    return tail.length() >= 2 && std::all_of(tail.begin(), tail.end(), [](wxUniChar c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+           });
+}
+
 std::optional<wxString> RecordPartStem(const GameEntry& entry)
 {
     const wxString bootId = BootIdText(entry);
@@ -137,6 +144,19 @@ const PartFolder::Names& PartFolder::FolderNames()
 }
 
 std::vector<PartFile> PartFolder::GameParts(const GameEntry& entry, int* listError)
+{
+    std::vector<PartFile> parts = GameFiles(entry, listError);
+    const auto stem = RecordPartStem(entry);
+    const std::size_t stemLength = stem ? stem->length() : 0;
+    parts.erase(std::remove_if(parts.begin(), parts.end(),
+                               [stemLength](const PartFile& part) {
+                                   return !IsPartIndex(part.Name.Mid(stemLength));
+                               }),
+                parts.end());
+    return parts;
+}
+
+std::vector<PartFile> PartFolder::GameFiles(const GameEntry& entry, int* listError)
 {
     if (listError)
         *listError = 0;

@@ -35,6 +35,11 @@ wxString ReplacedPartName(const wxString& replacementName);  // the name without
 // Those digits alone, as ASCII, for a name put together from a stem already in file-name bytes.
 std::string PartIndexDigits(unsigned index);
 
+// True when what follows a stem in a file name is a part index: two or more hexadecimal digits
+// (either case: the loader writes them lower-case, FAT32 does not tell). Nothing else after
+// the stem makes a part ("....00.new" is what an interrupted add leaves).
+bool IsPartIndex(const wxString& tail);
+
 // The stem "ul.<crc>.<boot id>." of a record's part files, or nothing when its boot id cannot
 // name a file in the folder.
 std::optional<wxString> RecordPartStem(const GameEntry& entry);
@@ -67,6 +72,10 @@ public:
     // call, and every later game is matched against them, not against a new reading.
     std::vector<PartFile> GameParts(const GameEntry& entry, int* listError = nullptr);
 
+    // Every regular file whose name starts with the record's stem, parts or not: what a check
+    // calls the game's own (its parts, and its strays and leftovers).
+    std::vector<PartFile> GameFiles(const GameEntry& entry, int* listError = nullptr);
+
     // Every regular file whose name starts with `prefix` (file-name bytes, a literal prefix),
     // sorted by name, from the same one reading of the folder.
     std::vector<PartFile> FilesStartingWith(const std::string& prefix, int* listError = nullptr);
@@ -74,7 +83,8 @@ public:
 private:
     struct Names {
         std::vector<std::string> Sorted;  // file-name bytes, byte order
-        int Error = 0;                    // errno of a folder that could not be read
+        int Error;  // errno of a folder that could not be read; no initialiser, so that clang
+                    // sees the struct constructible inside its class (emplace() zeroes it)
     };
     const Names& FolderNames();
     std::optional<std::uint64_t> RegularFileSize(const std::string& name) const;
@@ -83,9 +93,10 @@ private:
     std::optional<Names> Names_;
 };
 
-// Every regular file of the folder whose name starts with the record's stem (a literal prefix,
-// never a wildcard), sorted by name. Empty when the stem is unusable. When `listError` is given
-// it receives the errno of a folder that could not be read, 0 otherwise.
+// Every part file of the record in the folder: a regular file named the record's stem (a
+// literal prefix, never a wildcard) and a part index, sorted by name. Empty when the stem is
+// unusable. When `listError` is given it receives the errno of a folder that could not be
+// read, 0 otherwise.
 std::vector<PartFile> FindGameParts(const wxString& folder, const GameEntry& entry,
                                     int* listError = nullptr);
 

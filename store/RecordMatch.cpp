@@ -2,13 +2,22 @@
 
 #include "Text.h"
 
-std::optional<std::size_t> FindRecordByShownName(const GameList* list, const wxString& name)
+std::optional<std::size_t> FindRecordByShownName(const std::vector<GameEntry>& entries,
+                                                 const wxString& name)
 {
-    const auto bytes = TextToLatin1(name);
-    if (!list || !bytes)
-        return std::nullopt;
-    for (std::size_t i = 0; i < list->Entries.size(); ++i)
-        if (NameBytes(list->Entries[i]) == *bytes)
+    const std::string bytes = TextToUtf8(name);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (NameBytes(entries[i]) == bytes)
+            return i;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (NameText(entries[i]) == name)
             return i;
     return std::nullopt;
+}
+
+std::optional<std::size_t> FindRecordByShownName(const GameList* list, const wxString& name)
+{
+    if (!list)
+        return std::nullopt;
+    return FindRecordByShownName(list->Entries, name);
 }

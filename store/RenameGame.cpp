@@ -82,11 +82,9 @@ Outcome zandrelProcess::RenameGame(wxString oldName, wxString newName, wxString 
         return Outcome::Refusal(wxString::Format(
             _("Cannot rename \"%s\": its boot id cannot name a file in the folder."), oldName));
 
-    // Names this program writes are 7-bit, and no longer than the field holds with its zero
-    // byte: the checksum in the part names must be that of the name stored.
-    std::string newBytes = TextToAscii(newName);
-    if (newBytes.size() > NameFieldSize - 1)
-        newBytes.resize(NameFieldSize - 1);
+    // Stored as an added name is, with room for its zero byte: the checksum in the part names
+    // must be that of the name stored.
+    const std::string newBytes = RenamedNameBytes(newName);
     const wxString newStem = PartStem(::GameNameCrc(newBytes), BootIdText(entry));
 
     int listError = 0;

@@ -4,6 +4,8 @@
 
 #include <wx/translation.h>
 
+#include "Text.h"
+
 wxString SystemReason(int error)
 {
     char buffer[256] = {};
@@ -14,5 +16,5 @@ wxString SystemReason(int error)
 
 wxString FileFailure(const wxString& what, const wxString& path, int error)
 {
-    return wxString::Format(_("%s \"%s\": %s"), what, path, SystemReason(error));
+    return wxString::Format(_("%s \"%s\": %s"), what, VisibleText(path), SystemReason(error));
 }

@@ -7,5 +7,5 @@
 // The system's own reason for an errno value, e.g. "No space left on device".
 wxString SystemReason(int error);
 
-// "<what> "<path>": <reason>" for a failed step, ready for the user.
+// "<what> "<path>": <reason>" for a failed step, ready for the user: the path made visible.
 wxString FileFailure(const wxString& what, const wxString& path, int error);

@@ -20,6 +20,16 @@ std::optional<int> SelectedRow(const wxGrid& grid)
     return rows.Last();
 }
 
+// The name that finds the row's own record byte for byte, so that a row shown like another (a
+// Latin-1 "Café" beside a UTF-8 one) still names its own. The rows are the loaded list's
+// records, in order.
+wxString RowRecordName(const wxGrid& grid, const GameList* list, int row)
+{
+    if (list && row < static_cast<int>(list->Entries.size()))
+        return ExactNameText(list->Entries[static_cast<std::size_t>(row)]);
+    return grid.GetCellValue(row, 0);
+}
+
 // A storage operation that could not do everything it was asked.
 bool Failed(const Outcome& result)
 {
@@ -60,12 +70,12 @@ void zandrelDialog::OnDeleteSelected(wxCommandEvent& event)
     const auto row = SelectedRow(*GamesGrid);
     if (!row)
         return;
-    const wxString name = GamesGrid->GetCellValue(*row, 0);
+    const wxString name = RowRecordName(*GamesGrid, LoadedGames, *row);
     const wxString folder = FolderPathText->GetValue();
     const Outcome result = Process->DeleteGame(name, folder);
     if (Failed(result)) {
         // The drive may now differ from the rows: show the error, then what is really there.
-        wxMessageBox(result.Error, _("Error"), wxICON_ERROR, this);
+        wxMessageBox(RawBytesVisible(result.Error), _("Error"), wxICON_ERROR, this);
         LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder);
         return;
     }
@@ -87,13 +97,15 @@ void zandrelDialog::OnRenameSelected(wxCommandEvent& event)
     const auto row = SelectedRow(*GamesGrid);
     if (!row)
         return;
-    const Outcome result = Process->RenameGame(GamesGrid->GetCellValue(*row, 0), newName, folder);
+    const Outcome result =
+        Process->RenameGame(RowRecordName(*GamesGrid, LoadedGames, *row), newName, folder);
     if (Failed(result)) {
-        wxMessageBox(result.Error, _("Error"), wxICON_ERROR, this);
+        wxMessageBox(RawBytesVisible(result.Error), _("Error"), wxICON_ERROR, this);
         LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder);
         return;
     }
-    // The name as stored: 7-bit, so that the row still names its record for the next command.
+    // The name as stored and shown (cut at a character), so that the row still names its record
+    // for the next command.
     if (const auto current = SelectedRow(*GamesGrid))
-        GamesGrid->SetCellValue(*current, 0, Latin1ToText(TextToAscii(newName)));
+        GamesGrid->SetCellValue(*current, 0, Utf8OrLatin1ToText(RenamedNameBytes(newName)));
 }

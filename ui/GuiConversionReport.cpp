@@ -3,6 +3,8 @@
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
 
+#include "Text.h"
+
 void GuiConversionReport::Status(const wxString& text)
 {
     Dialog_.Pulse(text);
@@ -16,7 +18,7 @@ void GuiConversionReport::Progress(const ConversionProgress& progress)
 void GuiConversionReport::Failure(const wxString& text)
 {
     Dialog_.Hide();
-    wxMessageBox(text, _("Error"), wxICON_ERROR);
+    wxMessageBox(RawBytesVisible(text), _("Error"), wxICON_ERROR);  // a path may hold any byte
 }
 
 bool GuiConversionReport::StopRequested()

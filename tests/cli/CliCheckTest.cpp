@@ -1,6 +1,7 @@
 // check: every record's parts there, cut right, named safely, alone and lying in one run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sys/mount.h>
@@ -171,8 +172,9 @@ TEST(CliCheck, PartsOfNoRecordAreNamedAndFailTheCheck)
 }
 
 // An add over a game already there writes its new parts beside the old ones ("... .new");
-// cut short, it leaves them behind, of a listed game or of none.
-TEST(CliCheck, NewPartsLeftBesideOldOnesAreNamed)
+// cut short, it leaves them behind, of a listed game or of none: no game's parts, named as
+// leftovers, and the game beside them is still sound.
+TEST(CliCheck, NewPartsLeftBesideOldOnesAreNamedAsLeftovers)
 {
     TempDir drive;
     const GameEntry listed = Record("Listed", "SLUS_203.12", 1);
@@ -185,9 +187,15 @@ TEST(CliCheck, NewPartsLeftBesideOldOnesAreNamed)
     std::ofstream(drive.Path() + "/" + besideUnlisted) << "x";
     const CliResult result = RunCli({"check", drive.Path()});
     EXPECT_EQ(result.Status, 1) << result.Out;
-    EXPECT_NE(result.Out.find("stray file \"" + besideListed + "\""), std::string::npos)
-        << result.Out;
-    EXPECT_NE(result.Out.find("  " + besideUnlisted + "\n"), std::string::npos) << result.Out;
+    std::vector<std::string> names = {besideListed, besideUnlisted};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(result.Out, "Listed: sound\nLeftovers of an interrupted add (new parts never put in "
+                          "place):\n  " + names[0] + "\n  " + names[1] + "\n");
+
+    const auto report = nlohmann::json::parse(RunCli({"check", drive.Path(), "--json"}).Out);
+    EXPECT_EQ(report["leftovers"], nlohmann::json(names));
+    EXPECT_EQ(report["unowned_parts"], nlohmann::json::array());
+    EXPECT_EQ(report["games"][0]["sound"], true);
 }
 
 TEST(CliCheck, EmptyDriveIsSound)

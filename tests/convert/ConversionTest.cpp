@@ -222,6 +222,16 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"blanks", "   ", true}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.Label; });
 
+// A name pasted by mistake (a whole text) is named by its start in the refusal.
+TEST_F(Conversion, ALongNameIsCutInTheRefusal)
+{
+    auto run = Convert(SmallImage(), drive.Path(), std::string(3000, 'n'));
+    EXPECT_FALSE(run->Result);
+    EXPECT_EQ(run->Report.FailureText(), "The game name \"" + std::string(64, 'n') +
+                                             "...\" is too long: a name may hold at most 32 "
+                                             "bytes in UTF-8.");
+}
+
 // A drive folder the run cannot open: the path leads nowhere, names a file, or passes through
 // one. Each says what fails, for which path, and leaves nothing behind.
 struct UnusableFolder {

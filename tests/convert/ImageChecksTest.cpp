@@ -223,6 +223,31 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) == IsoTool::Xorriso ? "_xorriso" : "_genisoimage");
     });
 
+// Names that are not UTF-8 (a stick written on another system, a Latin-1 download): the
+// bytes reach the system as they were given.
+TEST_F(ImageChecks, PathWithBytesThatAreNotUtf8Converts)
+{
+    const std::string iso = images.File("Caf\xE9.iso");
+    ASSERT_TRUE(MakeIsoImage(iso, {{"SYSTEM.CNF", SystemCnfText("SLES_501.23")}}));
+    const std::string target = drive.File("Cl\xE9");
+    ASSERT_EQ(::mkdir(target.c_str(), 0755), 0);
+    auto run = Convert(iso, target, "abc");
+    EXPECT_TRUE(run->Result) << run->Report.FailureText();
+    const std::vector<std::string> written{"ul.BA16A184.SLES_501.23.00", "ul.cfg"};
+    EXPECT_EQ(ListNames(target), written);
+    EXPECT_EQ(ReadBytes(target + "/ul.BA16A184.SLES_501.23.00"), ReadBytes(iso));
+}
+
+// A crafted system.cnf may hold a boot id of a whole block: the message shows its start only.
+TEST_F(ImageChecks, LongBootIdIsCutInTheMessage)
+{
+    const std::string iso = images.File("long.iso");
+    ASSERT_TRUE(MakeIsoImage(iso, {{"SYSTEM.CNF", SystemCnfText(std::string(2000, 'B'))}}));
+    auto run = Convert(iso, drive.Path(), "abc");
+    ExpectRefused(*run, "The boot id \"" + std::string(64, 'B') +
+                            "...\" in system.cnf is longer than 12 characters.");
+}
+
 TEST_F(ImageChecks, PathWithNonAsciiCharactersConverts)
 {
     const std::string folder = images.File("Spiele \xC3\x9C" "berall \xE6\xB8\xB8\xE6\x88\x8F");

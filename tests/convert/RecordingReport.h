@@ -13,6 +13,7 @@
 #include "ConversionReport.h"
 #include "GameEntry.h"
 #include "RunConversion.h"
+#include "Text.h"
 
 class RecordingReport : public ConversionReport {
 public:
@@ -67,7 +68,8 @@ private:
 inline ConversionRequest Request(const std::string& iso, const std::string& folder,
                                  const std::string& name, const char* media = "DVD")
 {
-    return {wxString::FromUTF8(iso), wxString::FromUTF8(folder), wxString::FromUTF8(name),
+    // Paths as the file system gives them: bytes, UTF-8 or not.
+    return {TextFromNative(iso), TextFromNative(folder), wxString::FromUTF8(name),
             wxString::FromAscii(media)};
 }
 

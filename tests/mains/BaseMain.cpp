@@ -3,6 +3,7 @@
 
 #include <wx/init.h>
 
+#include "Text.h"
 #include "WxTestGuards.h"
 
 int main(int argc, char** argv)
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     wxInitializer initializer;
     if (!initializer.IsOk())
         return 2;
+    KeepFileNameBytes();  // as zandrel-cli does: paths that are not UTF-8 keep their bytes
     InstallWxTestGuards();
     return RUN_ALL_TESTS();
 }

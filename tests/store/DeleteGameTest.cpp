@@ -44,12 +44,18 @@ TEST_F(DeleteGameTest, MiddleOfThreeLeavesTheOtherTwoByteForByte)
     EXPECT_EQ(ListNames(dir.Path()).size(), 2u + 2u + 1u);  // lists, First's and Third's parts
 }
 
-TEST_F(DeleteGameTest, StraysWithTheGamesPrefixGoTooOthersStay)
+// Every part file of the game goes, whatever its index; a file with the game's stem that is
+// no part (a leftover of an interrupted add, a copy) is not the game's and stays.
+TEST_F(DeleteGameTest, PartsWithTheGamesStemGoOtherFilesStay)
 {
     WriteList(dir.Path(), {First, Middle});
     const std::string stem = PartNameOf("Middle", "SLUS_200.01", 0).substr(0, 24);
-    for (const char* tail : {"00", "01", "07", "0A", "0a", "10", "bak", "00.old", ""})
+    for (const char* tail : {"00", "01", "07", "0A", "0a", "10"})
         WriteBytes(dir.File(stem + tail), "stray");
+    const std::vector<std::string> notParts = {stem + "bak", stem + "00.old", stem,
+                                               stem + "00.new", stem + "0"};
+    for (const std::string& name : notParts)
+        WriteBytes(dir.File(name), "not a part");
     WriteParts(dir.Path(), "First", "SLES_501.23", 2);
     WriteBytes(dir.File(PartNameOf("Middle", "SLUS_200.012", 0)), "other boot id");
     WriteBytes(dir.File("ul.CFG"), "unrelated");
@@ -61,6 +67,7 @@ TEST_F(DeleteGameTest, StraysWithTheGamesPrefixGoTooOthersStay)
                                      PartNameOf("First", "SLES_501.23", 0),
                                      PartNameOf("First", "SLES_501.23", 1),
                                      PartNameOf("Middle", "SLUS_200.012", 0)};
+    kept.insert(kept.end(), notParts.begin(), notParts.end());
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(ListNames(dir.Path()), kept);
 }

@@ -84,17 +84,22 @@ TEST(GameSizeText, PartThatIsALinkOrFolderIsMissing)
     EXPECT_EQ(GameSizeText(Folder(dir), MakeEntry("abc", "ul.C", 1)), wxT("Corrupted"));
 }
 
-TEST(FindGameParts, MatchesTheLiteralStemOnly)
+TEST(FindGameParts, MatchesTheLiteralStemAndAnIndexOnly)
 {
     TempDir dir;
     const std::vector<std::string> mine = {PartNameOf("abc", "SLUS_209.46", 0),
                                            PartNameOf("abc", "SLUS_209.46", 10),
-                                           "ul.BA16A184.SLUS_209.46.", "ul.BA16A184.SLUS_209.46.00.bak"};
+                                           "ul.BA16A184.SLUS_209.46.0a"};          // the loader's case
     const std::vector<std::string> others = {PartNameOf("abc", "SLUS_209.4", 0),     // shorter boot id
                                              PartNameOf("abc", "SLUS_209.467", 0),   // longer boot id
                                              PartNameOf("abd", "SLUS_209.46", 0),    // other name
                                              "ul.ba16a184.SLUS_209.46.00",         // other case
-                                             "xul.BA16A184.SLUS_209.46.00"};
+                                             "xul.BA16A184.SLUS_209.46.00",
+                                             "ul.BA16A184.SLUS_209.46.",           // no index
+                                             "ul.BA16A184.SLUS_209.46.0",          // one digit
+                                             "ul.BA16A184.SLUS_209.46.0G",         // not hexadecimal
+                                             "ul.BA16A184.SLUS_209.46.00.bak",     // a copy
+                                             "ul.BA16A184.SLUS_209.46.00.new"};    // an add's leftover
     for (const auto& name : mine)
         WriteBytes(dir.File(name), "m");
     for (const auto& name : others)

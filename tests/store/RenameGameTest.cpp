@@ -58,7 +58,7 @@ TEST_F(RenameGameTest, RenamesPartsAndRecordKeepingEverythingElse)
     EXPECT_TRUE(PathExists(dir.File(PartNameOf("Beta", "SCES_500.01", 0))));
 }
 
-// What each old part name becomes: the new stem plus the text after its last dot.
+// What each old part name becomes: the new stem plus its index, as it was written.
 struct TailCase {
     std::string oldTail;
     std::string newTail;
@@ -71,7 +71,7 @@ void PrintTo(const TailCase& c, std::ostream* os)
 
 class RenameGameTail : public RenameGameTest, public ::testing::WithParamInterface<TailCase> {};
 
-TEST_P(RenameGameTail, KeepsTheTextAfterTheLastDot)
+TEST_P(RenameGameTail, KeepsTheIndex)
 {
     WriteList(dir.Path(), {Alpha});
     const std::string oldStem = PartNameOf("Alpha", Boot, 0).substr(0, 24);
@@ -87,8 +87,31 @@ TEST_P(RenameGameTail, KeepsTheTextAfterTheLastDot)
 
 INSTANTIATE_TEST_SUITE_P(Tails, RenameGameTail,
                          ::testing::Values(TailCase{"00", "00"}, TailCase{"0A", "0A"},
-                                           TailCase{"0a", "0a"}, TailCase{"10", "10"},
-                                           TailCase{"00.bak", "bak"}, TailCase{"", ""}));
+                                           TailCase{"0a", "0a"}, TailCase{"10", "10"}));
+
+// A file with the game's stem that is no part file stays as it is; the parts still move.
+class RenameGameNotAPart : public RenameGameTest,
+                           public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RenameGameNotAPart, StaysAsItWas)
+{
+    WriteList(dir.Path(), {Alpha});
+    WriteParts(dir.Path(), "Alpha", Boot, 2, 1000, 'a');
+    const std::string other = PartStemOf("Alpha", Boot) + GetParam();
+    WriteBytes(dir.File(other), "other");
+    Load();
+
+    const Outcome result = Rename(wxT("Alpha"), wxT("Omega"));
+
+    EXPECT_TRUE(result.Ok()) << result.Error;
+    EXPECT_EQ(ReadBytes(dir.File(other)), "other");
+    EXPECT_EQ(ReadBytes(Part("Omega", 0)), std::string(1000, 'a'));
+    EXPECT_EQ(ReadBytes(Part("Omega", 1)), std::string(1000, 'a'));
+    EXPECT_EQ(ListNames(dir.Path()).size(), 2u + 2u + 1u) << "lists, the two parts, the other";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, RenameGameNotAPart,
+                         ::testing::Values("00.bak", "", "0", "00.old", "01.new"));
 
 TEST_F(RenameGameTest, SameNameRenamesOntoItselfAndRewritesTheList)
 {
@@ -135,7 +158,7 @@ void PrintTo(const NameCase& c, std::ostream* os)
 
 class RenameGameName : public RenameGameTest, public ::testing::WithParamInterface<NameCase> {};
 
-TEST_P(RenameGameName, StoresSevenBitNamesOfAtMost31Bytes)
+TEST_P(RenameGameName, StoresUtf8NamesOfAtMost31BytesCutAtACharacter)
 {
     WriteList(dir.Path(), {Alpha});
     WriteParts(dir.Path(), "Alpha", Boot, 1);
@@ -157,7 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameCase{"Gran Turismo 4", "Gran Turismo 4"},
                       NameCase{std::string(31, 'x'), std::string(31, 'x')},
                       NameCase{std::string(40, 'y'), std::string(31, 'y')},
-                      NameCase{"Caf\xC3\xA9 \xE2\x82\xAC", "Caf_ _"},
+                      NameCase{"Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xC3\xA9 \xE2\x82\xAC"},
+                      NameCase{"Pok\xC3\xA9mon", "Pok\xC3\xA9mon"},
+                      // 32 bytes: the two-byte character that would end at byte 32 goes whole.
+                      NameCase{std::string(30, 'x') + "\xC3\xA9", std::string(30, 'x')},
+                      NameCase{std::string(29, 'x') + "\xE2\x82\xAC", std::string(29, 'x')},
+                      NameCase{std::string(28, 'x') + "\xE2\x82\xAC", std::string(28, 'x') + "\xE2\x82\xAC"},
+                      NameCase{std::string(27, 'x') + "\xF0\x9F\x8E\xAE!", std::string(27, 'x') + "\xF0\x9F\x8E\xAE"},
                       NameCase{"   ", "   "}));
 
 TEST_F(RenameGameTest, NameWithBytesAbove0x7FIsFoundAndRenamed)
@@ -194,18 +223,35 @@ TEST_F(RenameGameTest, OntoAnotherGamesPartIsRefusedWithNothingChanged)
     EXPECT_EQ(RecordBytes(process.CurrentList->Entries), RecordBytes({Alpha, sameBoot}));
 }
 
-TEST_F(RenameGameTest, TwoPartsOntoOneNewNameIsRefused)
+// An interrupted re-add leaves "<part name>.new" beside parts: a rename moves the parts only,
+// each keeping its index, and the leftovers stay as they were (no "already exists").
+class RenameGameLeftovers : public RenameGameTest,
+                            public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(RenameGameLeftovers, OnlyTheRealPartsMove)
 {
-    WriteList(dir.Path(), {Alpha});
-    const std::string stem = PartNameOf("Alpha", Boot, 0).substr(0, 24);
-    WriteBytes(dir.File(stem + "bak"), "one");
-    WriteBytes(dir.File(stem + "00.bak"), "two");
+    WriteList(dir.Path(), {MakeEntry("Alpha", "ul." + Boot, 3, MediaDVD, 0x10)});
+    WriteParts(dir.Path(), "Alpha", Boot, 3, 1000, 'a');
+    std::vector<std::string> leftovers;
+    for (unsigned i = 0; i < GetParam(); ++i) {
+        leftovers.push_back(PartNameOf("Alpha", Boot, 1 + i) + ".new");
+        WriteBytes(dir.File(leftovers.back()), "leftover " + std::to_string(i));
+    }
     Load();
 
-    EXPECT_EQ(Rename(wxT("Alpha"), wxT("Omega")).Result, Outcome::Kind::Refused);
-    EXPECT_EQ(ReadBytes(dir.File(stem + "bak")), "one");
-    EXPECT_EQ(ReadBytes(dir.File(stem + "00.bak")), "two");
+    const Outcome result = Rename(wxT("Alpha"), wxT("Omega"));
+
+    EXPECT_TRUE(result.Ok()) << result.Error;
+    for (unsigned i = 0; i < 3; ++i) {
+        EXPECT_FALSE(PathExists(Part("Alpha", i)));
+        EXPECT_EQ(ReadBytes(Part("Omega", i)), std::string(1000, 'a')) << "part " << i;
+    }
+    for (unsigned i = 0; i < GetParam(); ++i)
+        EXPECT_EQ(ReadBytes(dir.File(leftovers[i])), "leftover " + std::to_string(i));
+    EXPECT_EQ(ListNames(dir.Path()).size(), 2u + 3u + GetParam()) << "nothing else was made";
 }
+
+INSTANTIATE_TEST_SUITE_P(OneAndTwo, RenameGameLeftovers, ::testing::Values(1u, 2u));
 
 TEST_F(RenameGameTest, NoMatchChangesNothing)
 {

@@ -1,4 +1,6 @@
 // The games grid under a real X server: choosing a folder, the right-click menu, delete, rename.
+#include <sys/stat.h>
+
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -6,6 +8,7 @@
 #include "GameFiles.h"
 #include "UiTestSupport.h"
 #include "PrintableBytes.h"
+#include "Text.h"
 #include "Tmpfs.h"
 
 namespace {
@@ -100,6 +103,71 @@ TEST_F(GridCommandsTest, ChoosingAFolderShowsEveryRecord)
     EXPECT_EQ(Row(4), (std::vector<std::string>{"Evil", "DVD", "Corrupted"}));
 }
 
+// A name shows as UTF-8 when its bytes are (what zandrel writes), one character per byte when
+// another tool wrote it otherwise; both rows name their records.
+TEST_F(GridCommandsTest, NamesShowAsUtf8OrOneCharacterPerByte)
+{
+    const GameEntry utf8 = EntryOf("Caf\xC3\xA9", "ul.SLUS_300.01", 1, MediaDVD);
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({utf8, Accented}));
+    WriteParts(drive.Path(), "Caf\xC3\xA9", "SLUS_300.01", 1, 1024);
+    WriteParts(drive.Path(), "Caf\xE9", "SLUS_300.00", 1, 1024);
+
+    Choose(drive.Path());
+
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"Caf\xC3\xA9", "DVD", "1.00 KB"}));
+    EXPECT_EQ(Row(1), (std::vector<std::string>{"Caf\xC3\xA9", "CD", "1.00 KB"}));
+    Select(0);
+    Command(zandrelDialog::ID_MENU_DELETE);
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({Accented}));
+}
+
+// Two rows that show alike each name their own record: the command on the second row changes
+// the Latin-1 record, not the UTF-8 one before it.
+TEST_F(GridCommandsTest, RowsThatShowAlikeEachNameTheirOwnRecord)
+{
+    const GameEntry utf8 = EntryOf("Caf\xC3\xA9", "ul.SLUS_300.00", 1, MediaDVD);
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({utf8, Accented}));
+    WriteParts(drive.Path(), "Caf\xC3\xA9", "SLUS_300.00", 1, 1024);
+    WriteParts(drive.Path(), "Caf\xE9", "SLUS_300.00", 1, 1024);
+    Choose(drive.Path());
+
+    Select(1);
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_RENAME),
+                  wxExpectModal<wxTextEntryDialog>(wxT("Tea")));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Caf\xC3\xA9", "Tea"}));
+    EXPECT_TRUE(PathExists(drive.File(PartNameOf("Tea", "SLUS_300.00", 0))));
+    EXPECT_TRUE(PathExists(drive.File(PartNameOf("Caf\xC3\xA9", "SLUS_300.00", 0))));
+
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({utf8, Accented}));
+    WriteParts(drive.Path(), "Caf\xE9", "SLUS_300.00", 1, 1024);
+    Choose(drive.Path());
+    Select(1);
+    Command(zandrelDialog::ID_MENU_DELETE);
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")).substr(0, 64), RecordBytes({utf8}));
+    EXPECT_FALSE(PathExists(drive.File(PartNameOf("Caf\xE9", "SLUS_300.00", 0))));
+    EXPECT_TRUE(PathExists(drive.File(PartNameOf("Caf\xC3\xA9", "SLUS_300.00", 0))));
+}
+
+// The folder dialog gives a path that is not UTF-8 as its bytes (wx's GTK start-up keeps them);
+// the grid lists that folder and the commands change it.
+TEST_F(GridCommandsTest, AFolderNamedInLatin1IsListedAndChanged)
+{
+    const std::string folder = drive.File("Cl\xE9");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    WriteDrive(folder);
+    wxCommandEvent click(wxEVT_BUTTON, zandrelDialog::ID_BUTTON2);
+    wxTEST_DIALOG(dialog->OnBrowseFolderClick(click),
+                  wxExpectModal<wxDirDialog>(TextFromNative(folder)));
+    ASSERT_EQ(dialog->GamesGrid->GetNumberRows(), 5);
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"Alpha", "DVD", "2.00 KB"}));
+
+    Select(0);
+    Command(zandrelDialog::ID_MENU_DELETE);
+
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Broken", "Eleven", "Caf\xC3\xA9", "Evil"}));
+    EXPECT_FALSE(PathExists(folder + "/" + PartNameOf("Alpha", "SLUS_209.46", 0)));
+}
+
 TEST_F(GridCommandsTest, CancellingEmptiesTheGridAndKeepsTheFolderText)
 {
     WriteDrive(drive.Path());
@@ -187,7 +255,8 @@ TEST_F(GridCommandsTest, RenameChangesTheCellAndTheDrive)
     EXPECT_EQ(ReadBytes(drive.File("ul.cfg")).substr(0, 6), std::string("Omega\0", 6));
 }
 
-// What the cell shows for what the user typed: cut to 31 characters, 7-bit as stored.
+// What the cell shows for what the user typed: cut to 31 characters, then to 31 bytes at a
+// character, UTF-8 as stored.
 struct TypedCase {
     std::string typed;
     std::string shown;
@@ -219,7 +288,9 @@ TEST_P(RenameTyped, CellShowsTheNameAsStored)
 
 INSTANTIATE_TEST_SUITE_P(Typed, RenameTyped,
                          ::testing::Values(TypedCase{std::string(40, 'n'), std::string(31, 'n')},
-                                           TypedCase{"Caf\xC3\xA9 au lait", "Caf_ au lait"},
+                                           TypedCase{"Caf\xC3\xA9 au lait", "Caf\xC3\xA9 au lait"},
+                                           TypedCase{"Pok\xC3\xA9mon", "Pok\xC3\xA9mon"},
+                                           TypedCase{std::string(30, 'n') + "\xC3\xA9", std::string(30, 'n')},
                                            TypedCase{"   ", "   "}));
 
 TEST_F(GridCommandsTest, RenameCancelledChangesNothing)
@@ -274,6 +345,30 @@ TEST_F(GridCommandsTest, RenameOntoAnotherGamesPartShowsOneErrorAndChangesNothin
         << box.Message;
     EXPECT_EQ(ListNames(drive.Path()), before);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta"}));
+}
+
+// A message names a path that is not UTF-8 with the byte escaped, never as a box.
+TEST_F(GridCommandsTest, AnErrorNamesAFolderNamedInLatin1WithItsByteEscaped)
+{
+    const std::string folder = drive.File("Cl\xE9");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const GameEntry sameBoot = EntryOf("Beta", "ul.SLUS_209.46", 1, MediaCD);
+    WriteBytes(folder + "/ul.cfg", RecordBytes({Alpha, sameBoot}));
+    WriteParts(folder, "Alpha", "SLUS_209.46", 2);
+    WriteParts(folder, "Beta", "SLUS_209.46", 1);
+    wxCommandEvent click(wxEVT_BUTTON, zandrelDialog::ID_BUTTON2);
+    wxTEST_DIALOG(dialog->OnBrowseFolderClick(click),
+                  wxExpectModal<wxDirDialog>(TextFromNative(folder)));
+    Select(0);
+
+    ShownMessage box;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_RENAME),
+                  wxExpectModal<wxTextEntryDialog>(wxT("Beta")), MessageBoxCapture(box));
+
+    EXPECT_EQ(box.Count, 1);
+    EXPECT_NE(box.Message.Find(wxString::FromUTF8(drive.File("Cl\\xE9/"))), wxNOT_FOUND)
+        << box.Message;
+    EXPECT_EQ(box.Message.Find(wxUniChar(0x1000E9)), wxNOT_FOUND) << "no stray-byte character";
 }
 
 TEST_F(GridCommandsTest, DeleteOnAReadOnlyDriveShowsTheErrorAndTheTruth)
