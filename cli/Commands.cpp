@@ -67,8 +67,7 @@ std::optional<DriveFolder> HoldFolder(const wxString& folder)
     DriveFolder drive(folder);
     if (drive.IsOpen())
         return drive;
-    ReportError(wxString::Format(_("cannot use the folder %s: %s"), Quoted(folder),
-                                 SystemReason(drive.OpenError())));
+    ReportError(FolderFailure(folder, drive.OpenError()));
     return std::nullopt;
 }
 

@@ -11,14 +11,21 @@
 #include "Terminal.h"
 #include "Text.h"
 
+wxString FolderFailure(const wxString& folder, int error)
+{
+    return wxString::Format(_("cannot use the folder %s: %s"), Quoted(folder), SystemReason(error));
+}
+
 wxString FolderProblem(const wxString& folder)
 {
     struct stat info {};
     if (folder.empty())
         return _("the folder name is empty");
-    if (::stat(folder.fn_str(), &info) != 0)
-        return wxString::Format(_("cannot use the folder %s: %s"), Quoted(folder),
-                                SystemReason(errno));
+    const auto native = NativePath(folder);
+    if (!native)
+        return FolderFailure(folder, EILSEQ);
+    if (::stat(native->c_str(), &info) != 0)
+        return FolderFailure(folder, errno);
     if (!S_ISDIR(info.st_mode))
         return wxString::Format(_("%s is not a folder"), Quoted(folder));
     return wxString();

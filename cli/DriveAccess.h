@@ -6,6 +6,9 @@
 #include "GameList.h"
 #include "zandrelProcess.h"
 
+// The one line for a folder that could not be used: its name and the errno's reason.
+wxString FolderFailure(const wxString& folder, int error);
+
 // Why `folder` cannot be used (missing, not a folder); empty when it can.
 wxString FolderProblem(const wxString& folder);
 
