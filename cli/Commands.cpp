@@ -27,22 +27,39 @@ wxString JsonText(const nlohmann::json& value)
     return wxString::FromUTF8(value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-// ExitSuccess when `result` is Done; otherwise reports why and returns ExitFailed.
+// ExitSuccess when `result` is Done (after its warning, if any); otherwise reports why and
+// returns ExitFailed, or the signal's status when a stop ended the wait for the drive.
 int StoreExit(const Outcome& result, const wxString& typedName, const wxString& folder)
 {
     switch (result.Result) {
     case Outcome::Kind::Done:
+        if (!result.Warning.empty())
+            ReportError(_("warning: ") + result.Warning);
         return ExitSuccess;
     case Outcome::Kind::NotFound:
         ReportError(NoGameText(typedName, folder));
         return ExitFailed;
     case Outcome::Kind::Stopped:
+        ReportError(_("cancelled while waiting for the drive; nothing was changed"));
+        return ExitForSignal(StopSignalNumber() != 0 ? StopSignalNumber() : 2);
     case Outcome::Kind::Refused:
     case Outcome::Kind::Failed:
         break;
     }
     ReportError(result.Error.empty() ? wxString(_("the operation failed")) : result.Error);
     return ExitFailed;
+}
+
+// A change of the list waits for another zandrel's change of the same drive, and says so once
+// the wait lasts. Ctrl-C ends the wait; once the change has begun, it only asks to stop, which
+// the change does not heed: it ends whole, and its temporary file goes with it.
+void WaitForTheDrive(zandrelProcess& process)
+{
+    InstallStopSignals();
+    process.LockWait.Stop = &StopRequest();
+    process.LockWait.Waiting = [] {
+        PrintErr(_("Waiting for another zandrel on this drive ...") + wxT("\n"));
+    };
 }
 
 // The drive a command works on: the folder its first parameter names, and the process that
@@ -166,6 +183,7 @@ int RunDelete(const wxCmdLineParser& arguments)
     if (!entry)
         return ExitFailed;
     const wxString storeName = StoreName(*entry);
+    WaitForTheDrive(drive.Process);
     const int status =
         StoreExit(drive.Process.DeleteGame(storeName, drive.Folder), name, drive.Folder);
     if (status == ExitSuccess)
@@ -197,6 +215,7 @@ int RunRename(const wxCmdLineParser& arguments)
             Quoted(storeName)));
         return ExitFailed;
     }
+    WaitForTheDrive(drive.Process);
     const int status = StoreExit(drive.Process.RenameGame(storeName, newName, drive.Folder),
                                  oldName, drive.Folder);
     if (status == ExitSuccess)

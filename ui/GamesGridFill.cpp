@@ -9,19 +9,24 @@ void ClearGamesGrid(wxGrid& grid)
         grid.DeleteRows(0, grid.GetNumberRows(), true);
 }
 
-GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& folder)
+void ShowGamesList(wxGrid& grid, const GameList& list, const wxString& folder)
 {
     ClearGamesGrid(grid);
-    GameList* list = process.LoadGameList(folder);
-    if (!list->Valid)
-        return list;
+    if (!list.Valid)
+        return;
     const PartFolder parts(folder);
-    for (const GameEntry& entry : list->Entries) {
+    for (const GameEntry& entry : list.Entries) {
         grid.AppendRows(1, true);
         const int row = grid.GetNumberRows() - 1;
         grid.SetCellValue(row, 0, NameText(entry));
         grid.SetCellValue(row, 1, MediaText(entry));
         grid.SetCellValue(row, 2, parts.GameSizeText(entry));
     }
+}
+
+GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& folder)
+{
+    GameList* list = process.LoadGameList(folder);
+    ShowGamesList(grid, *list, folder);
     return list;
 }
