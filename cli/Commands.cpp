@@ -271,6 +271,22 @@ void PrintUnowned(const std::vector<wxString>& unowned, bool noGames)
         PrintOutLine(wxT("  ") + VisibleText(name));
 }
 
+void PrintTemporary(const std::vector<wxString>& leftovers)
+{
+    if (!leftovers.empty())
+        PrintOutLine(_("Temporary files of an interrupted change of the list (partial lists):"));
+    for (const wxString& name : leftovers)
+        PrintOutLine(wxT("  ") + VisibleText(name));
+}
+
+nlohmann::json NamesJson(const std::vector<wxString>& names)
+{
+    nlohmann::json list = nlohmann::json::array();
+    for (const wxString& name : names)
+        list.push_back(Utf8(name));
+    return list;
+}
+
 int RunCheck(const wxCmdLineParser& arguments)
 {
     CommandDrive drive(arguments);
@@ -295,15 +311,16 @@ int RunCheck(const wxCmdLineParser& arguments)
             PrintCheck(game);
     }
     const std::vector<wxString> unowned = UnownedPartFiles(parts, list->Entries);
+    const std::vector<wxString> temporary = LeftoverTemporaryFiles(parts);
     if (json) {
-        nlohmann::json names = nlohmann::json::array();
-        for (const wxString& name : unowned)
-            names.push_back(Utf8(name));
-        PrintOutLine(JsonText({{"games", games}, {"unowned_parts", names}}));
+        PrintOutLine(JsonText({{"games", games},
+                               {"unowned_parts", NamesJson(unowned)},
+                               {"temporary_files", NamesJson(temporary)}}));
     } else {
         PrintUnowned(unowned, list->Entries.empty());
+        PrintTemporary(temporary);
     }
-    return allSound && unowned.empty() ? ExitSuccess : ExitFailed;
+    return allSound && unowned.empty() && temporary.empty() ? ExitSuccess : ExitFailed;
 }
 
 // export FOLDER NAME OUTPUT: the game's parts joined into one image file.

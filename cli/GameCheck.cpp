@@ -8,6 +8,7 @@
 
 #include "DriveFolder.h"
 #include "GameRecord.h"
+#include "ListFile.h"
 #include "PartFiles.h"
 #include "Terminal.h"
 
@@ -108,6 +109,17 @@ std::vector<wxString> UnownedPartFiles(PartFolder& parts, const std::vector<Game
         if (LooksLikePartFile(ReplacedPartName(file.Name)) && owned.count(file.Name) == 0)
             unowned.push_back(file.Name);
     return unowned;
+}
+
+std::vector<wxString> LeftoverTemporaryFiles(PartFolder& parts)
+{
+    std::vector<wxString> leftovers;
+    for (const PartFile& file : parts.FilesStartingWith("zandrel-")) {
+        const auto native = NativePath(file.Name);
+        if (native && IsTemporaryFileName(*native))
+            leftovers.push_back(file.Name);
+    }
+    return leftovers;
 }
 
 std::set<wxString> ExpectedPartNames(const std::vector<GameEntry>& entries)

@@ -49,3 +49,7 @@ GameCheck CheckGame(const DriveFolder& drive, PartFolder& parts, const GameEntry
 // is no record's: what an interrupted conversion, or a record removed by hand, leaves behind.
 // (A file with a record's prefix beyond its parts is that game's stray.) Sorted.
 std::vector<wxString> UnownedPartFiles(PartFolder& parts, const std::vector<GameEntry>& entries);
+
+// The temporary files a rewrite of the list cut short (a crash, SIGKILL) left in the folder:
+// partial lists, of use to nobody. Sorted.
+std::vector<wxString> LeftoverTemporaryFiles(PartFolder& parts);

@@ -29,6 +29,8 @@ public:
     bool Running();
     void Signal(int signalNumber);
     CliResult Wait();
+    // What it has written to stderr so far.
+    std::string ErrSoFar() const;
 
 private:
     std::string OutDir_;
