@@ -30,7 +30,9 @@ public:
     PartFolder& Parts() { return Parts_; }
     const DriveFolder& Folder() const { return Parts_.Folder(); }
 
-    // Rewrites ul.cfg (org.ul.cfg the former one) to hold `entries`.
+    // Rewrites ul.cfg (org.ul.cfg the former one) to hold `entries`. Done (perhaps with a
+    // warning) when ul.cfg holds them afterwards, whatever failed on the way; a failure
+    // leaves ul.cfg as it was.
     Outcome Write(const std::vector<GameEntry>& entries) const;
 
 private:
