@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include <cerrno>
 #include <optional>
 #include <set>
 
@@ -9,6 +10,7 @@
 
 #include "DriveAccess.h"
 #include "DriveFolder.h"
+#include "FolderLock.h"
 #include "GameCheck.h"
 #include "GameExport.h"
 #include "GameLookup.h"
@@ -53,13 +55,20 @@ int StoreExit(const Outcome& result, const wxString& typedName, const wxString& 
 // A change of the list waits for another zandrel's change of the same drive, and says so once
 // the wait lasts. Ctrl-C ends the wait; once the change has begun, it only asks to stop, which
 // the change does not heed: it ends whole, and its temporary file goes with it.
-void WaitForTheDrive(zandrelProcess& process)
+FolderLockWait TerminalLockWait()
 {
     InstallStopSignals();
-    process.LockWait.Stop = &StopRequest();
-    process.LockWait.Waiting = [] {
+    FolderLockWait wait;
+    wait.Stop = &StopRequest();
+    wait.Waiting = [] {
         PrintErr(_("Waiting for another zandrel on this drive ...") + wxT("\n"));
     };
+    return wait;
+}
+
+void WaitForTheDrive(zandrelProcess& process)
+{
+    process.LockWait = TerminalLockWait();
 }
 
 // The drive a command works on: the folder its first parameter names, and the process that
@@ -287,6 +296,21 @@ nlohmann::json NamesJson(const std::vector<wxString>& names)
     return list;
 }
 
+// The temporary lists a change cut short left, looked for while no change is under way (the
+// drive's lock held for the look); nothing after Ctrl-C ended the wait for it.
+std::optional<std::vector<wxString>> TemporaryLeftovers(const DriveFolder& folder)
+{
+    const FolderLockWait wait = TerminalLockWait();
+    int error = 0;
+    const FolderLock lock = FolderLock::Take(folder, wait.Stop, wait.Waiting, error);
+    if (error == ECANCELED) {
+        ReportError(_("cancelled while waiting for the drive"));
+        return std::nullopt;
+    }
+    // A drive that cannot be locked is looked at all the same: the check changes nothing.
+    return LeftoverTemporaryFiles(folder);
+}
+
 int RunCheck(const wxCmdLineParser& arguments)
 {
     CommandDrive drive(arguments);
@@ -311,16 +335,18 @@ int RunCheck(const wxCmdLineParser& arguments)
             PrintCheck(game);
     }
     const std::vector<wxString> unowned = UnownedPartFiles(parts, list->Entries);
-    const std::vector<wxString> temporary = LeftoverTemporaryFiles(parts);
+    const std::optional<std::vector<wxString>> temporary = TemporaryLeftovers(*folder);
+    if (!temporary)
+        return ExitForSignal(StopSignalNumber() != 0 ? StopSignalNumber() : 2);
     if (json) {
         PrintOutLine(JsonText({{"games", games},
                                {"unowned_parts", NamesJson(unowned)},
-                               {"temporary_files", NamesJson(temporary)}}));
+                               {"temporary_files", NamesJson(*temporary)}}));
     } else {
         PrintUnowned(unowned, list->Entries.empty());
-        PrintTemporary(temporary);
+        PrintTemporary(*temporary);
     }
-    return allSound && unowned.empty() && temporary.empty() ? ExitSuccess : ExitFailed;
+    return allSound && unowned.empty() && temporary->empty() ? ExitSuccess : ExitFailed;
 }
 
 // export FOLDER NAME OUTPUT: the game's parts joined into one image file.

@@ -111,13 +111,17 @@ std::vector<wxString> UnownedPartFiles(PartFolder& parts, const std::vector<Game
     return unowned;
 }
 
-std::vector<wxString> LeftoverTemporaryFiles(PartFolder& parts)
+std::vector<wxString> LeftoverTemporaryFiles(const DriveFolder& folder)
 {
+    std::vector<std::string> names;
+    (void)folder.ReadNames(names);  // a folder that cannot be read has failed the check already
+    std::sort(names.begin(), names.end());
     std::vector<wxString> leftovers;
-    for (const PartFile& file : parts.FilesStartingWith("zandrel-")) {
-        const auto native = NativePath(file.Name);
-        if (native && IsTemporaryFileName(*native))
-            leftovers.push_back(file.Name);
+    for (const std::string& name : names) {
+        struct stat status {};
+        if (IsTemporaryFileName(name) && folder.Stat(name, status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode))
+            leftovers.push_back(TextFromNative(name));
     }
     return leftovers;
 }

@@ -51,5 +51,6 @@ GameCheck CheckGame(const DriveFolder& drive, PartFolder& parts, const GameEntry
 std::vector<wxString> UnownedPartFiles(PartFolder& parts, const std::vector<GameEntry>& entries);
 
 // The temporary files a rewrite of the list cut short (a crash, SIGKILL) left in the folder:
-// partial lists, of use to nobody. Sorted.
-std::vector<wxString> LeftoverTemporaryFiles(PartFolder& parts);
+// partial lists, of use to nobody. Every rewrite holds the drive's lock, so the caller holds it
+// too, and the folder is read afresh: a change under way is not taken for a leftover. Sorted.
+std::vector<wxString> LeftoverTemporaryFiles(const DriveFolder& folder);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -128,5 +129,30 @@ INSTANTIATE_TEST_SUITE_P(Changes, WaitingWriter,
                          ::testing::Values(WaitCase{"Delete", {"delete", "Game"}},
                                            WaitCase{"Rename", {"rename", "Game", "Renamed"}}),
                          [](const auto& info) { return std::string(info.param.Label); });
+
+// A temporary list is a leftover only when no change is under way: check looks for them once
+// the change that holds the drive has ended.
+TEST(CliWriters, CheckTakesNoTemporaryListOfAChangeUnderWayForALeftover)
+{
+    TempDir drive;
+    const GameEntry game = Record("Game", "SLUS_200.00", 1);
+    WriteListFile(drive.Path(), {game});
+    WriteSmallGame(drive.Path(), game, 100);
+    const DriveFolder folder(wxString::FromUTF8(drive.Path()));
+    int error = 0;
+    FolderLock lock = FolderLock::TryTake(folder, error);
+    ASSERT_TRUE(lock.Held()) << error;
+    const std::string underWay = drive.File("zandrel-" + std::to_string(::getpid()) + "-1.tmp");
+    WriteBytes(underWay, RecordBytes({game}));
+
+    CliChild check({"check", drive.Path()});
+    ASSERT_TRUE(SaysItWaits(check)) << check.ErrSoFar();
+    std::rename(underWay.c_str(), drive.File("ul.cfg").c_str());  // the change ends
+    lock.Release();
+    const CliResult result = check.Wait();
+
+    EXPECT_EQ(result.Status, 0) << result.Out << result.Err;
+    EXPECT_EQ(result.Out, "Game: sound\n");
+}
 
 } // namespace
