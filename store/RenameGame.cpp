@@ -10,16 +10,12 @@
 #include "GameRecord.h"
 #include "ListChange.h"
 #include "PartFiles.h"
+#include "PartMoves.h"
 #include "RecordMatch.h"
 #include "SystemError.h"
 #include "Text.h"
 
 namespace {
-
-struct PartMove {
-    wxString From;  // file names in the folder
-    wxString To;
-};
 
 // Old part file -> new name: the new stem plus the text after the old name's last dot.
 std::vector<PartMove> PlanMoves(const std::vector<PartFile>& parts, const wxString& newStem)
@@ -52,41 +48,6 @@ wxString MoveConflict(const DriveFolder& folder, const std::vector<PartMove>& mo
                                     folder.PathOf(move.From), folder.PathOf(move.To));
     }
     return wxString();
-}
-
-// "Its part files keep their names: a, b", after every move was undone.
-wxString KeptNames(const std::vector<PartMove>& moves)
-{
-    wxString names;
-    for (const PartMove& move : moves)
-        names += (names.empty() ? wxT("") : wxT(", ")) + move.From;
-    return moves.empty() ? wxString(_("Nothing was renamed."))
-                         : wxString::Format(_("Nothing was renamed; its part files keep their names: %s"),
-                                            names);
-}
-
-// The first `count` moves undone, last first, and the text that says how that went.
-wxString MoveBack(const DriveFolder& folder, const std::vector<PartMove>& moves, std::size_t count)
-{
-    wxString problems;
-    while (count-- > 0)
-        if (const int error = folder.Rename(moves[count].To, moves[count].From))
-            problems += wxT("\n") + FileFailure(_("Could not rename back"),
-                                                folder.PathOf(moves[count].To), error);
-    return problems.empty() ? wxT("\n") + KeptNames(moves) : problems;
-}
-
-// Every part takes its new name, or none does: on a failure the parts already moved go back.
-Outcome MoveParts(const DriveFolder& folder, const std::vector<PartMove>& moves)
-{
-    for (std::size_t done = 0; done < moves.size(); ++done) {
-        (void)folder.AddOwnerWrite(moves[done].From);  // a failure shows in the rename
-        if (const int error = folder.Rename(moves[done].From, moves[done].To))
-            return Outcome::Failure(
-                FileFailure(_("Could not rename"), folder.PathOf(moves[done].From), error) +
-                MoveBack(folder, moves, done));
-    }
-    return Outcome::Success();
 }
 
 } // namespace
@@ -126,14 +87,19 @@ Outcome zandrelProcess::RenameGame(wxString oldName, wxString newName, wxString 
 
     // Parts and record change as one: the record is written only once every part has its new
     // name, and the parts go back when it cannot be.
-    const Outcome moved = MoveParts(change.Folder(), moves);
+    PartMoves parts(change.Folder(), moves);
+    const Outcome moved = parts.Make();
     if (!moved.Ok())
         return moved;
     std::vector<GameEntry> entries = CurrentList->Entries;
     SetNameBytes(entries[*match], newBytes);
     const Outcome written = change.Write(entries);
     if (!written.Ok())
-        return Outcome::Failure(written.Error + MoveBack(change.Folder(), moves, moves.size()));
+        return Outcome::Failure(written.Error + parts.Undo());
     CurrentList->Entries = std::move(entries);
-    return written;
+    const wxString left = parts.Finish();
+    if (left.empty())
+        return written;
+    return Outcome::SuccessWithWarning(written.Warning.empty() ? left
+                                                               : written.Warning + wxT("\n") + left);
 }

@@ -2,9 +2,9 @@
 // renames on one drive. After every run ul.cfg (and org.ul.cfg) must be a whole list of records
 // that were there before or were being written, no part file of another game may be gone, and
 // `check` must name the part files an interrupted add left behind. No listed game ever reads as
-// a mix: each part it has is its own; a delete cut short never leaves a record without parts,
-// and a rename leaves a game without all its parts only when killed between its part moves,
-// which `check` then reports.
+// a mix: each part it has is its own, and no record is ever short of a part, whether a delete
+// (the list goes first) or a rename (new names beside the old until the record changes) was
+// cut short.
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -22,7 +22,7 @@
 namespace {
 
 struct Figures {
-    int Adds = 0, Deletes = 0, Renames = 0, Killed = 0, Finished = 0, RenamesCutShort = 0;
+    int Adds = 0, Deletes = 0, Renames = 0, Killed = 0, Finished = 0, GamesShort = 0;
     int LeftoverParts = 0, LeftoverTemps = 0, FilesLost = 0, ListsChecked = 0;
 };
 
@@ -236,17 +236,12 @@ TEST_F(KilledCli, ListStaysWholeNoFileIsLostAndCheckNamesLeftovers)
                 ++figures.FilesLost;
                 ADD_FAILURE() << "lost " << name;
             }
-        const std::vector<GameEntry> lacking = CheckNoMix(after);
-        for (const GameEntry& entry : lacking) {
-            const bool renamedOne = args[0] == "rename" && NameBytes(entry) == args[2];
-            EXPECT_TRUE(run.Killed && renamedOne)
-                << NameBytes(entry) << " lacks a part after " << args[0] << " " << args[2]
-                << (run.Killed ? " (killed)" : "");
-            const CliRun check = RunCli({"check", drive.Path()});
-            EXPECT_EQ(check.Status, 1);
-            EXPECT_NE(check.Out.find(NameBytes(entry) + ": NOT SOUND"), std::string::npos)
-                << check.Out;
-            ++figures.RenamesCutShort;
+        // The drive's file system gives files second names: a rename cut short leaves the
+        // game whole under its old name or its new one, never short of a part.
+        for (const GameEntry& entry : CheckNoMix(after)) {
+            ADD_FAILURE() << NameBytes(entry) << " lacks a part after " << args[0] << " "
+                          << args[2] << (run.Killed ? " (killed)" : "");
+            ++figures.GamesShort;
         }
         // A rename cut short between its part moves and its list rewrite: move the parts back.
         if (args[0] == "rename" && run.Killed) {
@@ -266,10 +261,10 @@ TEST_F(KilledCli, ListStaysWholeNoFileIsLostAndCheckNamesLeftovers)
     }
     std::printf("[ figures  ] %d runs (seed %u): %d adds, %d deletes, %d renames; %d killed, %d "
                 "finished; %d lists checked; left behind: %d part files, %d temporary files; "
-                "renames cut short between their part moves: %d; files lost: %d\n",
+                "games short of a part: %d; files lost: %d\n",
                 runs, seed, figures.Adds, figures.Deletes, figures.Renames, figures.Killed,
                 figures.Finished, figures.ListsChecked, figures.LeftoverParts,
-                figures.LeftoverTemps, figures.RenamesCutShort, figures.FilesLost);
+                figures.LeftoverTemps, figures.GamesShort, figures.FilesLost);
     EXPECT_EQ(figures.FilesLost, 0);
     EXPECT_GT(figures.Killed, runs / 4) << "the kills should hit a good share of the runs";
 }
