@@ -66,12 +66,12 @@ public:
 protected:
     int OnInvoked(wxDirDialog* dlg) const override
     {
-        // Only the path GetPath reports (the base class's, which the native dialog sets on
-        // acceptance). Moving the hidden GTK chooser there too would make it watch a test
-        // folder that goes away while the dialog lives, and GTK then stops the test with a
-        // modal "Could not read the contents of the folder" box.
-        if (id_ == wxID_OK)
+        if (id_ == wxID_OK) {
+            dlg->SetPath(path_);
+            // GTK's SetPath only moves the chooser; GetPath reports the base class's path,
+            // which the native dialog sets on acceptance.
             dlg->wxDirDialogBase::SetPath(path_);
+        }
         return id_;
     }
 
@@ -132,13 +132,3 @@ private:
     ShownMessage* into_;
     int id_;
 };
-
-// A widget of the dialog reached through its member, as a plain function pointer that the case
-// tables can hold whatever the member's own widget type.
-using DialogWidget = wxWindow* (*)(const zandrelDialog&);
-
-template <auto Member>
-wxWindow* WidgetOf(const zandrelDialog& dialog)
-{
-    return dialog.*Member;
-}
