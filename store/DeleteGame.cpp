@@ -68,6 +68,7 @@ Outcome zandrelProcess::DeleteGame(wxString name, wxString folder)
 
     const wxString left = RemoveParts(change.Folder(), parts);
     if (!left.empty())
-        return Outcome::Failure(left);
+        return Outcome::Failure(written.Warning.empty() ? left
+                                                        : left + wxT("\n") + written.Warning);
     return written;
 }
