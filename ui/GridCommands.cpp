@@ -2,8 +2,8 @@
 #include <optional>
 
 #include <wx/msgdlg.h>
-#include <wx/utils.h>
 #include <wx/textdlg.h>
+#include <wx/utils.h>
 
 #include "GamesGridFill.h"
 #include "Text.h"
