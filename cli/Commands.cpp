@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include <cerrno>
 #include <optional>
 #include <set>
 
@@ -9,6 +10,7 @@
 
 #include "DriveAccess.h"
 #include "DriveFolder.h"
+#include "FolderLock.h"
 #include "GameCheck.h"
 #include "GameExport.h"
 #include "GameLookup.h"
@@ -27,22 +29,46 @@ wxString JsonText(const nlohmann::json& value)
     return wxString::FromUTF8(value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-// ExitSuccess when `result` is Done; otherwise reports why and returns ExitFailed.
+// ExitSuccess when `result` is Done (after its warning, if any); otherwise reports why and
+// returns ExitFailed, or the signal's status when a stop ended the wait for the drive.
 int StoreExit(const Outcome& result, const wxString& typedName, const wxString& folder)
 {
     switch (result.Result) {
     case Outcome::Kind::Done:
+        if (!result.Warning.empty())
+            ReportError(_("warning: ") + result.Warning);
         return ExitSuccess;
     case Outcome::Kind::NotFound:
         ReportError(NoGameText(typedName, folder));
         return ExitFailed;
     case Outcome::Kind::Stopped:
+        ReportError(_("cancelled while waiting for the drive; nothing was changed"));
+        return ExitForSignal(StopSignalNumber() != 0 ? StopSignalNumber() : 2);
     case Outcome::Kind::Refused:
     case Outcome::Kind::Failed:
         break;
     }
     ReportError(result.Error.empty() ? wxString(_("the operation failed")) : result.Error);
     return ExitFailed;
+}
+
+// A change of the list waits for another zandrel's change of the same drive, and says so once
+// the wait lasts. Ctrl-C ends the wait; once the change has begun, it only asks to stop, which
+// the change does not heed: it ends whole, and its temporary file goes with it.
+FolderLockWait TerminalLockWait()
+{
+    InstallStopSignals();
+    FolderLockWait wait;
+    wait.Stop = &StopRequest();
+    wait.Waiting = [] {
+        PrintErr(_("Waiting for another zandrel on this drive ...") + wxT("\n"));
+    };
+    return wait;
+}
+
+void WaitForTheDrive(zandrelProcess& process)
+{
+    process.LockWait = TerminalLockWait();
 }
 
 // The drive a command works on: the folder its first parameter names, and the process that
@@ -166,6 +192,7 @@ int RunDelete(const wxCmdLineParser& arguments)
         return ExitFailed;
     // The store finds the record by the same lookup in the same list.
     const wxString shownName = NameText(*entry);
+    WaitForTheDrive(drive.Process);
     const int status = StoreExit(drive.Process.DeleteGame(name, drive.Folder), name, drive.Folder);
     if (status == ExitSuccess)
         PrintOutLine(wxString::Format(_("Deleted %s."), Quoted(shownName)));
@@ -195,6 +222,7 @@ int RunRename(const wxCmdLineParser& arguments)
             Quoted(shownName)));
         return ExitFailed;
     }
+    WaitForTheDrive(drive.Process);
     const int status = StoreExit(drive.Process.RenameGame(oldName, newName, drive.Folder),
                                  oldName, drive.Folder);
     if (status == ExitSuccess)
@@ -249,12 +277,14 @@ void PrintNames(const wxString& heading, const std::vector<wxString>& names)
 }
 
 void PrintUnowned(const std::vector<wxString>& unowned, const std::vector<wxString>& leftovers,
-                  bool noGames)
+                  const std::vector<wxString>& temporary, bool noGames)
 {
     if (noGames)
         PrintOutLine(_("No games."));
     PrintNames(_("Part files of no game (an interrupted conversion leaves these):"), unowned);
     PrintNames(_("Leftovers of an interrupted add (new parts never put in place):"), leftovers);
+    PrintNames(_("Temporary files of an interrupted change of the list (partial lists):"),
+               temporary);
 }
 
 nlohmann::json NamesJson(const std::vector<wxString>& names)
@@ -263,6 +293,21 @@ nlohmann::json NamesJson(const std::vector<wxString>& names)
     for (const wxString& name : names)
         list.push_back(Utf8(name));
     return list;
+}
+
+// The temporary lists a change cut short left, looked for while no change is under way (the
+// drive's lock held for the look); nothing after Ctrl-C ended the wait for it.
+std::optional<std::vector<wxString>> TemporaryLeftovers(const DriveFolder& folder)
+{
+    const FolderLockWait wait = TerminalLockWait();
+    int error = 0;
+    const FolderLock lock = FolderLock::Take(folder, wait.Stop, wait.Waiting, error);
+    if (error == ECANCELED) {
+        ReportError(_("cancelled while waiting for the drive"));
+        return std::nullopt;
+    }
+    // A drive that cannot be locked is looked at all the same: the check changes nothing.
+    return LeftoverTemporaryFiles(folder);
 }
 
 int RunCheck(const wxCmdLineParser& arguments)
@@ -290,13 +335,18 @@ int RunCheck(const wxCmdLineParser& arguments)
     }
     const std::vector<wxString> unowned = UnownedPartFiles(parts, list->Entries);
     const std::vector<wxString> leftovers = LeftoverPartFiles(parts);
+    const std::optional<std::vector<wxString>> temporary = TemporaryLeftovers(*folder);
+    if (!temporary)
+        return ExitForSignal(StopSignalNumber() != 0 ? StopSignalNumber() : 2);
     if (json)
         PrintOutLine(JsonText({{"games", games},
                                {"unowned_parts", NamesJson(unowned)},
-                               {"leftovers", NamesJson(leftovers)}}));
+                               {"leftovers", NamesJson(leftovers)},
+                               {"temporary_files", NamesJson(*temporary)}}));
     else
-        PrintUnowned(unowned, leftovers, list->Entries.empty());
-    return allSound && unowned.empty() && leftovers.empty() ? ExitSuccess : ExitFailed;
+        PrintUnowned(unowned, leftovers, *temporary, list->Entries.empty());
+    return allSound && unowned.empty() && leftovers.empty() && temporary->empty() ? ExitSuccess
+                                                                                    : ExitFailed;
 }
 
 // export FOLDER NAME OUTPUT: the game's parts joined into one image file.

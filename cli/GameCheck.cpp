@@ -8,6 +8,7 @@
 
 #include "DriveFolder.h"
 #include "GameRecord.h"
+#include "ListFile.h"
 #include "PartFiles.h"
 #include "Terminal.h"
 
@@ -124,6 +125,21 @@ std::vector<wxString> LeftoverPartFiles(PartFolder& parts)
     for (const PartFile& file : parts.FilesStartingWith("ul."))
         if (IsLeftover(file.Name))
             leftovers.push_back(file.Name);
+    return leftovers;
+}
+
+std::vector<wxString> LeftoverTemporaryFiles(const DriveFolder& folder)
+{
+    std::vector<std::string> names;
+    (void)folder.ReadNames(names);  // a folder that cannot be read has failed the check already
+    std::sort(names.begin(), names.end());
+    std::vector<wxString> leftovers;
+    for (const std::string& name : names) {
+        struct stat status {};
+        if (IsTemporaryFileName(name) && folder.Stat(name, status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode))
+            leftovers.push_back(TextFromNative(name));
+    }
     return leftovers;
 }
 

@@ -53,3 +53,8 @@ std::vector<wxString> UnownedPartFiles(PartFolder& parts, const std::vector<Game
 // New parts an interrupted add wrote beside old ones ("<part name>.new") and never put in
 // place: no game's parts, of a listed game or of none. Sorted.
 std::vector<wxString> LeftoverPartFiles(PartFolder& parts);
+
+// The temporary files a rewrite of the list cut short (a crash, SIGKILL) left in the folder:
+// partial lists, of use to nobody. Every rewrite holds the drive's lock, so the caller holds it
+// too, and the folder is read afresh: a change under way is not taken for a leftover. Sorted.
+std::vector<wxString> LeftoverTemporaryFiles(const DriveFolder& folder);

@@ -1,48 +1,74 @@
 #include "zandrelProcess.h"
 
-#include <cerrno>
-#include <unistd.h>
-
 #include <wx/translation.h>
 
+#include "ListChange.h"
 #include "PartFiles.h"
-#include "ListFile.h"
 #include "RecordMatch.h"
-#include "StoreProblems.h"
 #include "SystemError.h"
-#include "Text.h"
 
 namespace {
 
-// Removes every part file of the record; a file that will not go stays, the others still go.
-void RemoveParts(const wxString& folder, const GameEntry& entry, StoreProblems& problems)
+// "Its part files stay: a, b" for a delete that changed nothing.
+wxString KeptParts(const std::vector<PartFile>& parts)
 {
-    int listError = 0;
-    for (const PartFile& part : FindGameParts(folder, entry, &listError)) {
-        const auto path = NativePath(part.Path);
-        if (!path)
-            continue;
-        if (::unlink(path->c_str()) != 0)
-            problems.Add(FileFailure(_("Could not remove"), part.Path, errno));
-    }
-    if (listError)
-        problems.Add(FileFailure(_("Could not read the folder"), folder, listError));
+    wxString names;
+    for (const PartFile& part : parts)
+        names += (names.empty() ? wxT("") : wxT(", ")) + part.Name;
+    return parts.empty() ? wxString(_("Nothing was deleted."))
+                         : wxString::Format(_("Nothing was deleted; its part files stay: %s"), names);
+}
+
+// The list no longer names the game: each of its files goes; one that will not go stays, of no
+// game, and the others still go.
+wxString RemoveParts(const DriveFolder& folder, const std::vector<PartFile>& parts)
+{
+    wxString problems;
+    for (const PartFile& part : parts)
+        if (const int error = folder.Remove(part.Name))
+            problems += (problems.empty() ? wxT("") : wxT("\n")) +
+                        FileFailure(_("Could not remove"), part.Path, error);
+    if (problems.empty())
+        return problems;
+    return _("The game was taken off the list, but some of its part files stay:") + wxT("\n") +
+           problems;
 }
 
 } // namespace
 
 Outcome zandrelProcess::DeleteGame(wxString name, wxString folder)
 {
+    if (!CurrentList)
+        return Outcome::NoMatch();
+    ListChange change(folder, LockWait);
+    if (!change.Begun().Ok())
+        return change.Begun();
+    *CurrentList = change.List();
     const auto match = FindRecordByShownName(CurrentList.get(), name);
     if (!match)
         return Outcome::NoMatch();
-    auto& entries = CurrentList->Entries;
 
     // A record whose boot id cannot name a file has no part files to look for: only it goes.
-    StoreProblems problems;
-    if (RecordPartStem(entries[*match]))
-        RemoveParts(folder, entries[*match], problems);
+    const GameEntry entry = CurrentList->Entries[*match];
+    int listError = 0;
+    const std::vector<PartFile> parts =
+        RecordPartStem(entry) ? change.Parts().GameParts(entry, &listError)
+                              : std::vector<PartFile>();
+    if (listError)
+        return Outcome::Failure(FileFailure(_("Could not read the folder"), folder, listError));
+
+    // The list first: a crash between the two steps leaves part files of no game, which
+    // `check` names, never a record whose parts are gone.
+    std::vector<GameEntry> entries = CurrentList->Entries;
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(*match));
-    problems.Add(RewriteListFile(folder, entries));
-    return problems.Result();
+    const Outcome written = change.Write(entries);
+    if (!written.Ok())
+        return Outcome::Failure(written.Error + wxT("\n") + KeptParts(parts));
+    CurrentList->Entries = std::move(entries);
+
+    const wxString left = RemoveParts(change.Folder(), parts);
+    if (!left.empty())
+        return Outcome::Failure(written.Warning.empty() ? left
+                                                        : left + wxT("\n") + written.Warning);
+    return written;
 }

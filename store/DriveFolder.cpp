@@ -147,6 +147,17 @@ int DriveFolder::Remove(const wxString& name) const
     return native ? Remove(*native) : EILSEQ;
 }
 
+int DriveFolder::Link(const wxString& from, const wxString& to) const
+{
+    const auto nativeFrom = NativePath(from);
+    const auto nativeTo = NativePath(to);
+    if (!nativeFrom || !nativeTo)
+        return EILSEQ;
+    if (!IsOpen())
+        return ClosedError();
+    return ErrorOf(::linkat(Fd_.Get(), nativeFrom->c_str(), Fd_.Get(), nativeTo->c_str(), 0));
+}
+
 int DriveFolder::Sync() const
 {
     if (!IsOpen())

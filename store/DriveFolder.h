@@ -55,6 +55,9 @@ public:
     int Rename(const wxString& from, const wxString& to) const;
     int Remove(const std::string& name) const;
     int Remove(const wxString& name) const;
+    // A second name for a file of the folder (never following a link); EEXIST when `to` is
+    // taken, EPERM or ENOTSUP (among others) where the file system has no such names.
+    int Link(const wxString& from, const wxString& to) const;
 
     // Makes renames and removals in the folder durable; file systems that cannot sync a folder
     // (EINVAL, ENOTSUP) count as done.

@@ -10,6 +10,13 @@
 #include "StopToken.h"
 #include "UniqueFd.h"
 
+// How a change waits for the lock while another holds it: what ends the wait (a Ctrl-C; none in
+// the dialog, which waits as long as it takes), and what tells the user once it lasts.
+struct FolderLockWait {
+    const StopToken* Stop = nullptr;
+    std::function<void()> Waiting;
+};
+
 class FolderLock {
 public:
     // Not held; Held() is false.

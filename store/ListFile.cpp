@@ -20,6 +20,8 @@ namespace {
 using Status = ListFileRead::Status;
 
 const std::string ListName = ListFileName;
+constexpr char TemporaryPrefix[] = "zandrel-";
+constexpr char TemporarySuffix[] = ".tmp";
 
 ListFileRead Ended(ListFileRead read, Status status, int error)
 {
@@ -76,8 +78,7 @@ public:
     {
         static std::atomic<unsigned> counter{0};
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name = "zandrel-" + std::to_string(::getpid()) + "-" +
-                                     std::to_string(++counter) + ".tmp";
+            const std::string name = TemporaryFileName(::getpid(), ++counter);
             int error = 0;
             Fd_ = Folder_.Open(name, O_WRONLY | O_CREAT | O_EXCL, error, 0666);
             if (Fd_.IsOpen()) {
@@ -105,6 +106,28 @@ private:
 };
 
 } // namespace
+
+std::string TemporaryFileName(long pid, unsigned number)
+{
+    return TemporaryPrefix + std::to_string(pid) + "-" + std::to_string(number) + TemporarySuffix;
+}
+
+bool IsTemporaryFileName(const std::string& name)
+{
+    const std::string prefix = TemporaryPrefix;
+    const std::string suffix = TemporarySuffix;
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string middle =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const std::size_t dash = middle.find('-');
+    const auto digits = [](const std::string& text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    return dash != std::string::npos && digits(middle.substr(0, dash)) &&
+           digits(middle.substr(dash + 1));
+}
 
 ListFileRead ReadListFile(const DriveFolder& folder, ListFileAccess access, std::uint64_t limit)
 {
@@ -206,7 +229,7 @@ Outcome RewriteListFile(const DriveFolder& folder, const std::vector<GameEntry>&
         return Outcome::Failure(FileFailure(_("Could not read"), listPath, EILSEQ));
 
     // The backup goes first and the rewrite goes on without it, as a lost backup loses nothing
-    // the drive still needs; its failure is still reported.
+    // the drive still needs: the change is made, and the user is told the backup was not.
     const ListFileRead old = ReadListFile(folder, ListFileAccess::ReadOnly);
     Outcome backup = Outcome::Success();
     if (old.Result == Status::Read)
@@ -219,8 +242,12 @@ Outcome RewriteListFile(const DriveFolder& folder, const std::vector<GameEntry>&
     if (old.Opened())
         ownership = old.Ownership;
     const Outcome rewrite = ReplaceFileAtomically(folder, wxString::FromAscii(ListFileName),
-                                                  ListBytes(entries), ownership);
-    return rewrite.Ok() ? backup : rewrite;
+                                                   ListBytes(entries), ownership);
+    if (!rewrite.Ok() || backup.Ok())
+        return rewrite;
+    return Outcome::SuccessWithWarning(wxString::Format(
+        _("The list was changed, but the former list was not kept as %s: %s"),
+        wxString::FromAscii(BackupFileName), backup.Error));
 }
 
 Outcome RewriteListFile(const wxString& folder, const std::vector<GameEntry>& entries)

@@ -79,6 +79,11 @@ std::vector<GameEntry> ListRecords(const std::string& bytes);
 // length of 0 (an empty file, or one that never opened) is no list.
 GameList DecodeListFile(const std::string& bytes, std::uint64_t fileLength);
 
+// The temporary file a replacement writes before it renames it over its target:
+// "zandrel-<pid>-<number>.tmp". One found in the folder is what a replacement cut short left.
+std::string TemporaryFileName(long pid, unsigned number);
+bool IsTemporaryFileName(const std::string& name);
+
 // Writes `bytes` to a fresh temporary file in `folder`, flushes it to the disk and renames it
 // over folder/name, then flushes the folder. The new file takes `ownership` where the drive
 // allows; without one it is created as open(2) creates it (ours, 0666 less the umask). On any
@@ -89,6 +94,7 @@ Outcome ReplaceFileAtomically(const DriveFolder& folder, const wxString& name,
 
 // The list file rewritten to hold `entries`, the former one kept as org.ul.cfg; both keep the
 // former list's owner, group and mode. The backup goes first and the rewrite goes on without
-// it; a failed backup is still reported.
+// it: a failed backup alone is a success whose Warning says so; a failed rewrite is a failure,
+// and ul.cfg is then as it was.
 Outcome RewriteListFile(const DriveFolder& folder, const std::vector<GameEntry>& entries);
 Outcome RewriteListFile(const wxString& folder, const std::vector<GameEntry>& entries);

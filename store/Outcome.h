@@ -15,12 +15,19 @@ struct Outcome {
 
     Kind Result = Kind::Done;
     wxString Error;  // for Refused and Failed: the file concerned and the system's reason
+    // For Done: what the user should still know (a backup that could not be kept); empty
+    // when everything went as it should.
+    wxString Warning;
 
     bool Ok() const { return Result == Kind::Done; }
 
     static Outcome Success() { return {}; }
-    static Outcome Stop() { return {Kind::Stopped, wxString()}; }
-    static Outcome NoMatch() { return {Kind::NotFound, wxString()}; }
-    static Outcome Refusal(const wxString& why) { return {Kind::Refused, why}; }
-    static Outcome Failure(const wxString& why) { return {Kind::Failed, why}; }
+    static Outcome SuccessWithWarning(const wxString& warning)
+    {
+        return {Kind::Done, wxString(), warning};
+    }
+    static Outcome Stop() { return {Kind::Stopped, wxString(), wxString()}; }
+    static Outcome NoMatch() { return {Kind::NotFound, wxString(), wxString()}; }
+    static Outcome Refusal(const wxString& why) { return {Kind::Refused, why, wxString()}; }
+    static Outcome Failure(const wxString& why) { return {Kind::Failed, why, wxString()}; }
 };

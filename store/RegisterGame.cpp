@@ -6,6 +6,7 @@
 #include <wx/translation.h>
 
 #include "DriveFolder.h"
+#include "FolderLock.h"
 #include "GameRecord.h"
 #include "ListFile.h"
 #include "PartFiles.h"
@@ -36,6 +37,11 @@ Outcome ReadListRecords(const DriveFolder& folder, std::vector<GameEntry>& entri
 
 Outcome RegisterGame(const DriveFolder& drive, const GameEntry& game)
 {
+    // The list is read and rewritten under the drive's lock, as every change of it is.
+    int lockError = 0;
+    const FolderLock lock = FolderLock::Take(drive, nullptr, nullptr, lockError);
+    if (!lock.Held())
+        return Outcome::Failure(FileFailure(_("Could not lock the folder"), drive.Path(), lockError));
     std::vector<GameEntry> entries;
     Outcome read = ReadListRecords(drive, entries);
     if (!read.Ok())

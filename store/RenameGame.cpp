@@ -1,82 +1,69 @@
 #include "zandrelProcess.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 
 #include <wx/translation.h>
 
-#include "GameRecord.h"
 #include "GameNameCrc.h"
+#include "GameRecord.h"
+#include "ListChange.h"
 #include "PartFiles.h"
+#include "PartMoves.h"
+#include "RecordMatch.h"
 #include "SystemError.h"
 #include "Text.h"
-#include "ListFile.h"
-#include "RecordMatch.h"
-#include "StoreProblems.h"
 
 namespace {
 
-struct PartMove {
-    wxString From;
-    wxString To;
-};
-
 // Old part file -> new name: the new stem plus the text after the old name's last dot.
-std::vector<PartMove> PlanMoves(const wxString& folder, const std::vector<PartFile>& parts,
-                                const wxString& newStem)
+std::vector<PartMove> PlanMoves(const std::vector<PartFile>& parts, const wxString& newStem)
 {
     std::vector<PartMove> moves;
     for (const PartFile& part : parts)
-        moves.push_back({part.Path, JoinPath(folder, newStem + part.Name.AfterLast(wxT('.')))});
+        moves.push_back({part.Name, newStem + part.Name.AfterLast(wxT('.'))});
     return moves;
 }
 
-bool SameFile(const std::string& a, const std::string& b)
+bool SameFile(const struct stat& a, const struct stat& b)
 {
-    struct stat first {}, second {};
-    return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // A move must not replace a file that is not the one moved, nor a file another move just made.
-wxString MoveConflict(const std::vector<PartMove>& moves)
+wxString MoveConflict(const DriveFolder& folder, const std::vector<PartMove>& moves)
 {
     std::set<wxString> targets;
     for (const PartMove& move : moves) {
-        const auto from = NativePath(move.From);
-        const auto to = NativePath(move.To);
-        if (!from || !to)
+        if (!NativePath(move.From) || !NativePath(move.To))
             return wxString::Format(_("Cannot rename \"%s\": its name cannot be converted."),
-                                    move.From);
-        struct stat status {};
-        const bool taken = ::lstat(to->c_str(), &status) == 0 && !SameFile(*from, *to);
+                                    folder.PathOf(move.From));
+        struct stat from {}, to {};
+        const bool taken = folder.Stat(move.To, to, AT_SYMLINK_NOFOLLOW) == 0 &&
+                           !(folder.Stat(move.From, from, AT_SYMLINK_NOFOLLOW) == 0 &&
+                             SameFile(from, to));
         if (taken || !targets.insert(move.To).second)
-            return wxString::Format(_("Cannot rename \"%s\": \"%s\" already exists."), move.From,
-                                    move.To);
+            return wxString::Format(_("Cannot rename \"%s\": \"%s\" already exists."),
+                                    folder.PathOf(move.From), folder.PathOf(move.To));
     }
     return wxString();
-}
-
-void MoveParts(const std::vector<PartMove>& moves, StoreProblems& problems)
-{
-    for (const PartMove& move : moves) {
-        const auto from = NativePath(move.From);
-        const auto to = NativePath(move.To);
-        if (std::rename(from->c_str(), to->c_str()) != 0)
-            problems.Add(FileFailure(_("Could not rename"), move.From, errno));
-    }
 }
 
 } // namespace
 
 Outcome zandrelProcess::RenameGame(wxString oldName, wxString newName, wxString folder)
 {
+    if (!CurrentList)
+        return Outcome::NoMatch();
+    ListChange change(folder, LockWait);
+    if (!change.Begun().Ok())
+        return change.Begun();
+    *CurrentList = change.List();
     const auto match = FindRecordByShownName(CurrentList.get(), oldName);
     if (!match)
         return Outcome::NoMatch();
-    GameEntry& entry = CurrentList->Entries[*match];
+    const GameEntry& entry = CurrentList->Entries[*match];
 
     if (!RecordPartStem(entry))
         return Outcome::Refusal(wxString::Format(
@@ -89,16 +76,28 @@ Outcome zandrelProcess::RenameGame(wxString oldName, wxString newName, wxString 
 
     int listError = 0;
     const std::vector<PartMove> moves =
-        PlanMoves(folder, FindGameParts(folder, entry, &listError), newStem);
+        PlanMoves(change.Parts().GameParts(entry, &listError), newStem);
     if (listError)
         return Outcome::Failure(FileFailure(_("Could not read the folder"), folder, listError));
-    const wxString conflict = MoveConflict(moves);
+    const wxString conflict = MoveConflict(change.Folder(), moves);
     if (!conflict.empty())
         return Outcome::Refusal(conflict);
 
-    StoreProblems problems;
-    MoveParts(moves, problems);
-    SetNameBytes(entry, newBytes);
-    problems.Add(RewriteListFile(folder, CurrentList->Entries));
-    return problems.Result();
+    // Parts and record change as one: the record is written only once every part has its new
+    // name, and the parts go back when it cannot be.
+    PartMoves parts(change.Folder(), moves);
+    const Outcome moved = parts.Make();
+    if (!moved.Ok())
+        return moved;
+    std::vector<GameEntry> entries = CurrentList->Entries;
+    SetNameBytes(entries[*match], newBytes);
+    const Outcome written = change.Write(entries);
+    if (!written.Ok())
+        return Outcome::Failure(written.Error + parts.Undo());
+    CurrentList->Entries = std::move(entries);
+    const wxString left = parts.Finish();
+    if (left.empty())
+        return written;
+    return Outcome::SuccessWithWarning(written.Warning.empty() ? left
+                                                               : written.Warning + wxT("\n") + left);
 }

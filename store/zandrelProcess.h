@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+#include "FolderLock.h"
 #include "GameList.h"
 #include "Outcome.h"
 
@@ -24,10 +25,15 @@ public:
     // when given, receives what reading the file found: why a list is not Valid.
     GameList* LoadGameList(const wxString& folder, ListFileRead* read = nullptr);
 
-    // Removes the first record named `name` and its part files; rewrites ul.cfg safely.
+    // Both changes below take the drive's lock and read ul.cfg again under it: the record is
+    // looked up in the list as it is now, and CurrentList becomes that list as changed (or as
+    // found, when nothing changed). A warning of a change that was made is in the Warning.
+
+    // Removes the first record named `name` from ul.cfg, then its part files.
     Outcome DeleteGame(wxString name, wxString folder);
 
-    // Gives the first record named `oldName` the new name, renaming its part files.
+    // Gives the first record named `oldName` the new name and its part files the new names,
+    // all of it or none of it.
     Outcome RenameGame(wxString oldName, wxString newName, wxString folder);
 
     std::uint32_t GameNameCrc(const char* name) const;
@@ -37,4 +43,7 @@ public:
                     wxString mediaType);
 
     std::unique_ptr<GameList> CurrentList;
+
+    // How DeleteGame and RenameGame wait for the lock another zandrel holds.
+    FolderLockWait LockWait;
 };

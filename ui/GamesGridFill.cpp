@@ -12,25 +12,30 @@ void ClearGamesGrid(wxGrid& grid)
         grid.DeleteRows(0, grid.GetNumberRows(), true);
 }
 
-GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& folder,
-                        wxString* listProblem)
+void ShowGamesList(wxGrid& grid, const GameList& list, const wxString& folder)
 {
     // One repaint for the whole fill, not one per appended row.
     wxGridUpdateLocker noRepaints(&grid);
     ClearGamesGrid(grid);
-    ListFileRead read;
-    GameList* list = process.LoadGameList(folder, &read);
-    if (listProblem)
-        *listProblem = list->Valid ? wxString() : ListFileProblem(read, ListFilePath(folder));
-    if (!list->Valid)
-        return list;
+    if (!list.Valid)
+        return;
     const PartFolder parts(folder);
-    for (const GameEntry& entry : list->Entries) {
+    for (const GameEntry& entry : list.Entries) {
         grid.AppendRows(1, true);
         const int row = grid.GetNumberRows() - 1;
         grid.SetCellValue(row, 0, NameText(entry));
         grid.SetCellValue(row, 1, MediaText(entry));
         grid.SetCellValue(row, 2, parts.GameSizeText(entry));
     }
+}
+
+GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& folder,
+                        wxString* listProblem)
+{
+    ListFileRead read;
+    GameList* list = process.LoadGameList(folder, &read);
+    if (listProblem)
+        *listProblem = list->Valid ? wxString() : ListFileProblem(read, ListFilePath(folder));
+    ShowGamesList(grid, *list, folder);
     return list;
 }

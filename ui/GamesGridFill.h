@@ -10,6 +10,9 @@
 // Removes every row of the grid.
 void ClearGamesGrid(wxGrid& grid);
 
+// Empties the grid and adds one row per record of `list`, sized from the folder's part files.
+void ShowGamesList(wxGrid& grid, const GameList& list, const wxString& folder);
+
 // Empties the grid, loads folder/ul.cfg through `process` and adds one row per record: name,
 // media type and the size of its part files (or "Corrupted"). Returns the loaded list, which
 // `process` owns; the caller keeps it as LoadedGames. `listProblem`, when given, receives why a

@@ -3,6 +3,7 @@
 
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
+#include <wx/utils.h>
 
 #include "GameRecord.h"
 #include "GamesGridFill.h"
@@ -35,6 +36,60 @@ bool Failed(const Outcome& result)
 {
     return result.Result == Outcome::Kind::Failed ||
            result.Result == Outcome::Kind::Refused;
+}
+
+// The busy cursor of a change that waits for another zandrel's lock on the drive: it shows
+// once the wait has lasted a second and goes with the change. The wait polls the lock without
+// handling events, so no other command can start in the dialog meanwhile.
+class DriveWaitCursor {
+public:
+    explicit DriveWaitCursor(zandrelProcess& process) : Process_(process)
+    {
+        Process_.LockWait.Waiting = [this] {
+            Shown_ = true;
+            wxBeginBusyCursor();
+        };
+    }
+    ~DriveWaitCursor()
+    {
+        Process_.LockWait.Waiting = nullptr;
+        if (Shown_)
+            wxEndBusyCursor();
+    }
+    DriveWaitCursor(const DriveWaitCursor&) = delete;
+    DriveWaitCursor& operator=(const DriveWaitCursor&) = delete;
+
+private:
+    zandrelProcess& Process_;
+    bool Shown_ = false;
+};
+
+// After a change the grid shows the list as it is now: as the change left it, or, when the
+// change failed, as the drive holds it. Returns the list the grid shows.
+GameList* ShowChanged(wxWindow* parent, wxGrid& grid, zandrelProcess& process,
+                      const Outcome& result, const wxString& folder)
+{
+    if (Failed(result)) {
+        // The drive may now differ from the rows: show the error, then what is really there.
+        wxMessageBox(RawBytesVisible(result.Error), _("Error"), wxICON_ERROR, parent);
+        return FillGamesGrid(grid, process, folder);
+    }
+    if (!result.Warning.empty())
+        wxMessageBox(RawBytesVisible(result.Warning), _("Warning"), wxICON_WARNING, parent);
+    if (!process.CurrentList)
+        return FillGamesGrid(grid, process, folder);
+    ShowGamesList(grid, *process.CurrentList, folder);
+    return process.CurrentList.get();
+}
+
+// The first row that shows `name`: the one the store's next command by that name acts on.
+void SelectRowNamed(wxGrid& grid, const wxString& name)
+{
+    for (int row = 0; row < grid.GetNumberRows(); ++row)
+        if (grid.GetCellValue(row, 0) == name) {
+            grid.SelectRow(row, false);
+            return;
+        }
 }
 
 } // namespace
@@ -72,15 +127,12 @@ void zandrelDialog::OnDeleteSelected(wxCommandEvent& event)
         return;
     const wxString name = RowRecordName(*GamesGrid, LoadedGames, *row);
     const wxString folder = FolderPathText->GetValue();
-    const Outcome result = Process->DeleteGame(name, folder);
-    if (Failed(result)) {
-        // The drive may now differ from the rows: show the error, then what is really there.
-        wxMessageBox(RawBytesVisible(result.Error), _("Error"), wxICON_ERROR, this);
-        LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder);
-        return;
+    Outcome result;
+    {
+        DriveWaitCursor waitCursor(*Process);
+        result = Process->DeleteGame(name, folder);
     }
-    if (const auto current = SelectedRow(*GamesGrid))
-        GamesGrid->DeleteRows(*current, 1, true);
+    LoadedGames = ShowChanged(this, *GamesGrid, *Process, result, folder);
 }
 
 void zandrelDialog::OnRenameSelected(wxCommandEvent& event)
@@ -97,15 +149,15 @@ void zandrelDialog::OnRenameSelected(wxCommandEvent& event)
     const auto row = SelectedRow(*GamesGrid);
     if (!row)
         return;
-    const Outcome result =
-        Process->RenameGame(RowRecordName(*GamesGrid, LoadedGames, *row), newName, folder);
-    if (Failed(result)) {
-        wxMessageBox(RawBytesVisible(result.Error), _("Error"), wxICON_ERROR, this);
-        LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder);
-        return;
+    const wxString oldName = RowRecordName(*GamesGrid, LoadedGames, *row);
+    Outcome result;
+    {
+        DriveWaitCursor waitCursor(*Process);
+        result = Process->RenameGame(oldName, newName, folder);
     }
+    LoadedGames = ShowChanged(this, *GamesGrid, *Process, result, folder);
     // The name as stored and shown (cut at a character), so that the row still names its record
     // for the next command.
-    if (const auto current = SelectedRow(*GamesGrid))
-        GamesGrid->SetCellValue(*current, 0, Utf8OrLatin1ToText(RenamedNameBytes(newName)));
+    if (result.Ok())
+        SelectRowNamed(*GamesGrid, Utf8OrLatin1ToText(RenamedNameBytes(newName)));
 }

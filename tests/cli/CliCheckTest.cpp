@@ -198,6 +198,25 @@ TEST(CliCheck, NewPartsLeftBesideOldOnesAreNamedAsLeftovers)
     EXPECT_EQ(report["games"][0]["sound"], true);
 }
 
+// A rewrite of the list cut short by SIGKILL leaves its temporary copy, a partial list.
+TEST(CliCheck, TemporaryListsLeftBehindAreNamedAndFailTheCheck)
+{
+    TempDir drive;
+    const GameEntry listed = Record("Listed", "SLUS_203.12", 1);
+    WriteListFile(drive.Path(), {listed});
+    WriteSmallGame(drive.Path(), listed, 10);
+    const std::string leftover = "zandrel-4242-7.tmp";
+    WriteBytes(drive.File(leftover), std::string(64, 'x'));
+    WriteBytes(drive.File("zandrel-notes.tmp"), "someone else's");  // not a name a rewrite gives
+
+    const CliResult text = RunCli({"check", drive.Path()});
+    EXPECT_EQ(text.Status, 1) << text.Out;
+    EXPECT_EQ(text.Out, "Listed: sound\nTemporary files of an interrupted change of the list "
+                        "(partial lists):\n  " + leftover + "\n");
+    const auto report = nlohmann::json::parse(RunCli({"check", drive.Path(), "--json"}).Out);
+    EXPECT_EQ(report["temporary_files"], nlohmann::json({leftover}));
+}
+
 TEST(CliCheck, EmptyDriveIsSound)
 {
     TempDir drive;

@@ -1,10 +1,16 @@
 // delete and rename: the store's operations, the record found as the grid finds it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "CliDrive.h"
 #include "CliRunner.h"
+#include "GameFiles.h"
 #include "TempDir.h"
 
 namespace {
@@ -120,5 +126,103 @@ TEST(CliEditNames, AUtf8NameIsTypedAsItWasAdded)
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_TRUE(PathExists(drive.File(PartName(Record("Tea", "SLPM_123.45", 1), 0))));
 }
+
+// A change and what it leaves: the list after it, the part file it takes away and the one it
+// makes, for a drive of `first` and `second`.
+struct ChangeCase {
+    const char* Label;
+    std::vector<std::string> Args;  // the command, then what follows the folder
+    bool Renames;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.Label; }
+
+const ChangeCase Changes[] = {
+    {"Delete", {"delete", "Second Game"}, false},
+    {"Rename", {"rename", "Second Game", "Renamed"}, true},
+};
+
+std::vector<std::string> ArgsFor(const ChangeCase& change, const std::string& folder)
+{
+    std::vector<std::string> args{change.Args[0], folder};
+    args.insert(args.end(), change.Args.begin() + 1, change.Args.end());
+    return args;
+}
+
+class CliChange : public CliEdit, public ::testing::WithParamInterface<ChangeCase> {
+protected:
+    GameEntry Renamed() const { return Record("Renamed", "SLES_500.01", 1, MediaCD); }
+    std::vector<GameEntry> After() const
+    {
+        return GetParam().Renames ? std::vector<GameEntry>{first, Renamed()}
+                                  : std::vector<GameEntry>{first};
+    }
+};
+
+// The rule for the backup: the change is made, and the user is told the backup was not kept.
+TEST_P(CliChange, BackupThatCannotBeWrittenIsAWarningOfAChangeThatWasMade)
+{
+    ASSERT_EQ(::mkdir(drive.File("org.ul.cfg").c_str(), 0755), 0);
+
+    const CliResult result = RunCli(ArgsFor(GetParam(), drive.Path()));
+
+    ASSERT_TRUE(result.Exited);
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_NE(result.Err.find("warning"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("org.ul.cfg"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("Is a directory"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Out.find(GetParam().Renames ? "Renamed" : "Deleted"), std::string::npos);
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes(After()));
+    EXPECT_FALSE(PathExists(drive.File(PartName(second, 0))));
+    EXPECT_EQ(PathExists(drive.File(PartName(Renamed(), 0))), GetParam().Renames);
+}
+
+// Ctrl-C at any moment of a change of a long list: the change is done whole or not begun,
+// and no temporary file stays.
+TEST_P(CliChange, CtrlCAtAnyMomentLeavesAWholeListAndNoTemporaryFile)
+{
+    std::vector<GameEntry> longList(100000, Record("Partless", "SLUS_999.99", 1));
+    longList.push_back(second);
+    const std::string before = RecordBytes(longList);
+    if (GetParam().Renames)
+        longList.back() = Renamed();
+    else
+        longList.pop_back();
+    const std::string after = RecordBytes(longList);
+
+    const auto start = std::chrono::steady_clock::now();
+    WriteBytes(drive.File("ul.cfg"), before);
+    ASSERT_EQ(RunCli(ArgsFor(GetParam(), drive.Path())).Status, 0);
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+
+    std::mt19937 random(11);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        WriteBytes(drive.File("ul.cfg"), before);
+        std::remove(drive.File(PartName(Renamed(), 0)).c_str());
+        WriteSmallGame(drive.Path(), second, 400);
+        CliChild child(ArgsFor(GetParam(), drive.Path()));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (span.count() + 1)));
+        child.Signal(SIGINT);
+        const CliResult result = child.Wait();
+
+        for (const std::string& name : ListNames(drive.Path()))
+            EXPECT_EQ(name.rfind("zandrel-", 0), std::string::npos) << "left behind: " << name;
+        const std::string list = ReadBytes(drive.File("ul.cfg"));
+        EXPECT_TRUE(list == before || list == after) << "ul.cfg is " << list.size() << " bytes";
+        if (list == before) {
+            EXPECT_TRUE(PathExists(drive.File(PartName(second, 0))));
+        } else {
+            EXPECT_EQ(result.Status, 0) << result.Err;
+            EXPECT_FALSE(PathExists(drive.File(PartName(second, 0))));
+        }
+        if (HasFailure())
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliChange, ::testing::ValuesIn(Changes),
+                         [](const auto& info) { return std::string(info.param.Label); });
 
 } // namespace

@@ -117,3 +117,8 @@ CliResult CliChild::Wait()
     result.Err = ReadBytes(OutDir_ + "/err");
     return result;
 }
+
+std::string CliChild::ErrSoFar() const
+{
+    return ReadBytes(OutDir_ + "/err");
+}

@@ -43,6 +43,8 @@ public:
     CliResult Wait();
     // Waits at most `limit`; a child still running then is killed (SIGKILL) and reaped.
     CliResult WaitWithin(std::chrono::milliseconds limit);
+    // What it has written to stderr so far.
+    std::string ErrSoFar() const;
 
 private:
     std::string OutDir_;

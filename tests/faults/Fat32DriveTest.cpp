@@ -171,3 +171,25 @@ TEST_F(LargeFat32Drive, TwoPartGameIsWrittenAndExportedWhole)
                 "add took %.1f s\n", firstRuns, secondRuns,
                 std::chrono::duration<double>(added - started).count());
 }
+
+// FAT has no second names for a file, so a rename renames the parts; when the list cannot be
+// written then (the drive is full), the parts go back, and the game stays whole and listed.
+TEST_F(Fat32Drive, RenameThatCannotWriteTheListPutsThePartsBack)
+{
+    const std::string image = images.File("one.iso");
+    MakeGameImage(image, SystemCnfText("SLUS_212.34"), 1 << 20, 7);
+    const std::string part = PartNameOf("Game One", "SLUS_212.34", 0);
+    Cli({"add", Drive(), image, "--name", "Game One"});
+    // Everything left taken by one file, written through the drive itself.
+    RunCommand("dd if=/dev/zero of=" + ShellQuote(Drive() + "/filler.bin") +
+               " bs=1M status=none 2>/dev/null");
+    const std::string list = ReadBytes(Drive() + "/ul.cfg");
+
+    const CliRun run = RunCli({"rename", Drive(), "Game One", "Renamed Game"});
+
+    EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+    EXPECT_NE(run.Err.find("Nothing was renamed"), std::string::npos) << run.Err;
+    EXPECT_EQ(ReadBytes(Drive() + "/ul.cfg"), list);
+    ExpectDrive({"ul.cfg", part, "filler.bin"}, {"Game One"});
+    EXPECT_EQ(RunCli({"check", Drive()}).Out.find("Game One: sound"), 0u);
+}

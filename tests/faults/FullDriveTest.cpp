@@ -95,13 +95,10 @@ TEST_P(FullDriveRewrite, FailsWholeAndLeavesTheOldList)
                            : RunCli({"delete", drive.Path(), "Game 200"});
 
     EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
-    if (command == "delete") {
-        EXPECT_FALSE(PathExists(drive.File(part))) << "the delete removes the part first";
-    } else {
-        // The part is renamed before the list is written, and stays so: no file is lost, but
-        // the list keeps the old name until a rename succeeds.
-        EXPECT_TRUE(PathExists(drive.File(renamed)));
-    }
+    // The list is written first (delete) or with the parts as one (rename): when it cannot
+    // be, the game stays whole under its old name.
+    EXPECT_TRUE(PathExists(drive.File(part))) << command << " lost the game's part";
+    EXPECT_FALSE(PathExists(drive.File(renamed))) << "the renamed part was not put back";
     EXPECT_NE(run.Err.find("No space left on device"), std::string::npos) << run.Err;
     EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), list);
     if (PathExists(drive.File("org.ul.cfg"))) {

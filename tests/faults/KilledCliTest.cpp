@@ -1,12 +1,17 @@
 // zandrel-cli killed with SIGKILL at random moments during a few hundred adds, deletes and
 // renames on one drive. After every run ul.cfg (and org.ul.cfg) must be a whole list of records
 // that were there before or were being written, no part file of another game may be gone, and
-// `check` must name the part files an interrupted add left behind.
+// `check` must name the part files an interrupted add left behind. No listed game ever reads as
+// a mix: each part it has is its own, and no record is ever short of a part, whether a delete
+// (the list goes first) or a rename (new names beside the old until the record changes) was
+// cut short.
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +22,7 @@
 namespace {
 
 struct Figures {
-    int Adds = 0, Deletes = 0, Renames = 0, Killed = 0, Finished = 0;
+    int Adds = 0, Deletes = 0, Renames = 0, Killed = 0, Finished = 0, GamesShort = 0;
     int LeftoverParts = 0, LeftoverTemps = 0, FilesLost = 0, ListsChecked = 0;
 };
 
@@ -57,6 +62,60 @@ protected:
             images.push_back(imageDir.File("game" + std::to_string(i) + ".iso"));
             MakeGameImage(images.back(), SystemCnfText(bootId), 150000 + 50000 * i, 100 + i);
         }
+        // Two games of three parts (sparse, marked at their start), so that a rename cut short
+        // could leave a game of parts under two names.
+        std::vector<GameEntry> big;
+        for (int k = 0; k < 2; ++k) {
+            const std::string bootId = "SLUS_60" + std::to_string(k) + ".00";
+            big.push_back(Record("Big " + std::to_string(k), "ul." + bootId, 3, MediaDVD));
+            for (unsigned part = 0; part < 3; ++part) {
+                const std::string path = drive.File(PartNameOf(big.back(), part));
+                WriteBytes(path, Marker(bootId, part));
+                ::truncate(path.c_str(), 1 << 30);
+            }
+        }
+        WriteBytes(drive.File("ul.cfg"), RecordBytes(big));
+        Remember(big);
+    }
+
+    static std::string ReadStart(const std::string& path, std::size_t length)
+    {
+        std::string bytes(length, '\0');
+        std::ifstream file(path, std::ios::binary);
+        file.read(&bytes[0], static_cast<std::streamsize>(length));
+        bytes.resize(static_cast<std::size_t>(file.gcount()));
+        return bytes;
+    }
+
+    static std::string Marker(const std::string& bootId, unsigned part)
+    {
+        return "part " + std::to_string(part) + " of " + bootId;
+    }
+
+    // Every listed game's parts are its own: under its own name, and (for the marked games)
+    // its own content at its own index. Returns the records that lack a part.
+    std::vector<GameEntry> CheckNoMix(const std::vector<GameEntry>& entries)
+    {
+        std::vector<GameEntry> lacking;
+        for (const GameEntry& entry : entries) {
+            bool whole = true;
+            for (unsigned part = 0; part < entry.Parts; ++part) {
+                const std::string path = drive.File(PartNameOf(entry, part));
+                if (!PathExists(path)) {
+                    whole = false;
+                    continue;
+                }
+                const std::string bootId = BootIdOf(entry);
+                if (bootId.rfind("SLUS_60", 0) == 0) {
+                    const std::string marker = Marker(bootId, part);
+                    EXPECT_EQ(ReadStart(path, marker.size()), marker)
+                        << NameBytes(entry) << " reads as a mix";
+                }
+            }
+            if (!whole)
+                lacking.push_back(entry);
+        }
+        return lacking;
     }
 
     std::vector<GameEntry> List(const char* file = "ul.cfg")
@@ -177,6 +236,13 @@ TEST_F(KilledCli, ListStaysWholeNoFileIsLostAndCheckNamesLeftovers)
                 ++figures.FilesLost;
                 ADD_FAILURE() << "lost " << name;
             }
+        // The drive's file system gives files second names: a rename cut short leaves the
+        // game whole under its old name or its new one, never short of a part.
+        for (const GameEntry& entry : CheckNoMix(after)) {
+            ADD_FAILURE() << NameBytes(entry) << " lacks a part after " << args[0] << " "
+                          << args[2] << (run.Killed ? " (killed)" : "");
+            ++figures.GamesShort;
+        }
         // A rename cut short between its part moves and its list rewrite: move the parts back.
         if (args[0] == "rename" && run.Killed) {
             for (const GameEntry& entry : after)
@@ -195,10 +261,10 @@ TEST_F(KilledCli, ListStaysWholeNoFileIsLostAndCheckNamesLeftovers)
     }
     std::printf("[ figures  ] %d runs (seed %u): %d adds, %d deletes, %d renames; %d killed, %d "
                 "finished; %d lists checked; left behind: %d part files, %d temporary files; "
-                "files lost: %d\n",
+                "games short of a part: %d; files lost: %d\n",
                 runs, seed, figures.Adds, figures.Deletes, figures.Renames, figures.Killed,
                 figures.Finished, figures.ListsChecked, figures.LeftoverParts,
-                figures.LeftoverTemps, figures.FilesLost);
+                figures.LeftoverTemps, figures.GamesShort, figures.FilesLost);
     EXPECT_EQ(figures.FilesLost, 0);
     EXPECT_GT(figures.Killed, runs / 4) << "the kills should hit a good share of the runs";
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include "GameNameCrc.h"
@@ -299,6 +300,35 @@ TEST(RenameGame, DriveOutOfFilesKeepsTheOldListWhole)
     EXPECT_NE(result.Error.Find(wxT("No space left on device")), wxNOT_FOUND) << result.Error;
     EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({Alpha}));
     EXPECT_EQ(ListNames(drive.Path()).size(), 3u) << "no temporary file is left";
+}
+
+// A part that will not move once the others have (a file mounted over itself cannot be
+// renamed: EBUSY) leaves the game whole and sound under its old name, its record unchanged.
+TEST_F(RenameGameTest, PartThatCannotMoveLeavesTheWholeGameUnderItsOldName)
+{
+    if (!IsRoot())
+        GTEST_SKIP() << "needs root to mount a part over itself";
+    const GameEntry three = MakeEntry("Alpha", "ul." + Boot, 3, MediaDVD, 0x10);
+    WriteList(dir.Path(), {three, Beta});
+    WriteParts(dir.Path(), "Alpha", Boot, 3);
+    const std::string list = ReadBytes(dir.File("ul.cfg"));
+    const std::vector<std::string> before = ListNames(dir.Path());
+    ASSERT_EQ(::mount(Part("Alpha", 1).c_str(), Part("Alpha", 1).c_str(), nullptr, MS_BIND,
+                      nullptr), 0);
+    Load();
+
+    const Outcome result = Rename(wxT("Alpha"), wxT("Omega"));
+    ::umount(Part("Alpha", 1).c_str());
+
+    EXPECT_EQ(result.Result, Outcome::Kind::Failed);
+    EXPECT_NE(result.Error.Find(wxString::FromUTF8(PartNameOf("Alpha", Boot, 1))), wxNOT_FOUND)
+        << result.Error;
+    EXPECT_NE(result.Error.Find(wxT("Nothing was renamed")), wxNOT_FOUND) << result.Error;
+    EXPECT_EQ(ListNames(dir.Path()), before) << "a part kept the new name";
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), list) << "the record was rewritten";
+    EXPECT_FALSE(PathExists(dir.File("org.ul.cfg")));
+    Load();
+    EXPECT_TRUE(Rename(wxT("Alpha"), wxT("Omega")).Ok()) << "the game is no longer whole";
 }
 
 } // namespace

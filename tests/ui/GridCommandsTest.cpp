@@ -371,6 +371,28 @@ TEST_F(GridCommandsTest, AnErrorNamesAFolderNamedInLatin1WithItsByteEscaped)
     EXPECT_EQ(box.Message.Find(wxUniChar(0x1000E9)), wxNOT_FOUND) << "no stray-byte character";
 }
 
+// The backup cannot be kept (a folder is in its place): the game is deleted all the same, and
+// one box says the former list was not kept.
+TEST_F(GridCommandsTest, DeleteWithTheBackupInTheWayDeletesAndWarnsOnce)
+{
+    WriteDrive(drive.Path());
+    ASSERT_EQ(RunCommand("mkdir '" + drive.File("org.ul.cfg") + "'"), 0);
+    Choose(drive.Path());
+    Select(0);
+
+    ShownMessage box;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_DELETE), MessageBoxCapture(box));
+
+    EXPECT_EQ(box.Count, 1);
+    EXPECT_EQ(box.Caption, wxT("Warning"));
+    EXPECT_EQ(box.Style & wxICON_MASK, wxICON_WARNING);
+    EXPECT_NE(box.Message.Find(wxT("org.ul.cfg")), wxNOT_FOUND) << box.Message;
+    EXPECT_NE(box.Message.Find(wxT("Is a directory")), wxNOT_FOUND) << box.Message;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Broken", "Eleven", "Caf\xC3\xA9", "Evil"}));
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({Broken, Eleven, Accented, Escaping}));
+    EXPECT_FALSE(PathExists(drive.File(PartNameOf("Alpha", "SLUS_209.46", 0))));
+}
+
 TEST_F(GridCommandsTest, DeleteOnAReadOnlyDriveShowsTheErrorAndTheTruth)
 {
     Tmpfs readOnly("1m");

@@ -1,0 +1,69 @@
+#include "ListChange.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <wx/translation.h>
+
+#include "ListFile.h"
+#include "SystemError.h"
+
+namespace {
+
+wxString ListReadFailure(const DriveFolder& folder, const ListFileRead& read)
+{
+    const wxString path = folder.PathOf(wxString::FromAscii(ListFileName));
+    if (read.Result == ListFileRead::Status::NotRegular)
+        return wxString::Format(_("%s is not a regular file"), path);
+    return wxString::Format(_("Could not read the list file \"%s\": %s"), path,
+                            SystemReason(read.Error));
+}
+
+} // namespace
+
+ListChange::ListChange(const wxString& folder, const FolderLockWait& wait) : Parts_(folder)
+{
+    if (!Folder().IsOpen()) {
+        Begun_ = Outcome::Failure(
+            FileFailure(_("Could not open the folder"), folder, Folder().OpenError()));
+        return;
+    }
+    int error = 0;
+    Lock_ = FolderLock::Take(Folder(), wait.Stop, wait.Waiting, error);
+    if (error == ECANCELED) {
+        Begun_ = Outcome::Stop();
+        return;
+    }
+    if (!Lock_.Held()) {
+        Begun_ = Outcome::Failure(FileFailure(_("Could not lock the folder"), folder, error));
+        return;
+    }
+    Begun_ = ReadList();
+}
+
+Outcome ListChange::ReadList()
+{
+    const ListFileRead read = ReadListFile(Folder(), ListFileAccess::ReadOnly);
+    if (read.Result == ListFileRead::Status::Missing)
+        return Outcome::Success();
+    if (read.Result != ListFileRead::Status::Read)
+        return Outcome::Failure(ListReadFailure(Folder(), read));
+    List_ = DecodeListFile(read.Bytes, read.Bytes.size());
+    return Outcome::Success();
+}
+
+Outcome ListChange::Write(const std::vector<GameEntry>& entries) const
+{
+    const Outcome written = RewriteListFile(Folder(), entries);
+    if (written.Ok())
+        return written;
+    // A rewrite whose last step failed (the folder's flush) has replaced the list all the
+    // same: the change is made, and the failure is only a warning of it.
+    const ListFileRead now = ReadListFile(Folder(), ListFileAccess::ReadOnly);
+    std::string wanted(entries.size() * sizeof(GameEntry), '\0');
+    if (!entries.empty())
+        std::memcpy(&wanted[0], entries.data(), wanted.size());
+    if (now.Result == ListFileRead::Status::Read && now.Bytes == wanted)
+        return Outcome::SuccessWithWarning(written.Error);
+    return written;
+}
