@@ -41,15 +41,13 @@ Outcome zandrelProcess::DeleteGame(wxString name, wxString folder)
     if (!CurrentList)
         return Outcome::NoMatch();
     ListChange change(folder, LockWait);
-    if (!change.Begun().Ok())
-        return change.Begun();
-    *CurrentList = change.List();
-    const auto match = FindRecordByShownName(CurrentList.get(), name);
-    if (!match)
-        return Outcome::NoMatch();
+    std::size_t match = 0;
+    const Outcome found = change.FindRecord(*CurrentList, name, match);
+    if (!found.Ok())
+        return found;
 
     // A record whose boot id cannot name a file has no part files to look for: only it goes.
-    const GameEntry entry = CurrentList->Entries[*match];
+    const GameEntry entry = CurrentList->Entries[match];
     int listError = 0;
     const std::vector<PartFile> parts =
         RecordPartStem(entry) ? change.Parts().GameParts(entry, &listError)
@@ -60,7 +58,7 @@ Outcome zandrelProcess::DeleteGame(wxString name, wxString folder)
     // The list first: a crash between the two steps leaves part files of no game, which
     // `check` names, never a record whose parts are gone.
     std::vector<GameEntry> entries = CurrentList->Entries;
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(*match));
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(match));
     const Outcome written = change.Write(entries);
     if (!written.Ok())
         return Outcome::Failure(written.Error + wxT("\n") + KeptParts(parts));

@@ -6,6 +6,7 @@
 #include <wx/translation.h>
 
 #include "ListFile.h"
+#include "RecordMatch.h"
 #include "SystemError.h"
 
 namespace {
@@ -66,4 +67,16 @@ Outcome ListChange::Write(const std::vector<GameEntry>& entries) const
     if (now.Result == ListFileRead::Status::Read && now.Bytes == wanted)
         return Outcome::SuccessWithWarning(written.Error);
     return written;
+}
+
+Outcome ListChange::FindRecord(GameList& current, const wxString& name, std::size_t& index) const
+{
+    if (!Begun_.Ok())
+        return Begun_;
+    current = List_;
+    const auto match = FindRecordByShownName(&current, name);
+    if (!match)
+        return Outcome::NoMatch();
+    index = *match;
+    return Outcome::Success();
 }

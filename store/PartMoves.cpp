@@ -41,8 +41,6 @@ PartMoves::PartMoves(const DriveFolder& folder, std::vector<PartMove> moves)
 
 Outcome PartMoves::Make()
 {
-    for (const PartMove& move : Moves_)
-        (void)Folder_.AddOwnerWrite(move.From);  // a failure shows in the move
     std::size_t made = 0;
     int error = 0;
     for (; made < Moves_.size(); ++made)

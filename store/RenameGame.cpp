@@ -57,13 +57,11 @@ Outcome zandrelProcess::RenameGame(wxString oldName, wxString newName, wxString 
     if (!CurrentList)
         return Outcome::NoMatch();
     ListChange change(folder, LockWait);
-    if (!change.Begun().Ok())
-        return change.Begun();
-    *CurrentList = change.List();
-    const auto match = FindRecordByShownName(CurrentList.get(), oldName);
-    if (!match)
-        return Outcome::NoMatch();
-    const GameEntry& entry = CurrentList->Entries[*match];
+    std::size_t match = 0;
+    const Outcome found = change.FindRecord(*CurrentList, oldName, match);
+    if (!found.Ok())
+        return found;
+    const GameEntry& entry = CurrentList->Entries[match];
 
     if (!RecordPartStem(entry))
         return Outcome::Refusal(wxString::Format(
@@ -90,7 +88,7 @@ Outcome zandrelProcess::RenameGame(wxString oldName, wxString newName, wxString 
     if (!moved.Ok())
         return moved;
     std::vector<GameEntry> entries = CurrentList->Entries;
-    SetNameBytes(entries[*match], newBytes);
+    SetNameBytes(entries[match], newBytes);
     const Outcome written = change.Write(entries);
     if (!written.Ok())
         return Outcome::Failure(written.Error + parts.Undo());
