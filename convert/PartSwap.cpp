@@ -1,5 +1,6 @@
 #include "PartSwap.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -14,7 +15,8 @@ PartSwap::PartSwap(const DriveFolder& drive, std::vector<wxString> written,
     : Drive_(drive),
       Written_(std::move(written)),
       Final_(std::move(finalNames)),
-      Old_(std::move(oldNames))
+      Old_(std::move(oldNames)),
+      NewMoved_(std::min(Written_.size(), Final_.size()), false)
 {
 }
 
@@ -30,7 +32,7 @@ Outcome PartSwap::Renamed(const wxString& from, const wxString& to, int error) c
                                              SystemReason(error)));
 }
 
-Outcome PartSwap::Apply()
+Outcome PartSwap::Prepare()
 {
     for (; OldKept_ < Old_.size(); ++OldKept_) {
         const wxString& old = Old_[OldKept_];
@@ -40,15 +42,30 @@ Outcome PartSwap::Apply()
             return failed;
         }
     }
-    for (; NewMoved_ < Written_.size() && NewMoved_ < Final_.size(); ++NewMoved_) {
-        const wxString& from = Written_[NewMoved_];
-        if (const int error = Drive_.Rename(from, Final_[NewMoved_])) {
-            const Outcome failed = Renamed(from, Final_[NewMoved_], error);
+    const Outcome moved = MoveNewDownTo(1);
+    Drive_.Sync();
+    return moved;
+}
+
+Outcome PartSwap::Complete()
+{
+    const Outcome moved = MoveNewDownTo(0);
+    Drive_.Sync();
+    return moved;
+}
+
+Outcome PartSwap::MoveNewDownTo(std::size_t lowest)
+{
+    for (std::size_t i = NewMoved_.size(); i-- > lowest;) {
+        if (NewMoved_[i])
+            continue;
+        if (const int error = Drive_.Rename(Written_[i], Final_[i])) {
+            const Outcome failed = Renamed(Written_[i], Final_[i], error);
             Undo();
             return failed;
         }
+        NewMoved_[i] = true;
     }
-    Drive_.Sync();
     return Outcome::Success();
 }
 
@@ -56,8 +73,9 @@ void PartSwap::Undo()
 {
     // Each step is taken back in the opposite order; a step that cannot be taken back leaves
     // its file under the name it has, where `check` names it.
-    for (; NewMoved_ > 0; --NewMoved_)
-        Drive_.Rename(Final_[NewMoved_ - 1], Written_[NewMoved_ - 1]);
+    for (std::size_t i = 0; i < NewMoved_.size(); ++i)
+        if (NewMoved_[i] && Drive_.Rename(Final_[i], Written_[i]) == 0)
+            NewMoved_[i] = false;
     for (; OldKept_ > 0; --OldKept_)
         Drive_.Rename(KeptPartName(Old_[OldKept_ - 1]), Old_[OldKept_ - 1]);
 }
@@ -67,7 +85,7 @@ void PartSwap::Commit()
     for (std::size_t i = 0; i < OldKept_; ++i)
         Drive_.Remove(KeptPartName(Old_[i]));
     OldKept_ = 0;
-    NewMoved_ = 0;
+    NewMoved_.assign(NewMoved_.size(), false);
     Drive_.Sync();
 }
 

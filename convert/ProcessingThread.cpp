@@ -15,6 +15,7 @@
 #include "PartSwap.h"
 #include "GameEntry.h"
 #include "GameRecord.h"
+#include "ListFile.h"
 #include "RegisterGame.h"
 #include "PartFiles.h"
 #include "SystemError.h"
@@ -307,15 +308,21 @@ bool ProcessingThread::PutInPlace(const DriveFolder& drive, PartWriter& writer,
         return false;
     }
     PartSwap swap(drive, written, partNames, ExistingPartNames(drive, stem));
-    const Outcome moved = swap.Apply();
+    const Outcome moved = swap.Prepare();
     if (!moved.Ok()) {
         Fail(moved.Error);
         return false;
     }
-    const Outcome registered = RegisterGameIn(drive, std::move(entries), record);
+    const Outcome registered = RegisterGameIn(drive, entries, record);
     if (!registered.Ok()) {
         Fail(registered.Error);
         return false;  // the swap's end puts the old parts back
+    }
+    const Outcome completed = swap.Complete();
+    if (!completed.Ok()) {
+        RewriteListFile(drive, entries);  // the old record back with the old parts
+        Fail(completed.Error);
+        return false;
     }
     swap.Commit();
     writer.Keep();
