@@ -262,7 +262,7 @@ FolderLock ProcessingThread::LockFolder(const DriveFolder& drive)
 }
 
 bool ProcessingThread::MakeParts(const DriveFolder& drive, PartWriter& writer, Room room,
-                                 const GameEntry& record, const std::vector<wxString>& oldParts)
+                                 const GameEntry& record, const wxString& stem)
 {
     const FolderLock lock = LockFolder(drive);
     if (!lock.Held())
@@ -282,7 +282,7 @@ bool ProcessingThread::MakeParts(const DriveFolder& drive, PartWriter& writer, R
             Fail(removed.Error);
             return false;
         }
-        for (const wxString& name : oldParts)
+        for (const wxString& name : ExistingPartNames(drive, stem))
             drive.Remove(name);
     }
     const Outcome made = writer.CreateParts();
@@ -296,8 +296,8 @@ bool ProcessingThread::PutInPlace(const DriveFolder& drive, PartWriter& writer,
                                   const std::vector<wxString>& partNames, const wxString& stem,
                                   const GameEntry& record)
 {
-    // Held from the first rename to the record, so that no delete or rename of the game and
-    // no other add can come in between.
+    // Held from the first rename to the last, the record's among them, so that no delete or
+    // rename of the game and no other add can come in between.
     const FolderLock lock = LockFolder(drive);
     if (!lock.Held() || StopAsked())
         return false;
@@ -367,12 +367,11 @@ void ProcessingThread::Convert()
 
     const GameEntry record = MakeGameRecord(*nameBytes, *bootId, static_cast<unsigned>(plan.size()),
                                             MediaCode(MediaType));
-    const std::vector<wxString> oldParts = ExistingPartNames(drive, stem);
     WorkerOwnsProgress = true;
     // Every run writes its parts beside, under ".new" names that are its own, also where no
     // game is there yet: no part name ever holds a part still being written.
     PartWriter writer(IsoPath, drive, besideNames, plan, Stop_, Reports_);
-    if (!MakeParts(drive, writer, *room, record, oldParts))
+    if (!MakeParts(drive, writer, *room, record, stem))
         return void(Result = false);
     if (!WriteParts(writer, imageSize))
         return;

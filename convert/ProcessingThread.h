@@ -82,12 +82,12 @@ private:
     // Under the lock: the list is readable, the old game has given up its place where it must,
     // and every part file is made. False when the run failed or was stopped.
     bool MakeParts(const DriveFolder& drive, PartWriter& writer, Room room,
-                   const GameEntry& record, const std::vector<wxString>& oldParts);
+                   const GameEntry& record, const wxString& stem);
     // Writes every part; false when the run failed or was stopped, the files it wrote gone.
     bool WriteParts(PartWriter& writer, std::int64_t imageSize);
-    // Under the lock: the new parts take the old ones' place (the old ones' that the new game
-    // has no part for go too) and the record goes in, or, on any failure, the old game stays
-    // as it was.
+    // Under the lock: the new parts take the old ones' place (the old ones that the new game
+    // has no part for go too) and the record goes in (PartSwap.h says in which order), or, on
+    // any failure, the old game stays as it was.
     bool PutInPlace(const DriveFolder& drive, PartWriter& writer,
                     const std::vector<wxString>& written, const std::vector<wxString>& partNames,
                     const wxString& stem, const GameEntry& record);
