@@ -1,6 +1,7 @@
 // Adding a game that is already on the drive, and adds that run at the same time: the old game
 // stays whole until the new one is and its parts never mix with the new ones, nothing is
 // written through a link, and no add loses another's record.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
@@ -273,6 +274,39 @@ TEST_F(ReAdd, TwoAddsAtOnceKeepBothRecords)
             ++lost;
     }
     EXPECT_EQ(lost, 0) << "rounds of 20 that lost a record";
+}
+
+// Two adds of the same game at the same time, many times over: one may find the other at work
+// and say so, but the game ends up whole, from one of the two images, under one record.
+TEST_F(ReAdd, TwoAddsOfOneGameAtOnceLeaveItWholeFromOneImage)
+{
+    const std::vector<std::string> isos{Image("first.iso", 5), Image("second.iso", 6)};
+    const std::vector<std::string> bytes{ReadBytes(isos[0]), ReadBytes(isos[1])};
+    int refused = 0;
+    for (int round = 0; round < 20; ++round) {
+        TempDir folder;
+        std::unique_ptr<RunOutcome> runs[2];
+        std::thread one([&] { runs[0] = Convert(isos[0], folder.Path(), "Game"); });
+        std::thread two([&] { runs[1] = Convert(isos[1], folder.Path(), "Game"); });
+        one.join();
+        two.join();
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(runs[0]->Result || runs[1]->Result);
+        for (const auto& run : runs)
+            if (!run->Result) {
+                EXPECT_EQ(run->Report.FailureText(), "Another zandrel is adding this game.");
+                ++refused;
+            }
+        std::vector<std::string> names = ListNames(folder.Path());
+        names.erase(std::remove(names.begin(), names.end(), "org.ul.cfg"), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{Part(0), "ul.cfg"}));
+        const std::string part = ReadBytes(folder.File(Part(0)));
+        EXPECT_TRUE(part == bytes[0] || part == bytes[1]);
+        EXPECT_TRUE(ReadBytes(folder.File("ul.cfg")) ==
+                    RecordBytes({EntryOf("Game", "ul." + BootId, 1, 0x14, 8)}));
+    }
+    std::printf("[ figures  ] 20 rounds of two adds of one game: %d refused as already being added\n",
+                refused);
 }
 
 // An old part that cannot be moved aside (a mount point cannot be renamed): the new parts
