@@ -108,6 +108,13 @@ void TerminalReport::Status(const wxString& text)
     Bar_.Stage(text);
 }
 
+// Shown anywhere, not only on a terminal: a run that seems to hang says why.
+void TerminalReport::Waiting(const wxString& text)
+{
+    Bar_.Finish();
+    PrintErr(text + wxT("\n"));
+}
+
 void TerminalReport::Failure(const wxString& text)
 {
     Failed_ = true;

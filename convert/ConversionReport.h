@@ -32,6 +32,11 @@ public:
     // follows it. Everything the run wrote has been removed by then.
     virtual void Failure(const wxString& text) = 0;
 
+    // The run waits for another zandrel that changes the same drive ("Waiting for another
+    // zandrel on this drive ..."), told once, a second after the wait began. A stage to
+    // most reports; a line of its own where stages are not shown.
+    virtual void Waiting(const wxString& text) { Status(text); }
+
     // The copy's progress, every 500 ms while the parts are written.
     virtual void Progress(const ConversionProgress& progress) = 0;
 

@@ -10,6 +10,7 @@
 #include <wx/filename.h>
 #include <wx/translation.h>
 
+#include "NewPartFile.h"
 #include "SystemError.h"
 #include "UniqueFd.h"
 
@@ -54,17 +55,17 @@ int Reserve(int fd, std::int64_t length)
     return result == 0 ? 0 : errno;
 }
 
-PartReservation& Fail(PartReservation& reservation, const wxString& text)
+PartReservation Fail(PartReservation& reservation, const wxString& text)
 {
     reservation.Result = Outcome::Kind::Failed;
     reservation.Error = text;
-    return reservation;
+    return std::move(reservation);
 }
 
-PartReservation& Stopped(PartReservation& reservation)
+PartReservation Stopped(PartReservation& reservation)
 {
     reservation.Result = Outcome::Kind::Stopped;
-    return reservation;
+    return std::move(reservation);
 }
 
 } // namespace
@@ -92,19 +93,20 @@ PartReservation ReserveParts(const DriveFolder& drive, const std::vector<wxStrin
                              const std::vector<PartRange>& plan, const StopToken& stop)
 {
     PartReservation reservation;
-    // Every file is emptied first, so that an older game's parts give their space back before
-    // the first reservation asks for it.
-    std::vector<UniqueFd> parts;
+    // Every file is made first, so that the leftovers of an earlier run give their space back
+    // before the first reservation asks for it.
+    std::vector<UniqueFd>& parts = reservation.Files;
     for (const wxString& name : partNames) {
         if (stop.Raised())
             return Stopped(reservation);
-        int error = 0;
-        UniqueFd part = drive.Open(name, O_WRONLY | O_CREAT | O_TRUNC, error);
-        if (!part.IsOpen())
-            return Fail(reservation,
-                        FileFailure(_("Could not create the part file"), drive.PathOf(name), error));
+        NewPartFile part = CreateNewPartFile(drive, name);
+        if (part.Taken)
+            return Fail(reservation, _("Another zandrel is adding this game."));
+        if (!part.File.IsOpen())
+            return Fail(reservation, FileFailure(_("Could not create the part file"),
+                                                 drive.PathOf(name), part.Error));
         reservation.Created.push_back(name);
-        parts.push_back(std::move(part));
+        parts.push_back(std::move(part.File));
     }
     reservation.Reserved = !parts.empty() && !KeepsNoLayout(parts.front().Get());
     for (std::size_t i = 0; i < parts.size() && reservation.Reserved; ++i) {
@@ -116,9 +118,5 @@ PartReservation ReserveParts(const DriveFolder& drive, const std::vector<wxStrin
                                                  drive.PathOf(partNames[i]), error));
         reservation.Reserved = error == 0;
     }
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        if (const int error = parts[i].Close())
-            return Fail(reservation, FileFailure(_("Could not write the part file"),
-                                                 drive.PathOf(partNames[i]), error));
     return reservation;
 }

@@ -11,6 +11,7 @@
 #include "Outcome.h"
 #include "PartWriter.h"
 #include "StopToken.h"
+#include "UniqueFd.h"
 
 // Empty when `imageSize` bytes fit into the folder's free space, counting the space of the
 // existing regular files `partNames` (they will be overwritten) as free; otherwise the reason,
@@ -22,12 +23,14 @@ wxString FreeSpaceProblem(const DriveFolder& drive, std::int64_t imageSize,
 // loader needs each part file in one run of clusters; reserved one after the other, in part
 // order, each gets a run of its own. Done, Stopped or Failed as an Outcome, with what it made.
 struct PartReservation : Outcome {
-    std::vector<wxString> Created;  // every part file created or emptied, to remove on failure
+    std::vector<wxString> Created;  // every part file created, to remove on failure
+    std::vector<UniqueFd> Files;    // the same files, open for writing and locked (NewPartFile.h)
     bool Reserved = false;          // false where the file system cannot reserve space, or
                                     // lives in memory, where there is no layout to keep
 };
 
-// Creates (or empties) every part file, then reserves each part's length without changing its
+// Creates every part file new (CreateNewPartFile: a leftover of that name goes first, one that
+// another run holds fails the run), then reserves each part's length without changing its
 // size (FALLOC_FL_KEEP_SIZE writes no zeros). A file system that cannot reserve space, and one
 // in memory (tmpfs), is used unreserved; a drive without room for the reservation is a failure.
 // `stop` is looked at before every file.

@@ -1,5 +1,6 @@
 #include "IsoPartThread.h"
 
+#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +12,7 @@
 
 IsoPartThread::IsoPartThread(const wxString& imagePath, const DriveFolder& drive,
                              const wxString& partName, std::int64_t offset, std::int64_t length,
-                             StopToken& stop)
+                             StopToken& stop, int target)
     : wxThread(wxTHREAD_JOINABLE),
       ImagePath_(imagePath),
       Drive_(drive),
@@ -21,6 +22,8 @@ IsoPartThread::IsoPartThread(const wxString& imagePath, const DriveFolder& drive
       Stop_(stop)
 {
     Source_ = OpenImage(ImagePath_, OpenError_);
+    if (target >= 0)
+        Target_ = UniqueFd(::fcntl(target, F_DUPFD_CLOEXEC, 0));
     Started_ = Create(0) == wxTHREAD_NO_ERROR && Run() == wxTHREAD_NO_ERROR;
     if (!Started_) {
         Outcome_ = Outcome::Failure(wxString::Format(
@@ -33,7 +36,17 @@ IsoPartThread::~IsoPartThread() = default;
 
 wxThread::ExitCode IsoPartThread::Entry()
 {
-    Outcome_ = Copy();
+    // Nothing may leave the thread unreported: the writer would take a worker that died for
+    // one that finished.
+    try {
+        Outcome_ = Copy();
+    } catch (const std::exception& e) {
+        Outcome_ = Outcome::Failure(wxString::Format(_("The copy of the part file \"%s\" failed: %s"),
+                                                     Drive_.PathOf(PartName_), e.what()));
+    } catch (...) {
+        Outcome_ = Outcome::Failure(wxString::Format(_("The copy of the part file \"%s\" failed."),
+                                                     Drive_.PathOf(PartName_)));
+    }
     if (Outcome_.Result == Outcome::Kind::Failed)
         Stop_.Raise();
     return nullptr;
@@ -49,7 +62,7 @@ Outcome IsoPartThread::Copy()
     // Not emptied on opening: that would give back the space the part writer reserved for it.
     const wxString partPath = Drive_.PathOf(PartName_);
     int error = 0;
-    UniqueFd part = Drive_.Open(PartName_, O_WRONLY | O_CREAT, error);
+    UniqueFd part = OpenPart(error);
     if (!part.IsOpen())
         return Outcome::Failure(FileFailure(_("Could not create the part file"), partPath, error));
     CreatedPart_.store(true);
@@ -74,4 +87,13 @@ Outcome IsoPartThread::Copy()
         return Outcome::Failure(FileFailure(_("Could not write the part file"), partPath, error));
     Source_.Close();
     return copied;
+}
+
+UniqueFd IsoPartThread::OpenPart(int& error) const
+{
+    if (Target_.IsOpen()) {
+        error = 0;
+        return UniqueFd(::fcntl(Target_.Get(), F_DUPFD_CLOEXEC, 0));
+    }
+    return Drive_.Open(PartName_, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY, error);
 }

@@ -17,9 +17,12 @@ class IsoPartThread final : public wxThread {
 public:
     // Opens the image and starts copying at once into the part `partName` of `drive`, which
     // must stay open until the thread has ended. `stop` is shared by all workers of a run: each
-    // one looks at it between blocks and raises it when its own copy fails.
+    // one looks at it between blocks and raises it when its own copy fails. With `target` (an
+    // open descriptor of that part, which the caller keeps open) the worker writes through its
+    // own copy of it and never looks the name up; without, it opens the name, never following
+    // a link.
     IsoPartThread(const wxString& imagePath, const DriveFolder& drive, const wxString& partName,
-                  std::int64_t offset, std::int64_t length, StopToken& stop);
+                  std::int64_t offset, std::int64_t length, StopToken& stop, int target = -1);
     ~IsoPartThread() override;
 
     // False when the thread could not be started; then there is nothing to wait for.
@@ -43,6 +46,7 @@ protected:
 
 private:
     ::Outcome Copy();
+    UniqueFd OpenPart(int& error) const;
 
     const wxString ImagePath_;
     const DriveFolder& Drive_;
@@ -51,6 +55,7 @@ private:
     const std::int64_t Length_;
     StopToken& Stop_;
     UniqueFd Source_;
+    UniqueFd Target_;  // the caller's part, when given
     int OpenError_ = 0;
     std::atomic<std::int64_t> BytesDone_{0};
     std::atomic<bool> CreatedPart_{false};

@@ -6,7 +6,6 @@
 #include <wx/utils.h>
 
 #include "DriveSpace.h"
-#include "SystemError.h"
 
 std::vector<PartRange> PlanParts(std::int64_t imageSize)
 {
@@ -36,22 +35,35 @@ PartWriter::~PartWriter()
     for (auto& worker : Workers_)
         if (worker->Started())
             worker->Wait();
+    RemoveParts();
+}
+
+Outcome PartWriter::CreateParts()
+{
+    // Every part's space is reserved, one part after the other, before any copy begins.
+    PartsMade_ = true;
+    PartReservation reservation = ReserveParts(Drive_, PartNames_, Plan_, Stop_);
+    Created_ = std::move(reservation.Created);
+    Files_ = std::move(reservation.Files);
+    if (reservation.Result == Outcome::Kind::Failed) {
+        Outcome_ = Outcome::Failure(reservation.Error);
+        Stop_.Raise();
+    } else if (Stop_.Raised()) {
+        Outcome_ = Outcome::Stop();
+    }
+    return Outcome_;
 }
 
 void PartWriter::StartWorkers()
 {
-    // Every part's space is reserved, one part after the other, before any copy begins.
-    PartReservation reservation = ReserveParts(Drive_, PartNames_, Plan_, Stop_);
-    Created_ = std::move(reservation.Created);
-    if (reservation.Result == Outcome::Kind::Failed) {
-        Outcome_ = Outcome::Failure(reservation.Error);
-        Stop_.Raise();
-    }
+    if (!PartsMade_)
+        CreateParts();
     if (Stop_.Raised())
         return;
     for (std::size_t i = 0; i < Plan_.size(); ++i)
-        Workers_.push_back(std::make_unique<IsoPartThread>(
-            ImagePath_, Drive_, PartNames_[i], Plan_[i].Offset, Plan_[i].Length, Stop_));
+        Workers_.push_back(std::make_unique<IsoPartThread>(ImagePath_, Drive_, PartNames_[i],
+                                                           Plan_[i].Offset, Plan_[i].Length,
+                                                           Stop_, Files_[i].Get()));
 }
 
 Outcome PartWriter::WriteAll(std::int64_t imageSize)
@@ -124,19 +136,6 @@ bool PartWriter::AllEnded() const
 {
     return std::none_of(Workers_.begin(), Workers_.end(),
                         [](const auto& worker) { return worker->IsRunning(); });
-}
-
-Outcome PartWriter::MoveOver(const std::vector<wxString>& finalNames)
-{
-    for (std::size_t i = 0; i < PartNames_.size() && i < finalNames.size(); ++i) {
-        const wxString& written = PartNames_[i];
-        if (const int error = Drive_.Rename(written, finalNames[i]))
-            return Outcome::Failure(wxString::Format(
-                _("Could not rename the part file \"%s\" to \"%s\": %s"), Drive_.PathOf(written),
-                Drive_.PathOf(finalNames[i]), SystemReason(error)));
-        Created_.erase(std::remove(Created_.begin(), Created_.end(), written), Created_.end());
-    }
-    return Outcome::Success();
 }
 
 void PartWriter::RemoveParts()

@@ -15,6 +15,7 @@
 #include "Outcome.h"
 #include "ReportQueue.h"
 #include "StopToken.h"
+#include "UniqueFd.h"
 
 struct PartRange {
     std::int64_t Offset = 0;
@@ -35,16 +36,20 @@ public:
     PartWriter(const PartWriter&) = delete;
     PartWriter& operator=(const PartWriter&) = delete;
 
-    // Starts every worker, then watches them until all have ended. Failed names the first
-    // failure, the file and the reason.
+    // Creates every part file new and reserves its space (ReserveParts); the files stay locked
+    // while the writer lives. Done, or the first failure, or Stopped.
+    Outcome CreateParts();
+
+    // Creates the parts unless CreateParts did, starts every worker, then watches them until
+    // all have ended. Failed names the first failure, the file and the reason.
     Outcome WriteAll(std::int64_t imageSize);
 
-    // Removes every part file this run created or emptied.
+    // Removes every part file this run created; the writer's end does so too, unless Keep
+    // came first.
     void RemoveParts();
 
-    // Renames the written parts, in order, over `finalNames` (the parts were written beside
-    // them); afterwards they are no longer this run's to remove. Returns the first failure.
-    Outcome MoveOver(const std::vector<wxString>& finalNames);
+    // The parts are the game's now (renamed into place): no longer this run's to remove.
+    void Keep() { Created_.clear(); }
 
     static constexpr int ReportIntervalMs = 500;
 
@@ -66,6 +71,8 @@ private:
 
     std::vector<std::unique_ptr<IsoPartThread>> Workers_;
     std::vector<wxString> Created_;  // names in the drive folder
+    std::vector<UniqueFd> Files_;    // the created parts, locked until the writer ends
+    bool PartsMade_ = false;         // CreateParts ran
     std::int64_t FinishedBytes_ = 0;
     Outcome Outcome_;
 };

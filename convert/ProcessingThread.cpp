@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
@@ -10,8 +11,11 @@
 #include <wx/utils.h>
 
 #include "DriveSpace.h"
+#include "FolderLock.h"
+#include "PartSwap.h"
 #include "GameEntry.h"
 #include "GameRecord.h"
+#include "ListFile.h"
 #include "RegisterGame.h"
 #include "PartFiles.h"
 #include "SystemError.h"
@@ -121,7 +125,15 @@ bool ProcessingThread::Finish(ConversionReport& report)
 
 wxThread::ExitCode ProcessingThread::Entry()
 {
-    Convert();
+    // Whatever happens in the run, it is reported and the run ends: nobody waits for a worker
+    // that died. What the run wrote goes as the stack unwinds.
+    try {
+        Convert();
+    } catch (const std::exception& e) {
+        Fail(wxString::Format(_("The conversion failed: %s"), e.what()));
+    } catch (...) {
+        Fail(_("The conversion failed."));
+    }
     Ended_ = true;
     Reports_.Wake();
     return nullptr;
@@ -145,8 +157,7 @@ std::nullopt_t ProcessingThread::Failed(const wxString& text)
     return std::nullopt;
 }
 
-bool ProcessingThread::WriteParts(PartWriter& writer, std::int64_t imageSize,
-                                  const std::vector<wxString>* replaced)
+bool ProcessingThread::WriteParts(PartWriter& writer, std::int64_t imageSize)
 {
     const Outcome written = writer.WriteAll(imageSize);
     if (written.Result == Outcome::Kind::Failed) {
@@ -157,12 +168,6 @@ bool ProcessingThread::WriteParts(PartWriter& writer, std::int64_t imageSize,
     if (written.Result == Outcome::Kind::Stopped || StopAsked()) {
         writer.RemoveParts();
         Result = false;
-        return false;
-    }
-    const Outcome moved = replaced ? writer.MoveOver(*replaced) : Outcome::Success();
-    if (!moved.Ok()) {
-        writer.RemoveParts();
-        Fail(moved.Error);
         return false;
     }
     return true;
@@ -227,10 +232,9 @@ std::optional<struct stat> ProcessingThread::ImageStatus()
     return status;
 }
 
-std::optional<bool> ProcessingThread::WritesBeside(const DriveFolder& drive,
-                                                   const struct stat& image,
-                                                   const std::vector<wxString>& partNames,
-                                                   const std::vector<wxString>& besideNames)
+std::optional<ProcessingThread::Room> ProcessingThread::RoomFor(
+    const DriveFolder& drive, const struct stat& image, const std::vector<wxString>& partNames,
+    const std::vector<wxString>& besideNames)
 {
     for (std::size_t i = 0; i < partNames.size(); ++i)
         if (SameFile(image, drive, partNames[i]) || SameFile(image, drive, besideNames[i]))
@@ -240,8 +244,89 @@ std::optional<bool> ProcessingThread::WritesBeside(const DriveFolder& drive,
     if (!spaceProblem.empty())
         return Failed(spaceProblem);
     // A game already on the drive stays whole until its new parts are: they are written beside
-    // the old ones where there is room for both, and overwrite them in place only where not.
-    return AnyExists(drive, partNames) && FreeSpaceProblem(drive, image.st_size, besideNames).empty();
+    // the old ones where there is room for both. Where not, the old game gives up its place.
+    if (!AnyExists(drive, partNames) || FreeSpaceProblem(drive, image.st_size, besideNames).empty())
+        return Room::Beside;
+    return Room::InsteadOfOld;
+}
+
+FolderLock ProcessingThread::LockFolder(const DriveFolder& drive)
+{
+    int error = 0;
+    FolderLock lock = FolderLock::Take(
+        drive, &Stop_,
+        [this] { Reports_.Waiting(_("Waiting for another zandrel on this drive ...")); }, error);
+    if (!lock.Held() && error != ECANCELED)
+        Fail(FileFailure(_("Could not lock the folder"), drive.Path(), error));
+    return lock;
+}
+
+bool ProcessingThread::MakeParts(const DriveFolder& drive, PartWriter& writer, Room room,
+                                 const GameEntry& record, const wxString& stem)
+{
+    const FolderLock lock = LockFolder(drive);
+    if (!lock.Held())
+        return false;
+    // The list must be readable before anything is written, not only once the copy is done.
+    std::vector<GameEntry> entries;
+    const Outcome listed = ReadListRecords(drive, entries);
+    if (!listed.Ok()) {
+        Fail(listed.Error);
+        return false;
+    }
+    if (room == Room::InsteadOfOld) {
+        // No room for both: the old game goes first, its record before its parts, so that a
+        // crash leaves parts of no game rather than a record without parts.
+        const Outcome removed = UnregisterGame(drive, record);
+        if (!removed.Ok()) {
+            Fail(removed.Error);
+            return false;
+        }
+        for (const wxString& name : ExistingPartNames(drive, stem))
+            drive.Remove(name);
+    }
+    const Outcome made = writer.CreateParts();
+    if (made.Result == Outcome::Kind::Failed)
+        Fail(made.Error);
+    return made.Ok() && !StopAsked();
+}
+
+bool ProcessingThread::PutInPlace(const DriveFolder& drive, PartWriter& writer,
+                                  const std::vector<wxString>& written,
+                                  const std::vector<wxString>& partNames, const wxString& stem,
+                                  const GameEntry& record)
+{
+    // Held from the first rename to the last, the record's among them, so that no delete or
+    // rename of the game and no other add can come in between.
+    const FolderLock lock = LockFolder(drive);
+    if (!lock.Held() || StopAsked())
+        return false;
+    std::vector<GameEntry> entries;
+    const Outcome listed = ReadListRecords(drive, entries);
+    if (!listed.Ok()) {
+        Fail(listed.Error);
+        return false;
+    }
+    PartSwap swap(drive, written, partNames, ExistingPartNames(drive, stem));
+    const Outcome moved = swap.Prepare();
+    if (!moved.Ok()) {
+        Fail(moved.Error);
+        return false;
+    }
+    const Outcome registered = RegisterGameIn(drive, entries, record);
+    if (!registered.Ok()) {
+        Fail(registered.Error);
+        return false;  // the swap's end puts the old parts back
+    }
+    const Outcome completed = swap.Complete();
+    if (!completed.Ok()) {
+        RewriteListFile(drive, entries);  // the old record back with the old parts
+        Fail(completed.Error);
+        return false;
+    }
+    swap.Commit();
+    writer.Keep();
+    return true;
 }
 
 void ProcessingThread::Convert()
@@ -265,8 +350,8 @@ void ProcessingThread::Convert()
     if (plan.size() > MaxParts)
         return Fail(wxString::Format(_("The image \"%s\" is too large: a game holds at most %d parts."),
                                      IsoPath, static_cast<int>(MaxParts)));
-    const std::vector<wxString> partNames =
-        PartNamesOf(PartStem(GameNameCrc(nameBytes->c_str()), *bootId), plan);
+    const wxString stem = PartStem(GameNameCrc(nameBytes->c_str()), *bootId);
+    const std::vector<wxString> partNames = PartNamesOf(stem, plan);
     const std::vector<wxString> besideNames = ReplacementNames(partNames);
 
     // Every file of the drive from here on is reached through this one door, open until the
@@ -276,22 +361,22 @@ void ProcessingThread::Convert()
     const DriveFolder drive(FolderPath);
     if (!drive.IsOpen())
         return Fail(FolderFailure(drive, partNames.empty() ? wxString() : partNames.front()));
-    const std::optional<bool> beside = WritesBeside(drive, *imageStatus, partNames, besideNames);
-    if (!beside)
-        return;
-
-    WorkerOwnsProgress = true;
-    PartWriter writer(IsoPath, drive, *beside ? besideNames : partNames, plan, Stop_, Reports_);
-    if (!WriteParts(writer, imageSize, *beside ? &partNames : nullptr))
+    const std::optional<Room> room = RoomFor(drive, *imageStatus, partNames, besideNames);
+    if (!room)
         return;
 
     const GameEntry record = MakeGameRecord(*nameBytes, *bootId, static_cast<unsigned>(plan.size()),
                                             MediaCode(MediaType));
-    const Outcome registered = RegisterGame(drive, record);
-    if (!registered.Ok()) {
-        writer.RemoveParts();
-        return Fail(registered.Error);
-    }
+    WorkerOwnsProgress = true;
+    // Every run writes its parts beside, under ".new" names that are its own, also where no
+    // game is there yet: no part name ever holds a part still being written.
+    PartWriter writer(IsoPath, drive, besideNames, plan, Stop_, Reports_);
+    if (!MakeParts(drive, writer, *room, record, stem))
+        return void(Result = false);
+    if (!WriteParts(writer, imageSize))
+        return;
+    if (!PutInPlace(drive, writer, besideNames, partNames, stem, record))
+        return void(Result = false);
     Reports_.Registered(record);
 
     // Everything the run opened is released before Done.

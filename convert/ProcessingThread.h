@@ -17,6 +17,8 @@
 
 #include "ConversionReport.h"
 #include "DriveFolder.h"
+#include "FolderLock.h"
+#include "GameEntry.h"
 #include "ImageChecks.h"
 #include "PartWriter.h"
 #include "ReportQueue.h"
@@ -67,16 +69,28 @@ private:
     std::optional<std::string> CheckedNameBytes();
     // The image file's status, for its size and to tell it from the parts.
     std::optional<struct stat> ImageStatus();
-    // Whether the new parts go beside the old ones of a game already on the drive (true) or in
-    // their place; checked first: the image is none of them, and the game fits.
-    std::optional<bool> WritesBeside(const DriveFolder& drive, const struct stat& image,
-                                     const std::vector<wxString>& partNames,
-                                     const std::vector<wxString>& besideNames);
-    // Writes every part and, where they were written beside the parts of a game already on the
-    // drive, renames them over those (`replaced`). False when the run failed or was stopped;
-    // the files it wrote are gone then.
-    bool WriteParts(PartWriter& writer, std::int64_t imageSize,
-                    const std::vector<wxString>* replaced);
+    // Where the new parts go: beside a game already on the drive (or where there is none),
+    // or, with no room for both, in the old game's place. Checked first: the image is none of
+    // the parts, and the game fits.
+    enum class Room { Beside, InsteadOfOld };
+    std::optional<Room> RoomFor(const DriveFolder& drive, const struct stat& image,
+                                const std::vector<wxString>& partNames,
+                                const std::vector<wxString>& besideNames);
+    // The folder's lock, waited for with a stop request; a failure other than a stop is
+    // reported.
+    FolderLock LockFolder(const DriveFolder& drive);
+    // Under the lock: the list is readable, the old game has given up its place where it must,
+    // and every part file is made. False when the run failed or was stopped.
+    bool MakeParts(const DriveFolder& drive, PartWriter& writer, Room room,
+                   const GameEntry& record, const wxString& stem);
+    // Writes every part; false when the run failed or was stopped, the files it wrote gone.
+    bool WriteParts(PartWriter& writer, std::int64_t imageSize);
+    // Under the lock: the new parts take the old ones' place (the old ones that the new game
+    // has no part for go too) and the record goes in (PartSwap.h says in which order), or, on
+    // any failure, the old game stays as it was.
+    bool PutInPlace(const DriveFolder& drive, PartWriter& writer,
+                    const std::vector<wxString>& written, const std::vector<wxString>& partNames,
+                    const wxString& stem, const GameEntry& record);
     void Say(const wxString& text);
     void Fail(const wxString& text);
     std::nullopt_t Failed(const wxString& text);  // Fail, for a check that yields a value

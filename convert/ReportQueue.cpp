@@ -14,6 +14,11 @@ void ReportQueue::Status(const wxString& text)
     Push([text](ConversionReport& report) { report.Status(text); });
 }
 
+void ReportQueue::Waiting(const wxString& text)
+{
+    Push([text](ConversionReport& report) { report.Waiting(text); });
+}
+
 void ReportQueue::Failure(const wxString& text)
 {
     Push([text](ConversionReport& report) { report.Failure(text); });

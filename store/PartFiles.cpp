@@ -15,6 +15,7 @@
 namespace {
 
 const wxChar ReplacementSuffix[] = wxT(".new");
+const wxChar KeptSuffix[] = wxT(".old");
 
 // Upper-case hexadecimal, at least `width` digits. By hand: a listing names every part of every
 // game, and going through printf for it was a sixth of the listing's work.
@@ -64,10 +65,18 @@ wxString ReplacementPartName(const wxString& partName)
     return partName + ReplacementSuffix;
 }
 
+wxString KeptPartName(const wxString& partName)
+{
+    return partName + KeptSuffix;
+}
+
 wxString ReplacedPartName(const wxString& replacementName)
 {
     wxString partName;
-    return replacementName.EndsWith(ReplacementSuffix, &partName) ? partName : replacementName;
+    if (replacementName.EndsWith(ReplacementSuffix, &partName) ||
+        replacementName.EndsWith(KeptSuffix, &partName))
+        return partName;
+    return replacementName;
 }
 
 std::string PartIndexDigits(unsigned index)

@@ -30,7 +30,9 @@ wxString PartFileName(const wxString& stem, unsigned index);
 // whole game is written: a failed or cancelled run then leaves the old game as it was. The
 // suffix holds no hexadecimal index, so it never names a part of any game.
 wxString ReplacementPartName(const wxString& partName);      // partName + ".new"
-wxString ReplacedPartName(const wxString& replacementName);  // the name without ".new"
+// An old part kept while the new ones take its place, until the record names them.
+wxString KeptPartName(const wxString& partName);             // partName + ".old"
+wxString ReplacedPartName(const wxString& replacementName);  // the name without ".new"/".old"
 
 // Those digits alone, as ASCII, for a name put together from a stem already in file-name bytes.
 std::string PartIndexDigits(unsigned index);

@@ -1,5 +1,6 @@
 #include "RegisterGame.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -14,7 +15,27 @@
 
 namespace {
 
-// The whole records of the folder's ul.cfg; a missing file is an empty list.
+// The rewrite goes on when only the backup failed; the list then holds `wanted`, and what
+// names the game's parts must stay.
+Outcome Rewritten(const DriveFolder& drive, const std::vector<GameEntry>& wanted)
+{
+    const Outcome written = RewriteListFile(drive, wanted);
+    if (written.Ok())
+        return written;
+    std::vector<GameEntry> now;
+    if (ReadListRecords(drive, now).Ok() && now.size() == wanted.size() &&
+        std::memcmp(now.data(), wanted.data(), now.size() * sizeof(GameEntry)) == 0)
+        return Outcome::Success();
+    return written;
+}
+
+bool SameGame(const GameEntry& a, const GameEntry& b)
+{
+    return NameBytes(a) == NameBytes(b) && ImageBytes(a) == ImageBytes(b);
+}
+
+} // namespace
+
 Outcome ReadListRecords(const DriveFolder& folder, std::vector<GameEntry>& entries)
 {
     entries.clear();
@@ -33,7 +54,11 @@ Outcome ReadListRecords(const DriveFolder& folder, std::vector<GameEntry>& entri
     return Outcome::Success();
 }
 
-} // namespace
+Outcome RegisterGameIn(const DriveFolder& drive, std::vector<GameEntry> entries,
+                       const GameEntry& game)
+{
+    return Rewritten(drive, ListWithGame(std::move(entries), game));
+}
 
 Outcome RegisterGame(const DriveFolder& drive, const GameEntry& game)
 {
@@ -43,18 +68,22 @@ Outcome RegisterGame(const DriveFolder& drive, const GameEntry& game)
     if (!lock.Held())
         return Outcome::Failure(FileFailure(_("Could not lock the folder"), drive.Path(), lockError));
     std::vector<GameEntry> entries;
-    Outcome read = ReadListRecords(drive, entries);
+    const Outcome read = ReadListRecords(drive, entries);
     if (!read.Ok())
         return read;
-    const std::vector<GameEntry> wanted = ListWithGame(std::move(entries), game);
-    const Outcome written = RewriteListFile(drive, wanted);
-    if (written.Ok())
-        return written;
-    // The rewrite goes on when only the backup failed; the game is then on the list, and
-    // its parts must stay.
-    std::vector<GameEntry> now;
-    if (ReadListRecords(drive, now).Ok() && now.size() == wanted.size() &&
-        std::memcmp(now.data(), wanted.data(), now.size() * sizeof(GameEntry)) == 0)
+    return RegisterGameIn(drive, std::move(entries), game);
+}
+
+Outcome UnregisterGame(const DriveFolder& drive, const GameEntry& game)
+{
+    std::vector<GameEntry> entries;
+    const Outcome read = ReadListRecords(drive, entries);
+    if (!read.Ok())
+        return read;
+    const auto end = std::remove_if(entries.begin(), entries.end(),
+                                    [&game](const GameEntry& entry) { return SameGame(entry, game); });
+    if (end == entries.end())
         return Outcome::Success();
-    return written;
+    entries.erase(end, entries.end());
+    return Rewritten(drive, entries);
 }

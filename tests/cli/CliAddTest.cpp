@@ -9,6 +9,8 @@
 
 #include "CliDrive.h"
 #include "CliRunner.h"
+#include "DriveFolder.h"
+#include "FolderLock.h"
 #include "IsoImage.h"
 #include "TempDir.h"
 
@@ -146,6 +148,33 @@ TEST(CliAdd, CtrlCLeavesNoPartAndNoRecord)
     EXPECT_NE(result.Err.find("cancelled"), std::string::npos) << result.Err;
     EXPECT_EQ(ListNames(drive), std::vector<std::string>{"ul.cfg"});
     EXPECT_EQ(ReadBytes(drive + "/ul.cfg"), before);
+}
+
+// Another zandrel holds the drive (here the test, through the same lock): the add waits, says so
+// on a line of its own also where no progress is drawn, and then adds the game.
+TEST(CliAdd, WaitsForAnotherWriterOnALineAndThenAdds)
+{
+    TempDir work;
+    const std::string image = work.File("game.iso");
+    ASSERT_TRUE(MakeIsoImage(image, {{"SYSTEM.CNF", SystemCnfText("SLUS_203.12")}}));
+    const std::string drive = work.File("drive");
+    ASSERT_EQ(::mkdir(drive.c_str(), 0755), 0);
+    const DriveFolder folder(wxString::FromUTF8(drive));
+    int error = 0;
+    FolderLock other = FolderLock::TryTake(folder, error);
+    ASSERT_TRUE(other.Held()) << error;
+
+    CliChild child({"add", drive, image, "--name", "Game"});
+    ASSERT_TRUE(child.Started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(ListNames(drive).empty()) << "the add wrote while another held the drive";
+    other.Release();
+    const CliResult result = child.Wait();
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_NE(result.Err.find("Waiting for another zandrel on this drive ...\n"), std::string::npos)
+        << result.Err;
+    EXPECT_EQ(ListNames(drive), (std::vector<std::string>{
+                                    PartName(Record("Game", "SLUS_203.12", 1), 0), "ul.cfg"}));
 }
 
 } // namespace

@@ -217,6 +217,28 @@ TEST(CliCheck, TemporaryListsLeftBehindAreNamedAndFailTheCheck)
     EXPECT_EQ(report["temporary_files"], nlohmann::json({leftover}));
 }
 
+// A re-add cut short while its new parts took the old ones' place: part 00 kept aside as
+// "... .old", not yet back nor replaced. The game lacks a part, and check names the kept one,
+// also of a game no longer listed.
+TEST(CliCheck, OldPartsKeptByACutShortReAddAreNamed)
+{
+    TempDir drive;
+    const GameEntry listed = Record("Listed", "SLUS_203.12", 2);
+    const GameEntry unlisted = Record("Unlisted", "SLUS_203.12", 1);
+    WriteListFile(drive.Path(), {listed});
+    WritePart(drive.Path(), listed, 1, 10, "x");
+    const std::string keptListed = PartName(listed, 0) + ".old";
+    const std::string keptUnlisted = PartName(unlisted, 0) + ".old";
+    std::ofstream(drive.Path() + "/" + keptListed) << "x";
+    std::ofstream(drive.Path() + "/" + keptUnlisted) << "x";
+    const CliResult result = RunCli({"check", drive.Path()});
+    EXPECT_EQ(result.Status, 1) << result.Out;
+    EXPECT_NE(result.Out.find("part \"" + PartName(listed, 0) + "\" is missing"), std::string::npos)
+        << result.Out;
+    EXPECT_NE(result.Out.find(keptListed), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find("  " + keptUnlisted + "\n"), std::string::npos) << result.Out;
+}
+
 TEST(CliCheck, EmptyDriveIsSound)
 {
     TempDir drive;

@@ -288,7 +288,8 @@ TEST(CliFolderHeld, FolderMovedDuringAnAddKeepsItsPartsAndItsRecord)
     const std::string drive = work.File("drive");
     const std::string moved = work.File("moved");
     ASSERT_EQ(::mkdir(drive.c_str(), 0755), 0);
-    const std::string part = PartNameOf("Held", "SLUS_209.46", 0);
+    // Every add writes its parts beside their names first.
+    const std::string part = PartNameOf("Held", "SLUS_209.46", 0) + ".new";
 
     CliChild add({"add", drive, image, "--name", "Held"});
     ASSERT_TRUE(add.Started());

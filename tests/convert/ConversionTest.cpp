@@ -80,6 +80,28 @@ std::string Repeat(const std::string& text, int times)
                           report.Failures[0] == wxT("The conversion could not be started.");
     std::exit(!result && reported && ListNames(folder).empty() ? 0 : 1);
 }
+
+// Runs a conversion with too little memory left to read the folder's list file, which then
+// throws; exits 0 when the run reported a failure, ended and left no part. A run that never
+// ends is ended by the alarm.
+[[noreturn]] void ConvertWithoutRoomForTheList(const std::string& iso, const std::string& folder)
+{
+    ::alarm(20);
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    statm >> pages;
+    // Room for the run's threads, not for the 60 MiB list.
+    const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (48 << 20);
+    const struct rlimit rl {limit, limit};
+    setrlimit(RLIMIT_AS, &rl);
+    RecordingReport report;
+    const bool result = RunConversion(Request(iso, folder, "Game"), report);
+    std::fprintf(stderr, "%s\n", report.FailureText().c_str());
+    std::exit(!result && report.Failures.size() == 1 &&
+                      ListNames(folder) == std::vector<std::string>{"ul.cfg"}
+                  ? 0
+                  : 1);
+}
 #endif
 
 class Conversion : public ::testing::Test {
@@ -441,6 +463,20 @@ TEST_F(Conversion, WorkerThatCannotStartIsReportedAndNeverWaitedFor)
     const std::string iso = SmallImage();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(ConvertWithoutRoomForThreads(iso, drive.Path()), ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+TEST_F(Conversion, ListThatCannotBeReadIntoMemoryFailsTheRunAndEndsIt)
+{
+#ifdef ZANDREL_UNDER_SANITIZER
+    GTEST_SKIP() << "an address-space limit cannot be combined with a sanitizer's shadow memory";
+#else
+    const std::string iso = SmallImage();
+    // Longer than the memory left, shorter than any limit a list is refused by.
+    WriteBytes(drive.File("ul.cfg"), other);
+    ASSERT_EQ(::truncate(drive.File("ul.cfg").c_str(), 60 << 20), 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ConvertWithoutRoomForTheList(iso, drive.Path()), ::testing::ExitedWithCode(0), "");
 #endif
 }
 

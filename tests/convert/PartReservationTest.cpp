@@ -175,7 +175,7 @@ TEST_P(Unreserved, PartsAreMadeEmptyAndTheCopiesFillThem)
 
     const DriveFolder folder(Wide(drive.Path()));
     StopToken stop;
-    const PartReservation reservation = ReserveParts(folder, Wide(Names(2)), plan, stop);
+    PartReservation reservation = ReserveParts(folder, Wide(Names(2)), plan, stop);
     EXPECT_TRUE(reservation.Error.empty()) << reservation.Error;
     EXPECT_FALSE(reservation.Reserved);
     EXPECT_EQ(Narrow(reservation.Created), Names(2));
@@ -184,6 +184,8 @@ TEST_P(Unreserved, PartsAreMadeEmptyAndTheCopiesFillThem)
         EXPECT_EQ(SpaceOf(file).Allocated, 0) << file;
     }
 
+    // The reservation's run ends here; the writer's run takes its files for leftovers.
+    reservation.Files.clear();
     ReportQueue reports;
     PartWriter writer(Wide(image), folder, Wide(Names(2)), plan, stop, reports);
     const Outcome outcome = writer.WriteAll(static_cast<std::int64_t>(source.size()));
@@ -213,13 +215,14 @@ TEST(ReservationFull, DiskWithoutRoomFailsBeforeAnyCopyAndTheRunLeavesNoPart)
 
     const DriveFolder folder(Wide(drive.Path()));
     StopToken stop;
-    const PartReservation reservation = ReserveParts(folder, Wide(Names(3)), plan, stop);
+    PartReservation reservation = ReserveParts(folder, Wide(Names(3)), plan, stop);
     EXPECT_EQ(std::string(reservation.Error.utf8_str()),
               "Could not write the part file \"" + files[2] + "\": No space left on device");
     EXPECT_EQ(Narrow(reservation.Created), Names(3));
     for (const std::string& file : files)
         EXPECT_EQ(SpaceOf(file).Size, 0) << file;
 
+    reservation.Files.clear();
     ReportQueue reports;
     PartWriter writer(Wide(image), folder, Wide(Names(3)), plan, stop, reports);
     const Outcome outcome = writer.WriteAll(3 * third);

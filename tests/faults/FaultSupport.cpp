@@ -1,11 +1,16 @@
 #include "FaultSupport.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <pthread.h>
 #include <random>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -62,7 +67,12 @@ void StampInto(const std::string& root, const std::string& relative, FolderStamp
 
 } // namespace
 
-CliRun RunCli(const std::vector<std::string>& args, std::optional<std::chrono::microseconds> killAfter)
+namespace {
+
+// Runs zandrel-cli; `killer`, when given, runs on a thread of its own with the child's pid and
+// a flag that is raised once the child has closed its output (it has ended, or is ending).
+CliRun RunCliWith(const std::vector<std::string>& args,
+                  const std::function<void(pid_t, const std::atomic<bool>&)>& killer)
 {
     CliRun run;
     int out[2], err[2];
@@ -83,18 +93,17 @@ CliRun RunCli(const std::vector<std::string>& args, std::optional<std::chrono::m
     }
     ::close(out[1]);
     ::close(err[1]);
-    std::thread killer;
-    if (killAfter && child > 0)
-        killer = std::thread([child, delay = *killAfter] {
-            std::this_thread::sleep_for(delay);
-            ::kill(child, SIGKILL);  // a no-op once it has ended and been waited for? see below
-        });
+    std::atomic<bool> ended{false};
+    std::thread killing;
+    if (killer && child > 0)
+        killing = std::thread([&killer, child, &ended] { killer(child, ended); });
     // Reading both pipes to their end first: the child cannot block on a full pipe.
     std::thread errReader([&] { run.Err = ReadAll(err[0]); });
     run.Out = ReadAll(out[0]);
     errReader.join();
-    if (killer.joinable())
-        killer.join();  // the child is a zombie until waitpid, so the kill never hits another pid
+    ended = true;
+    if (killing.joinable())
+        killing.join();  // the child is a zombie until waitpid, so the kill never hits another pid
     int status = 0;
     ::waitpid(child, &status, 0);
     ::close(out[0]);
@@ -103,6 +112,75 @@ CliRun RunCli(const std::vector<std::string>& args, std::optional<std::chrono::m
         run.Status = WEXITSTATUS(status);
     run.Killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     return run;
+}
+
+} // namespace
+
+CliRun RunCli(const std::vector<std::string>& args, std::optional<std::chrono::microseconds> killAfter)
+{
+    if (!killAfter)
+        return RunCliWith(args, nullptr);
+    return RunCliWith(args, [delay = *killAfter](pid_t child, const std::atomic<bool>&) {
+        std::this_thread::sleep_for(delay);
+        ::kill(child, SIGKILL);
+    });
+}
+
+namespace {
+
+// Every thread of the process on `cpu` at the lowest priority: beside a busy thread there, what
+// it does next takes tens of times longer.
+void Slow(pid_t process, int cpu)
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    DIR* tasks = ::opendir(("/proc/" + std::to_string(process) + "/task").c_str());
+    if (!tasks)
+        return;
+    while (const dirent* task = ::readdir(tasks)) {
+        const pid_t thread = static_cast<pid_t>(std::atoi(task->d_name));
+        if (thread <= 0)
+            continue;
+        ::sched_setaffinity(thread, sizeof one, &one);
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(thread), 19);
+    }
+    ::closedir(tasks);
+}
+
+} // namespace
+
+CliRun RunCliKilledAfter(const std::vector<std::string>& args, const std::function<bool()>& slowFrom,
+                         const std::function<bool()>& moment, std::chrono::microseconds delay)
+{
+    return RunCliWith(args, [&](pid_t child, const std::atomic<bool>& ended) {
+        const auto waitFor = [&ended](const std::function<bool()>& holds) {
+            while (!ended && !holds())
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+        };
+        waitFor(slowFrom);
+        if (ended)
+            return;
+        // A busy thread on the test's own CPU, and the program slowed down beside it.
+        const int cpu = ::sched_getcpu();
+        std::atomic<bool> busy{true};
+        std::thread hog([&busy, cpu] {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            ::pthread_setaffinity_np(::pthread_self(), sizeof one, &one);
+            while (busy)
+                ;
+        });
+        Slow(child, cpu);
+        waitFor(moment);
+        const auto until = std::chrono::steady_clock::now() + delay;
+        waitFor([until] { return std::chrono::steady_clock::now() >= until; });
+        if (!ended)
+            ::kill(child, SIGKILL);
+        busy = false;
+        hog.join();
+    });
 }
 
 void MakeGameImage(const std::string& path, const std::string& systemCnf, std::size_t dataBytes,

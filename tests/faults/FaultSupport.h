@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,6 +30,14 @@ struct CliRun {
 // passed (if it is still running).
 CliRun RunCli(const std::vector<std::string>& args,
               std::optional<std::chrono::microseconds> killAfter = std::nullopt);
+
+// Runs zandrel-cli and sends SIGKILL `delay` after `moment` first holds (each asked every 50 µs
+// while it runs); a run that ends first is not killed. From the time `slowFrom` holds, the
+// program runs at the lowest priority beside a busy thread on one CPU, many times slower, so that
+// what takes it microseconds can be cut short at a chosen point.
+CliRun RunCliKilledAfter(const std::vector<std::string>& args, const std::function<bool()>& slowFrom,
+                         const std::function<bool()>& moment,
+                         std::chrono::microseconds delay);
 
 // A PS2-like image: SYSTEM.CNF with the text, and DATA.BIN of `dataBytes` pseudo-random bytes
 // made from `seed`, so that every game's parts differ.

@@ -268,3 +268,165 @@ TEST_F(KilledCli, ListStaysWholeNoFileIsLostAndCheckNamesLeftovers)
     EXPECT_EQ(figures.FilesLost, 0);
     EXPECT_GT(figures.Killed, runs / 4) << "the kills should hit a good share of the runs";
 }
+
+namespace {
+
+constexpr std::int64_t G = std::int64_t(1) << 30;
+constexpr std::size_t Probe = 64 << 10;  // bytes compared at each end of a part
+
+std::string BytesAt(const std::string& path, std::int64_t offset, std::size_t count)
+{
+    std::ifstream file(path, std::ios::binary);
+    file.seekg(offset);
+    std::string bytes(count, '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    return bytes;
+}
+
+void Poke(const std::string& path, std::int64_t offset, const std::string& bytes)
+{
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(offset);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Noise(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(random());
+    return bytes;
+}
+
+// Whether part `index` of `image` is the file `part`: its length, and its bytes at both ends
+// (a part is renamed into place only whole, so a part from another image differs there).
+bool PartOf(const std::string& image, unsigned index, const std::string& part)
+{
+    struct stat info {};
+    if (::stat(image.c_str(), &info) != 0)
+        return false;
+    const std::int64_t offset = index * G;
+    const std::int64_t length = std::min<std::int64_t>(G, info.st_size - offset);
+    struct stat partInfo {};
+    if (length <= 0 || ::lstat(part.c_str(), &partInfo) != 0 || !S_ISREG(partInfo.st_mode) ||
+        partInfo.st_size != length)
+        return false;
+    const std::size_t probe = static_cast<std::size_t>(std::min<std::int64_t>(Probe, length));
+    return BytesAt(part, 0, probe) == BytesAt(image, offset, probe) &&
+           BytesAt(part, length - probe, probe) == BytesAt(image, offset + length - probe, probe);
+}
+
+} // namespace
+
+// A game added again and again from two images of one boot id, one of two parts and one of
+// one, each run killed at a random moment, most of them near the end, where the new parts take
+// the old ones' place. After every run the game's record either finds every part it names, all
+// of one image and as many as that image has, or lacks a part, and then `check` says so.
+TEST(KilledReAdds, NoGameEverReadsAsAMixOfTwoImages)
+{
+    TempDir imageDir;
+    TempDir drive("/dev/shm");
+    const std::string bootId = "SLUS_777.77";
+    const std::string two = imageDir.File("two.iso");
+    const std::string one = imageDir.File("one.iso");
+    ASSERT_TRUE(MakeIsoImage(two, {{"SYSTEM.CNF", SystemCnfText(bootId)}}, IsoTool::Genisoimage,
+                             G + 300000));
+    // Bytes of its own at the ends of its parts, past the image's files.
+    Poke(two, G - Probe, Noise(Probe * 2, 2));
+    Poke(two, G + 300000 - Probe, Noise(Probe, 3));
+    MakeGameImage(one, SystemCnfText(bootId), 400000, 4);
+    const std::vector<std::string> images{two, one};
+    const std::vector<unsigned> partsOf{2, 1};
+
+    // How long an uncut run of each takes, to kill some runs at any moment of theirs.
+    std::vector<std::chrono::microseconds> spans;
+    for (const std::string& image : images) {
+        const auto start = std::chrono::steady_clock::now();
+        const CliRun run = RunCli({"add", drive.Path(), image, "--name", "Game"});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        spans.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - start));
+    }
+    const std::vector<std::string> partNames{drive.File(PartNameOf("Game", bootId, 0)),
+                                             drive.File(PartNameOf("Game", bootId, 1))};
+
+    const unsigned seed = std::getenv("ZANDREL_KILL_SEED") ? std::atoi(std::getenv("ZANDREL_KILL_SEED")) : 2024;
+    std::mt19937 random(seed);
+    const int rounds = 24;
+    int killed = 0, whole = 0, lacking = 0, mixed = 0;
+    for (int round = 0; round < rounds && !HasFailure(); ++round) {
+        const std::size_t which = random() % images.size();
+        const std::vector<std::string> args{"add", drive.Path(), images[which], "--name", "Game"};
+        CliRun run;
+        if (round % 3 == 0) {
+            run = RunCli(args, std::chrono::microseconds(spans[which].count() * (random() % 1000) / 1000));
+        } else {
+            // Most runs die while the game's parts change hands: slowed down from the moment
+            // every new part beside is whole, and killed a little later.
+            struct stat image {};
+            ASSERT_EQ(::stat(images[which].c_str(), &image), 0);
+            const auto copied = [&] {
+                for (unsigned i = 0; i < partsOf[which]; ++i) {
+                    struct stat info {};
+                    if (::lstat((partNames[i] + ".new").c_str(), &info) != 0 ||
+                        info.st_size != std::min<std::int64_t>(G, image.st_size - i * G))
+                        return false;
+                }
+                return true;
+            };
+            std::vector<ino_t> before;
+            for (const std::string& name : partNames) {
+                struct stat info {};
+                before.push_back(::lstat(name.c_str(), &info) == 0 ? info.st_ino : 0);
+            }
+            const auto changing = [&] {
+                for (std::size_t i = 0; i < partNames.size(); ++i) {
+                    struct stat info {};
+                    if ((::lstat(partNames[i].c_str(), &info) == 0 ? info.st_ino : 0) != before[i])
+                        return true;
+                }
+                return false;
+            };
+            run = RunCliKilledAfter(args, copied, changing, std::chrono::microseconds(random() % 3000));
+        }
+        SCOPED_TRACE("round " + std::to_string(round) + ", image " + images[which]);
+        run.Killed ? ++killed : 0;
+        if (!run.Killed) {
+            EXPECT_EQ(run.Status, 0) << run.Err;
+        }
+
+        const std::optional<std::vector<GameEntry>> list = WholeRecords(ReadBytes(drive.File("ul.cfg")));
+        ASSERT_TRUE(list && list->size() == 1) << "the game's record is gone or doubled";
+        const GameEntry& record = list->front();
+        bool complete = true;
+        for (unsigned i = 0; i < record.Parts; ++i)
+            complete = complete && PathExists(drive.File(PartNameOf("Game", bootId, i)));
+        if (!complete) {
+            ++lacking;
+            const CliRun check = RunCli({"check", drive.Path()});
+            EXPECT_EQ(check.Status, 1) << "check calls a game that lacks a part sound";
+            // Added again, uncut, the game is whole once more.
+            const CliRun again = RunCli({"add", drive.Path(), images[which], "--name", "Game"});
+            ASSERT_EQ(again.Status, 0) << again.Err;
+            continue;
+        }
+        // Every part the record names, and no more, comes from the one image it must be.
+        bool fromOne = false;
+        for (std::size_t image = 0; image < images.size(); ++image) {
+            bool all = record.Parts == partsOf[image];
+            for (unsigned i = 0; all && i < record.Parts; ++i)
+                all = PartOf(images[image], i, drive.File(PartNameOf("Game", bootId, i)));
+            fromOne = fromOne || all;
+        }
+        fromOne ? ++whole : ++mixed;
+        EXPECT_TRUE(fromOne) << "the game reads as a mix of two images (" << int(record.Parts)
+                             << " parts)";
+    }
+    std::printf("[ figures  ] %d re-adds (seed %u): %d killed; afterwards %d whole of one image, "
+                "%d lacking a part, %d mixed\n",
+                rounds, seed, killed, whole, lacking, mixed);
+    EXPECT_EQ(mixed, 0);
+    EXPECT_GT(killed, rounds / 3) << "the kills should hit a good share of the runs";
+}

@@ -9,6 +9,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "DriveFolder.h"
+#include "FolderLock.h"
 #include "IsoImage.h"
 #include "UiTestSupport.h"
 
@@ -210,6 +212,34 @@ TEST_F(AddGameCommands, GoodImageIsAddedUnderTheProgressDialogAndShownInTheGrid)
     EXPECT_EQ(dialog->GamesGrid->GetCellValue(0, 0), wxT("My Game"));
     EXPECT_EQ(dialog->GamesGrid->GetCellValue(0, 1), wxT("DVD"));
     EXPECT_TRUE(PathExists(drive.File("ul.cfg")));
+}
+
+// Another zandrel holds the drive: the progress dialog says that the run waits, and the game
+// is added once the drive is free.
+TEST_F(AddGameCommands, WaitingForAnotherWriterIsShownInTheProgressDialog)
+{
+    ChooseFolder(drive.Path());
+    ChooseImage(GoodImage());
+    dialog->GameNameText->SetValue(wxT("My Game"));
+    const DriveFolder folder(wxString::FromUTF8(drive.Path()));
+    int error = 0;
+    FolderLock other = FolderLock::TryTake(folder, error);
+    ASSERT_TRUE(other.Held()) << error;
+
+    ProgressWatch watch;
+    const wxString waiting = wxT("Waiting for another zandrel on this drive ...");
+    const auto start = std::chrono::steady_clock::now();
+    // Let go once the dialog has said so, or after ten seconds, so that the run always ends.
+    LoopTicks ticks([&] {
+        if (watch.Messages.count(waiting) || std::chrono::steady_clock::now() - start > std::chrono::seconds(10))
+            other.Release();
+    });
+    ShownMessage box;
+    wxTEST_DIALOG(dialog->OnProcessClick(click), MessageBoxCapture(box));
+    EXPECT_TRUE(watch.Messages.count(waiting));
+    EXPECT_EQ(box.Message, wxT("Game added to the current list."));
+    ASSERT_EQ(dialog->GamesGrid->GetNumberRows(), 1);
+    EXPECT_EQ(dialog->GamesGrid->GetCellValue(0, 0), wxT("My Game"));
 }
 
 TEST_F(AddGameCommands, TwoPartImageIsAddedWithItsSize)
