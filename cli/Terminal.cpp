@@ -127,6 +127,12 @@ void TerminalReport::Progress(const ConversionProgress& progress)
     Bar_.Update(progress.BytesDone, progress.BytesTotal);
 }
 
+void TerminalReport::Warning(const wxString& text)
+{
+    Bar_.Finish();
+    ReportError(_("warning: ") + text);
+}
+
 void TerminalReport::Registered(const GameEntry& record)
 {
     (void)record;

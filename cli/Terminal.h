@@ -48,6 +48,7 @@ public:
     void Waiting(const wxString& text) override;
     void Failure(const wxString& text) override;
     void Progress(const ConversionProgress& progress) override;
+    void Warning(const wxString& text) override;
     void Registered(const GameEntry& record) override;
     bool StopRequested() override;
 

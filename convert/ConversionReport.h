@@ -37,6 +37,10 @@ public:
     // most reports; a line of its own where stages are not shown.
     virtual void Waiting(const wxString& text) { Status(text); }
 
+    // The run succeeds, but not all went as it should (the former list could not be kept as
+    // the backup): told once, before Registered.
+    virtual void Warning(const wxString& text) { Status(text); }
+
     // The copy's progress, every 500 ms while the parts are written.
     virtual void Progress(const ConversionProgress& progress) = 0;
 

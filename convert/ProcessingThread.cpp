@@ -318,6 +318,8 @@ bool ProcessingThread::PutInPlace(const DriveFolder& drive, PartWriter& writer,
         Fail(registered.Error);
         return false;  // the swap's end puts the old parts back
     }
+    if (!registered.Warning.empty())
+        Reports_.Warning(registered.Warning);
     const Outcome completed = swap.Complete();
     if (!completed.Ok()) {
         RewriteListFile(drive, entries);  // the old record back with the old parts

@@ -29,6 +29,11 @@ void ReportQueue::Progress(const ConversionProgress& progress)
     Push([progress](ConversionReport& report) { report.Progress(progress); });
 }
 
+void ReportQueue::Warning(const wxString& text)
+{
+    Push([text](ConversionReport& report) { report.Warning(text); });
+}
+
 void ReportQueue::Registered(const GameEntry& record)
 {
     Push([record](ConversionReport& report) { report.Registered(record); });

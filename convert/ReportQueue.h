@@ -23,6 +23,7 @@ public:
     void Waiting(const wxString& text);
     void Failure(const wxString& text);
     void Progress(const ConversionProgress& progress);
+    void Warning(const wxString& text);
     void Registered(const GameEntry& record);
 
     // The conversion's own thread: carries out every report sent so far.

@@ -21,6 +21,11 @@ void GuiConversionReport::Failure(const wxString& text)
     wxMessageBox(RawBytesVisible(text), _("Error"), wxICON_ERROR);  // a path may hold any byte
 }
 
+void GuiConversionReport::Warning(const wxString& text)
+{
+    wxMessageBox(RawBytesVisible(text), _("Warning"), wxICON_WARNING);
+}
+
 bool GuiConversionReport::StopRequested()
 {
     return Dialog_.WasCancelled();

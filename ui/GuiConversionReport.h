@@ -12,6 +12,7 @@ public:
 
     void Status(const wxString& text) override;
     void Failure(const wxString& text) override;
+    void Warning(const wxString& text) override;
     void Progress(const ConversionProgress& progress) override;
     bool StopRequested() override;
 

@@ -200,6 +200,9 @@ TEST_F(Conversion, GameStaysWhenOnlyTheBackupCannotBeWritten)
     EXPECT_TRUE(run->Result) << run->Report.FailureText();
     EXPECT_TRUE(ReadBytes(drive.File("ul.cfg")) == other + Record("Game", "SLUS_123.45", 1, 0x14));
     EXPECT_TRUE(PathExists(drive.File(PartNameOf("Game", "SLUS_123.45", 0))));
+    // ... and the run says the former list was not kept.
+    ASSERT_EQ(run->Report.Warnings.size(), 1u);
+    EXPECT_NE(run->Report.Warnings[0].Find(wxT("org.ul.cfg")), wxNOT_FOUND) << run->Report.Warnings[0];
 }
 
 struct NameCase {

@@ -36,6 +36,11 @@ public:
         Progresses.push_back(progress);
         Shown.push_back(progress.Text);
     }
+    void Warning(const wxString& text) override
+    {
+        OnCaller();
+        Warnings.push_back(text);
+    }
     void Registered(const GameEntry& record) override
     {
         OnCaller();
@@ -55,6 +60,7 @@ public:
     std::vector<wxString> Statuses;
     std::vector<wxString> Shown;  // every text the progress dialog shows: stages and progress
     std::vector<wxString> Failures;
+    std::vector<wxString> Warnings;
     std::vector<ConversionProgress> Progresses;
     std::vector<GameEntry> Records;
     std::function<void(const wxString&)> OnStatus;
