@@ -10,7 +10,7 @@ bool zandrelApp::OnInit()
 {
     InstallStderrDiagnostics();
     wxInitAllImageHandlers();  // the icon is read with the ICO handler
-    LoadTranslations();
+    LoadTranslations(ProgramLocaleFolder(), ProcessEnvironment, WxTexts::Leave);
     zandrelDialog dialog(nullptr, -1);
     SetTopWindow(&dialog);
     dialog.ShowModal();

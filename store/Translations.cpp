@@ -21,6 +21,7 @@ const char Domain[] = "zandrel";
 struct LoadedFrom {
     wxString LocaleFolder;
     EnvironmentLookup Environment;
+    WxTexts Wx;
 };
 
 std::optional<LoadedFrom>& LastLoad()
@@ -89,9 +90,10 @@ wxString ProgramLocaleFolder()
     return folder.GetPath();
 }
 
-wxString LoadTranslations(const wxString& localeFolder, const EnvironmentLookup& environment)
+wxString LoadTranslations(const wxString& localeFolder, const EnvironmentLookup& environment,
+                          WxTexts wxTexts)
 {
-    LastLoad() = LoadedFrom{localeFolder, environment};
+    LastLoad() = LoadedFrom{localeFolder, environment, wxTexts};
     // A catalog that cannot be read leaves the texts in English; it never reaches the user as a
     // log box.
     wxLogNull quiet;
@@ -105,7 +107,8 @@ wxString LoadTranslations(const wxString& localeFolder, const EnvironmentLookup&
     }
     translations->SetLanguage(language);
     translations->AddCatalog(Domain);
-    translations->AddStdCatalog();
+    if (wxTexts == WxTexts::Include)
+        translations->AddStdCatalog();
     wxTranslations::Set(translations.release());
     return language;
 }
@@ -118,5 +121,5 @@ UntranslatedTexts::UntranslatedTexts()
 UntranslatedTexts::~UntranslatedTexts()
 {
     if (LastLoad())
-        LoadTranslations(LastLoad()->LocaleFolder, LastLoad()->Environment);
+        LoadTranslations(LastLoad()->LocaleFolder, LastLoad()->Environment, LastLoad()->Wx);
 }

@@ -28,11 +28,18 @@ wxString ChosenLanguage(const std::vector<wxString>& requested, const wxArrayStr
 // Where the catalogs of an installed or built program are: <program folder>/../share/locale.
 wxString ProgramLocaleFolder();
 
+// Whether wxWidgets' own catalog (wx3.2-i18n) comes along: the command-line parser's complaints
+// are wx's texts. The dialog leaves it out: its wx-made texts are GTK's stock button labels,
+// which GTK draws in the C locale's English whatever wx's catalog says, and with wx's catalog
+// loaded a button given its translated label explicitly would count as a stock one again.
+enum class WxTexts { Include, Leave };
+
 // From now on `_()` answers in the language chosen from `environment` among the catalogs of
-// `localeFolder`, wxWidgets' own texts (buttons, the progress dialog) included where the system
-// has them. Returns the language, empty for English. A later call replaces the earlier choice.
+// `localeFolder`. Returns the language, empty for English. A later call replaces the earlier
+// choice.
 wxString LoadTranslations(const wxString& localeFolder = ProgramLocaleFolder(),
-                          const EnvironmentLookup& environment = ProcessEnvironment);
+                          const EnvironmentLookup& environment = ProcessEnvironment,
+                          WxTexts wxTexts = WxTexts::Include);
 
 // While one lives, every text is its English source: for the output that scripts read (the
 // tab-separated and JSON lists), which must not change with the user's language. Its end loads

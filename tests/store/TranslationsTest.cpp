@@ -5,6 +5,7 @@
 
 #include <wx/translation.h>
 
+#include "TempDir.h"
 #include "Translations.h"
 
 namespace {
@@ -108,6 +109,16 @@ TEST_F(LoadedTranslations, GermanUnderTheCLocaleAndEnglishForC)
     EXPECT_EQ(LoadTranslations(BuiltCatalogs, LookupIn({{"LANGUAGE", "C"}, {"LANG", "de_DE"}})),
               wxString());
     EXPECT_EQ(wxString(_("Corrupted")), wxString("Corrupted"));
+}
+
+TEST_F(LoadedTranslations, WxWidgetsOwnTextsComeAlongWhereTheSystemHasThem)
+{
+    if (!PathExists("/usr/share/locale/de/LC_MESSAGES/wxstd-3.2.mo"))
+        GTEST_SKIP() << "wx3.2-i18n is not installed (./scripts/install-deps.sh installs it)";
+    LoadTranslations(BuiltCatalogs, LookupIn({{"LANGUAGE", "de"}}));
+    // The progress dialog's labels and buttons are wxWidgets' own.
+    EXPECT_EQ(wxString(_("Remaining time:")), wxString("Verbleibende Zeit:"));
+    EXPECT_EQ(wxString(_("Cancel")), wxString("Abbrechen"));
 }
 
 TEST_F(LoadedTranslations, BrazilianPortugueseFromLang)
