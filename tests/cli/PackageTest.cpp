@@ -46,18 +46,31 @@ bool HaveTool(const char* name)
     return RunCommand(std::string("command -v ") + name + " >/dev/null 2>&1") == 0;
 }
 
-// The whole install into a fresh prefix, once for the validator tests.
+// The whole install as a package makes it: prefix /usr under a DESTDIR, for the validator
+// tests. `prefix` is the installed /usr.
 class InstalledTree : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_FALSE(destdir.Path().empty());  // never the machine's own /usr
         int status = 0;
-        const std::string log = Capture("cmake --install " + ShellQuote(Build) + " --prefix " +
-                                            ShellQuote(prefix.Path()),
+        const std::string log = Capture("DESTDIR=" + ShellQuote(destdir.Path()) +
+                                            " cmake --install " + ShellQuote(Build) +
+                                            " --prefix /usr",
                                         status);
         ASSERT_EQ(status, 0) << log;
+        for (const char* file : InstalledFiles)
+            EXPECT_TRUE(PathExists(prefix.File(file))) << file;
     }
-    TempDir prefix;
+
+    // The installed /usr under the DESTDIR, with TempDir's File() for its files.
+    struct Prefix {
+        std::string Root;
+        std::string File(const std::string& name) const { return Root + "/" + name; }
+    };
+
+    TempDir destdir;
+    Prefix prefix{destdir.File("usr")};
 };
 
 // The package built from the build tree; empty when cpack failed (the failure is recorded).
