@@ -3,12 +3,14 @@
 #include <wx/image.h>
 
 #include "StderrDiagnostics.h"
+#include "Translations.h"
 #include "zandrelDialog.h"
 
 bool zandrelApp::OnInit()
 {
     InstallStderrDiagnostics();
     wxInitAllImageHandlers();  // the icon is read with the ICO handler
+    LoadTranslations(ProgramLocaleFolder(), ProcessEnvironment, WxTexts::Leave);
     zandrelDialog dialog(nullptr, -1);
     SetTopWindow(&dialog);
     dialog.ShowModal();

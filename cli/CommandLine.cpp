@@ -2,6 +2,7 @@
 
 #include <wx/translation.h>
 
+#include "CommandHelp.h"
 #include "Commands.h"
 #include "Terminal.h"
 #include "Text.h"
@@ -44,6 +45,20 @@ int RunCommand(const Command& command, const CommandWords& words)
     }
 }
 
+// help COMMAND: that command explained, on stdout.
+int PrintCommandHelp(const CommandWords& words)
+{
+    if (words.size() > 2)
+        return UsageError(wxString::Format(_("help takes one command, not %s"),
+                                           Quoted(words[2])));
+    for (const Command& command : CommandTable())
+        if (words[1] == command.Name) {
+            PrintOut(CommandHelpText(command));
+            return ExitSuccess;
+        }
+    return UsageError(wxString::Format(_("unknown command %s"), Quoted(words[1])));
+}
+
 } // namespace
 
 CommandWords ArgumentWords(int argc, char** argv)
@@ -59,6 +74,8 @@ int RunCommandLine(const CommandWords& words)
     if (words.empty())
         return UsageError(_("no command given"));
     const wxString& first = words.front();
+    if (first == wxT("help") && words.size() > 1)
+        return PrintCommandHelp(words);
     if (first == wxT("--help") || first == wxT("-h") || first == wxT("help")) {
         PrintOut(UsageText());
         return ExitSuccess;

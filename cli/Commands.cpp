@@ -21,6 +21,7 @@
 #include "SystemError.h"
 #include "Terminal.h"
 #include "Text.h"
+#include "Translations.h"
 
 namespace {
 
@@ -127,6 +128,8 @@ int RunList(const wxCmdLineParser& arguments)
     if (!list)
         return ExitFailed;
 
+    // Scripts read this output: it stays in English whatever the user's language.
+    const UntranslatedTexts english;
     const PartFolder parts(drive.Folder);
     if (arguments.Found(wxT("json"))) {
         nlohmann::json games = nlohmann::json::array();
@@ -323,6 +326,10 @@ int RunCheck(const wxCmdLineParser& arguments)
     const std::set<wxString> expected = ExpectedPartNames(list->Entries);
     PartFolder parts(drive.Folder);
     const bool json = arguments.Found(wxT("json"));
+    // Scripts read the JSON: its problem texts stay in English whatever the user's language.
+    std::optional<UntranslatedTexts> english;
+    if (json)
+        english.emplace();
     nlohmann::json games = nlohmann::json::array();
     bool allSound = true;
     for (const GameEntry& entry : list->Entries) {
@@ -394,7 +401,19 @@ constexpr wxCmdLineEntryDesc Option(const char* name, const char* description)
     return {wxCMD_LINE_OPTION, nullptr, name, description, wxCMD_LINE_VAL_STRING, 0};
 }
 
+// The parameters, named as the usage lines name them: the parser's complaints must say the same.
+// Never translated: a parameter's name in the usage.
 constexpr wxCmdLineEntryDesc Folder = Param(wxTRANSLATE("FOLDER"));
+// Never translated: a parameter's name in the usage.
+constexpr wxCmdLineEntryDesc Image = Param(wxTRANSLATE("IMAGE"));
+// Never translated: a parameter's name in the usage.
+constexpr wxCmdLineEntryDesc Name = Param(wxTRANSLATE("NAME"));
+// Never translated: a parameter's name in the usage.
+constexpr wxCmdLineEntryDesc OldName = Param(wxTRANSLATE("OLD"));
+// Never translated: a parameter's name in the usage.
+constexpr wxCmdLineEntryDesc NewName = Param(wxTRANSLATE("NEW"));
+// Never translated: a parameter's name in the usage.
+constexpr wxCmdLineEntryDesc Output = Param(wxTRANSLATE("OUTPUT"));
 constexpr wxCmdLineEntryDesc Json = Switch("json", wxTRANSLATE("print JSON"));
 
 } // namespace
@@ -406,17 +425,17 @@ const std::vector<Command>& CommandTable()
         {wxT("add"),
          wxT("FOLDER IMAGE --name NAME [--media DVD|CD]"),
          {Option("name", wxTRANSLATE("the game's name")),
-          Option("media", wxTRANSLATE("DVD or CD")), Folder, Param(wxTRANSLATE("IMAGE"))},
+          Option("media", wxTRANSLATE("DVD or CD")), Folder, Image},
          RunAdd},
-        {wxT("delete"), wxT("FOLDER NAME"), {Folder, Param(wxTRANSLATE("NAME"))}, RunDelete},
+        {wxT("delete"), wxT("FOLDER NAME"), {Folder, Name}, RunDelete},
         {wxT("rename"),
          wxT("FOLDER OLD NEW"),
-         {Folder, Param(wxTRANSLATE("OLD")), Param(wxTRANSLATE("NEW"))},
+         {Folder, OldName, NewName},
          RunRename},
         {wxT("check"), wxT("FOLDER [--json]"), {Json, Folder}, RunCheck},
         {wxT("export"),
          wxT("FOLDER NAME OUTPUT"),
-         {Folder, Param(wxTRANSLATE("NAME")), Param(wxTRANSLATE("OUTPUT"))},
+         {Folder, Name, Output},
          RunExport},
     };
     return Table;

@@ -16,7 +16,8 @@ wxString UsageText()
     for (const Command& command : CommandTable())
         text += wxT("  zandrel-cli ") + wxString(command.Name) + wxT(" ") + command.Usage +
                 wxT("\n");
-    text += wxT("  zandrel-cli --help | --version\n\n");
+    text += wxT("  zandrel-cli --help | --version\n");
+    text += wxT("  zandrel-cli help COMMAND\n\n");
     text += _(
         "FOLDER is the drive folder that holds ul.cfg and the part files.\n"
         "A NAME or OLD is matched as the games list shows it; NEW is cut to 31 bytes\n"

@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "Terminal.h"
 #include "Text.h"
+#include "Translations.h"
 
 int main(int argc, char** argv)
 {
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     // The commands report every failure themselves, in one line; the library's log would
     // only repeat them in its own words.
     wxLog::EnableLogging(false);
+    LoadTranslations();
     InstallConsoleMessageOutput();
     return RunCommandLine(ArgumentWords(argc, argv));
 }

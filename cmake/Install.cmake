@@ -1,6 +1,8 @@
 # Installing zandrel like a desktop program, and packaging it as a .deb.
 #
-#   cmake --install build --prefix /usr/local      (both programs, icons, menu entry)
+#   cmake --install build --prefix /usr/local      (both programs, icons, menu entry, manual
+#                                                   pages, AppStream data, bash completion,
+#                                                   translations)
 #   cd build && cpack -G DEB                       (zandrel_<version>_<arch>.deb)
 
 include(GNUInstallDirs)
@@ -30,6 +32,42 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/zandrel.ico
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zandrel)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/zandrel.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The AppStream description; its id is the desktop file's name.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/zandrel.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The manual pages, compressed as Debian keeps them (gzip -9n: no name, no time stamp, so the
+# same page gives the same bytes). man reads them compressed from any prefix.
+find_program(GZIP gzip REQUIRED)
+set(ZANDREL_MAN_PAGES)
+foreach(page zandrel.1 zandrel-cli.1)
+  set(compressed ${PROJECT_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+    COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/man/${page} > ${compressed}
+    DEPENDS ${PROJECT_SOURCE_DIR}/man/${page}
+    COMMENT "Compressing the manual page ${page}")
+  list(APPEND ZANDREL_MAN_PAGES ${compressed})
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${ZANDREL_MAN_PAGES})
+install(FILES ${ZANDREL_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# zandrel-cli's bash completion, in the folder bash-completion loads on demand.
+install(FILES ${PROJECT_SOURCE_DIR}/completion/zandrel-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
+# The copyright file and the changelog every Debian package carries (a package without a
+# Debian revision is a native one: changelog.gz).
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/package/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/package
+  COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/resources/package/changelog
+          > ${PROJECT_BINARY_DIR}/package/changelog.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/resources/package/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(package_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/package/changelog.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/package/copyright
+              ${PROJECT_BINARY_DIR}/package/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME zandrel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -37,14 +75,19 @@ set(CPACK_PACKAGE_VENDOR "zandrel")
 set(CPACK_PACKAGE_CONTACT "zandrel maintainers <maintainers@zandrel.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Prepares PlayStation 2 disc images for a USB game loader")
+# Lines of at most 80 characters, as Debian's policy asks of the extended description.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "zandrel converts PS2 ISO images into the 1 GiB part files a USB game loader reads and\n"
-  "keeps the drive's ul.cfg list. zandrel is the desktop program, zandrel-cli the same\n"
-  "from a terminal.")
+  "zandrel converts PS2 ISO images into the 1 GiB part files a USB game loader\n"
+  "reads, and keeps the drive's ul.cfg list: it lists, renames and deletes the\n"
+  "games of a drive folder. zandrel is the desktop program, zandrel-cli the same\n"
+  "from a terminal, which can also check a drive's games and join a game's parts\n"
+  "back into an image.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# wxWidgets' own texts (buttons, the progress dialog) in the user's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS wx3.2-i18n)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps names the Debian packages of the libraries the programs really link
 # (libwxgtk3.2-1, libwxbase3.2-1, libiso9660-11, libcdio19, libc6, ...).

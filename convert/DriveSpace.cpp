@@ -26,6 +26,7 @@ std::int64_t SpaceOfFile(const DriveFolder& drive, const wxString& name)
 
 wxString HumanSize(std::int64_t bytes)
 {
+    // Never translated: the unit is the one wxWidgets writes for every other size.
     return wxFileName::GetHumanReadableSize(wxULongLong(bytes), _("0 B"));
 }
 

@@ -90,7 +90,9 @@ void PartWriter::ReportProgress(std::int64_t copied, std::int64_t imageSize, int
     const double percent = imageSize > 0 ? copied * 100.0 / imageSize : 100.0;
     const int left = static_cast<int>(Workers_.size());
     const wxString text = _("Writing game parts -> ") +
+                          // Never translated: figures alone.
                           wxString::Format(_(" %d / %d  "), left, totalParts) +
+                          // Never translated: figures alone.
                           wxString::Format(_(" %03.02f %%"), percent);
     Reports_.Progress({copied, imageSize, left, totalParts, text});
 }

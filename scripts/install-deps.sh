@@ -14,6 +14,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   hyperfine time
   dpkg-dev file
+  gettext wx3.2-i18n
+  groff man-db appstream desktop-file-utils lintian bash-completion
 )
 
 missing=()

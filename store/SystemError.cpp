@@ -16,5 +16,6 @@ wxString SystemReason(int error)
 
 wxString FileFailure(const wxString& what, const wxString& path, int error)
 {
+    // Never translated: a format of the three parts alone.
     return wxString::Format(_("%s \"%s\": %s"), what, VisibleText(path), SystemReason(error));
 }

@@ -18,6 +18,7 @@ bool LoadIconFrom(wxIcon& icon, const wxString& path)
 
 wxIcon LoadAppIcon()
 {
+    // Never translated: a file name.
     const wxString iconName = _("zandrel.ico");
     wxIcon icon;
     if (LoadIconFrom(icon, iconName))

@@ -54,6 +54,10 @@ bool ProcessingThread::RunWithProgress(wxWindow* parent, wxString isoPath, wxStr
     auto dialog = std::make_unique<wxProgressDialog>(
         _("Processing ISO file"), wxString(wxT(' '), 46), 100, parent,
         wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH);
+    // The button's stock label is GTK's own, which follows the C locale and so stays English;
+    // the program's catalog gives it the user's language.
+    if (wxWindow* cancel = dialog->FindWindow(wxID_CANCEL))
+        cancel->SetLabel(_("Cancel"));
     GuiConversionReport report(*dialog);
     if (!Start({isoPath, folder, gameName, mediaType})) {
         report.Failure(_("The conversion could not be started."));

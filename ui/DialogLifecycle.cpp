@@ -17,6 +17,7 @@ void zandrelDialog::OnDialogInit(wxInitDialogEvent& event)
 {
     (void)event;
     InstanceChecker = std::make_unique<wxSingleInstanceChecker>();
+    // Never translated: the lock's file name in the home folder.
     InstanceChecker->Create(_("kestal"), wxEmptyString);
     if (InstanceChecker->IsAnotherRunning()) {
         wxMessageBox(_("Another program instance is already running, aborting."), _("Error"),
@@ -26,6 +27,7 @@ void zandrelDialog::OnDialogInit(wxInitDialogEvent& event)
     }
 
     SetIcon(LoadAppIcon());
+    // Never translated: the spaces between the title's words.
     SetTitle(GetTitle() + _(" ") + wxString(ZandrelVersion, wxConvISO8859_1) + _(" ")
              + wxString(StatusText, wxConvISO8859_1));
     GamesGrid->DeleteRows(0, 1, true);

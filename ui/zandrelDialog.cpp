@@ -44,6 +44,7 @@ void SetUpGamesGrid(wxGrid* grid)
 zandrelDialog::zandrelDialog(wxWindow* parent, wxWindowID id)
 {
     (void)id;  // always created with wxID_ANY
+    // Never translated: the program's name.
     Create(parent, wxID_ANY, _("ZANDREL"), wxDefaultPosition, wxDefaultSize,
            wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX, wxT("wxID_ANY"));
 
@@ -89,7 +90,9 @@ zandrelDialog::zandrelDialog(wxWindow* parent, wxWindowID id)
     mediaRow->Add(MediaTypeLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     MediaTypeChoice = new wxChoice(this, ID_CHOICE2, wxDefaultPosition, wxDefaultSize, 0,
                                    nullptr, 0, wxDefaultValidator, wxT("ID_CHOICE2"));
+    // Never translated: the media codes, which the conversion reads back from the choice.
     MediaTypeChoice->SetSelection(MediaTypeChoice->Append(_("DVD")));
+    // Never translated: a media code.
     MediaTypeChoice->Append(_("CD"));
     mediaRow->Add(MediaTypeChoice, 3, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     gameBox->Add(mediaRow, 1, wxEXPAND, 5);

@@ -1,5 +1,6 @@
 // The install and the .deb: both programs, the icon in the theme and for the window, the menu
-// entry, and dependencies on Debian's runtime packages.
+// entry, the manual pages, the AppStream data, the bash completion, the translations, and
+// dependencies on Debian's runtime packages; the validators a distribution runs on them.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -27,7 +28,65 @@ const char* const InstalledFiles[] = {
     "share/icons/hicolor/48x48/apps/zandrel.png",
     "share/icons/hicolor/256x256/apps/zandrel.png",
     "share/zandrel/zandrel.ico",  // where the window icon's fallback looks: <prefix>/share/zandrel
+    "share/man/man1/zandrel.1.gz",
+    "share/man/man1/zandrel-cli.1.gz",
+    "share/metainfo/zandrel.metainfo.xml",
+    "share/bash-completion/completions/zandrel-cli",
+    "share/locale/de/LC_MESSAGES/zandrel.mo",
+    "share/locale/es/LC_MESSAGES/zandrel.mo",
+    "share/locale/fr/LC_MESSAGES/zandrel.mo",
+    "share/locale/it/LC_MESSAGES/zandrel.mo",
+    "share/locale/pt_BR/LC_MESSAGES/zandrel.mo",
+    "share/doc/zandrel/copyright",
+    "share/doc/zandrel/changelog.gz",
 };
+
+bool HaveTool(const char* name)
+{
+    return RunCommand(std::string("command -v ") + name + " >/dev/null 2>&1") == 0;
+}
+
+// The whole install as a package makes it: prefix /usr under a DESTDIR, for the validator
+// tests. `prefix` is the installed /usr.
+class InstalledTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(destdir.Path().empty());  // never the machine's own /usr
+        int status = 0;
+        const std::string log = Capture("DESTDIR=" + ShellQuote(destdir.Path()) +
+                                            " cmake --install " + ShellQuote(Build) +
+                                            " --prefix /usr",
+                                        status);
+        ASSERT_EQ(status, 0) << log;
+        for (const char* file : InstalledFiles)
+            EXPECT_TRUE(PathExists(prefix.File(file))) << file;
+    }
+
+    // The installed /usr under the DESTDIR, with TempDir's File() for its files.
+    struct Prefix {
+        std::string Root;
+        std::string File(const std::string& name) const { return Root + "/" + name; }
+    };
+
+    TempDir destdir;
+    Prefix prefix{destdir.File("usr")};
+};
+
+// The package built from the build tree; empty when cpack failed (the failure is recorded).
+std::string BuildDeb(const TempDir& out)
+{
+    int status = 0;
+    const std::string log = Capture("cpack --config " + ShellQuote(Build + "/CPackConfig.cmake") +
+                                        " -G DEB -B " + ShellQuote(out.Path()),
+                                    status);
+    EXPECT_EQ(status, 0) << log;
+    const std::string deb = out.File("zandrel_1.0.278.286_" +
+                                     Capture("dpkg --print-architecture | tr -d '\\n'", status) +
+                                     ".deb");
+    EXPECT_TRUE(PathExists(deb)) << log;
+    return status == 0 && PathExists(deb) ? deb : std::string();
+}
 
 TEST(Install, PutsTheProgramsIconsAndMenuEntryInPlace)
 {
@@ -43,7 +102,7 @@ TEST(Install, PutsTheProgramsIconsAndMenuEntryInPlace)
     const std::string entry = ReadBytes(prefix.File("share/applications/zandrel.desktop"));
     for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=zandrel\n",
                              "\nComment=", "\nIcon=zandrel\n", "\nExec=zandrel\n",
-                             "\nCategories=Game;Utility;\n"})
+                             "\nCategories=Utility;\n"})
         EXPECT_NE(entry.find(line), std::string::npos) << line;
 
     const std::string version = Capture(ShellQuote(prefix.File("bin/zandrel-cli")) + " --version",
@@ -56,14 +115,8 @@ TEST(Package, DebHoldsTheProgramsIconAndMenuEntryAndNamesItsDependencies)
 {
     TempDir out;
     int status = 0;
-    const std::string log = Capture("cpack --config " + ShellQuote(Build + "/CPackConfig.cmake") +
-                                        " -G DEB -B " + ShellQuote(out.Path()),
-                                    status);
-    ASSERT_EQ(status, 0) << log;
-    const std::string deb = out.File("zandrel_1.0.278.286_" +
-                                     Capture("dpkg --print-architecture | tr -d '\\n'", status) +
-                                     ".deb");
-    ASSERT_TRUE(PathExists(deb)) << log;
+    const std::string deb = BuildDeb(out);
+    ASSERT_FALSE(deb.empty());
 
     const std::string contents = Capture("dpkg-deb -c " + ShellQuote(deb), status);
     ASSERT_EQ(status, 0) << contents;
@@ -81,6 +134,105 @@ TEST(Package, DebHoldsTheProgramsIconAndMenuEntryAndNamesItsDependencies)
         << depends;
     EXPECT_EQ(Capture("dpkg-deb -f " + ShellQuote(deb) + " Package Version", status),
               "Package: zandrel\nVersion: 1.0.278.286\n");
+}
+
+TEST(Package, DebIsOfSectionUtilsAndDescribesItself)
+{
+    TempDir out;
+    const std::string deb = BuildDeb(out);
+    ASSERT_FALSE(deb.empty());
+    int status = 0;
+    EXPECT_EQ(Capture("dpkg-deb -f " + ShellQuote(deb) + " Section Priority", status),
+              "Section: utils\nPriority: optional\n");
+    const std::string description = Capture("dpkg-deb -f " + ShellQuote(deb) + " Description", status);
+    EXPECT_NE(description.find("Prepares PlayStation 2 disc images for a USB game loader\n"), std::string::npos)
+        << description;
+    std::istringstream lines(description);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST(Package, LintianReportsNoErrorsAndNoWarnings)
+{
+    if (!HaveTool("lintian"))
+        GTEST_SKIP() << "lintian is not installed (./scripts/install-deps.sh installs it)";
+    TempDir out;
+    const std::string deb = BuildDeb(out);
+    ASSERT_FALSE(deb.empty());
+    int status = 0;
+    // Notes (I:) and pedantic hints (P:) are advice; errors and warnings are not.
+    const std::string report = Capture("lintian --pedantic " + ShellQuote(deb), status);
+    EXPECT_EQ(status, 0) << report;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_FALSE(line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) << line;
+}
+
+TEST_F(InstalledTree, ManualPagesPassGroffAndRenderWithMan)
+{
+    if (!HaveTool("groff") || !HaveTool("man"))
+        GTEST_SKIP() << "groff or man is not installed (./scripts/install-deps.sh installs them)";
+    for (const char* page : {"zandrel.1.gz", "zandrel-cli.1.gz"}) {
+        const std::string path = prefix.File(std::string("share/man/man1/") + page);
+        int status = 0;
+        EXPECT_EQ(Capture("gzip -dc " + ShellQuote(path) + " | groff -man -ww -z", status), "")
+            << page;
+        EXPECT_EQ(status, 0) << page;
+        const std::string shown = Capture("MANWIDTH=80 man -l " + ShellQuote(path), status);
+        EXPECT_EQ(status, 0) << shown;
+        for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS",
+                                    "FILES", "EXAMPLES", "SEE ALSO"})
+            EXPECT_NE(shown.find(std::string("\n") + section + "\n"), std::string::npos)
+                << page << " has no " << section;
+        for (const char* file : {"ul.cfg", "org.ul.cfg", "kestal", "ul.CRC.BOOTID.NN"})
+            EXPECT_NE(shown.find(file), std::string::npos) << page << " names no " << file;
+    }
+    int status = 0;
+    const std::string cli = Capture("MANWIDTH=80 man -l " +
+                                        ShellQuote(prefix.File("share/man/man1/zandrel-cli.1.gz")),
+                                    status);
+    for (const char* command : {"COMMANDS", "list FOLDER", "add FOLDER IMAGE --name NAME",
+                                "delete FOLDER NAME", "rename FOLDER OLD NEW", "check FOLDER",
+                                "export FOLDER NAME OUTPUT"})
+        EXPECT_NE(cli.find(command), std::string::npos) << command;
+}
+
+TEST_F(InstalledTree, DesktopEntryAndAppStreamDataValidate)
+{
+    int status = 0;
+    if (HaveTool("desktop-file-validate")) {
+        EXPECT_EQ(Capture("desktop-file-validate " +
+                              ShellQuote(prefix.File("share/applications/zandrel.desktop")),
+                          status),
+                  "");
+        EXPECT_EQ(status, 0);
+    }
+    if (!HaveTool("appstreamcli"))
+        GTEST_SKIP() << "appstreamcli is not installed (./scripts/install-deps.sh installs it)";
+    // The id is the desktop file's name, as the project has no domain for a reverse-DNS one;
+    // the validator's remark on that is taken as a note, every other warning fails.
+    const std::string report = Capture(
+        "appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info " +
+            ShellQuote(prefix.File("share/metainfo/zandrel.metainfo.xml")),
+        status);
+    EXPECT_EQ(status, 0) << report;
+    const std::string metainfo = ReadBytes(prefix.File("share/metainfo/zandrel.metainfo.xml"));
+    for (const char* part : {"<id>zandrel</id>", "<launchable type=\"desktop-id\">zandrel.desktop",
+                             "<binary>zandrel</binary>", "<binary>zandrel-cli</binary>",
+                             "<release version=\"1.0.278.286\"", "<content_rating"})
+        EXPECT_NE(metainfo.find(part), std::string::npos) << part;
+}
+
+TEST_F(InstalledTree, InstalledProgramReadsItsInstalledTranslations)
+{
+    int status = 0;
+    const std::string program = ShellQuote(prefix.File("bin/zandrel-cli"));
+    EXPECT_NE(Capture("LANGUAGE=de LANG=C.UTF-8 " + program + " --help", status).find("Aufruf:\n"),
+              std::string::npos);
+    EXPECT_NE(Capture("LANGUAGE=pt_BR " + program + " --help", status).find("Uso:\n"),
+              std::string::npos);
+    EXPECT_NE(Capture("LANGUAGE=C " + program + " --help", status).find("Usage:\n"),
+              std::string::npos);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 // Test main for headless programs: wxBase set up, wx assertions and log errors fail the test.
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <wx/init.h>
@@ -9,6 +11,9 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // The programs the tests start speak the English the tests expect, whatever the
+    // developer's own language; a test that wants another sets it for its program.
+    setenv("LANGUAGE", "C", 1);
     wxInitializer initializer;
     if (!initializer.IsOk())
         return 2;

@@ -1,4 +1,6 @@
 // Test main for GUI programs: a real wxApp on the X server in DISPLAY (Xvfb in the test run).
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -27,6 +29,9 @@ wxIMPLEMENT_APP_NO_MAIN(TestApp);
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // The programs the tests start speak the English the tests expect, whatever the
+    // developer's own language; a test that wants another sets it for its program.
+    setenv("LANGUAGE", "C", 1);
     if (!wxEntryStart(argc, argv))
         return 2;
     if (!wxTheApp->CallOnInit())

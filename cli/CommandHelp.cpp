@@ -1,0 +1,84 @@
+#include "CommandHelp.h"
+
+#include <vector>
+
+#include <wx/translation.h>
+
+namespace {
+
+struct CommandExplanation {
+    const wxChar* Name;
+    const char* Text;  // the English source, looked up when printed
+};
+
+// The man page says the same at more length.
+const CommandExplanation Explanations[] = {
+    {wxT("list"),
+     wxTRANSLATE("Prints the games of FOLDER's ul.cfg in file order, one per line, separated by\n"
+                 "tabs: name, media, size (or \"Corrupted\" when a part is missing), boot id and\n"
+                 "number of parts. --json prints a JSON array instead. Neither output is\n"
+                 "translated, so that scripts can read it.\n")},
+    {wxT("add"),
+     wxTRANSLATE("Converts IMAGE, a PS2 ISO image, into part files of at most 1 GiB in FOLDER\n"
+                 "and adds the game NAME to ul.cfg; the media is DVD unless --media CD. The\n"
+                 "progress goes to stderr. Ctrl-C cancels: the part files of this run are\n"
+                 "removed and no game is added. A game already there (same name, same disc)\n"
+                 "is replaced only once all its new parts are written.\n")},
+    {wxT("delete"),
+     wxTRANSLATE("Removes the part files and the record of the game NAME, matched as list shows\n"
+                 "it. The previous ul.cfg is kept as org.ul.cfg.\n")},
+    {wxT("rename"),
+     wxTRANSLATE("Gives the game OLD the name NEW: its record and its part files, whose names\n"
+                 "hold the name's checksum. NEW is cut to what a record holds; a game shown as\n"
+                 "\"Corrupted\" cannot be renamed. The previous ul.cfg is kept as org.ul.cfg.\n")},
+    {wxT("check"),
+     wxTRANSLATE("Looks at every game of FOLDER: all parts there, each but the last exactly\n"
+                 "1 GiB, a boot id that can name a file, no stray files, and each part in one\n"
+                 "run on the disk where the file system tells. It also names part files of no\n"
+                 "game. Exits with 0 only when all is sound. --json prints the findings as\n"
+                 "JSON, which is not translated.\n")},
+    {wxT("export"),
+     wxTRANSLATE("Joins the parts of the game NAME, in order, into the new file OUTPUT (an\n"
+                 "existing file is never overwritten), checking each part's size: the result\n"
+                 "is the original image.\n")},
+};
+
+wxString Explanation(const Command& command)
+{
+    for (const CommandExplanation& explanation : Explanations)
+        if (wxStrcmp(explanation.Name, command.Name) == 0)
+            return wxGetTranslation(explanation.Text);
+    return wxString();
+}
+
+// "--media DVD|CD" for an option that takes a value, "--json" for a switch; "-h, --help" when
+// there is a short name too.
+wxString OptionWords(const wxCmdLineEntryDesc& entry)
+{
+    wxString words;
+    if (entry.shortName)
+        words = wxT("-") + wxString(entry.shortName) + wxT(", ");
+    words += wxT("--") + wxString(entry.longName);
+    if (entry.kind == wxCMD_LINE_OPTION)
+        words += wxT(" ") + wxString(entry.longName).Upper();
+    return words;
+}
+
+} // namespace
+
+wxString CommandHelpText(const Command& command)
+{
+    wxString text = _("Usage:") + wxT(" zandrel-cli ") + wxString(command.Name) + wxT(" ") +
+                    command.Usage + wxT("\n\n") + Explanation(command) + wxT("\n") +
+                    _("Options:") + wxT("\n");
+    std::vector<wxCmdLineEntryDesc> options;
+    for (const wxCmdLineEntryDesc& entry : command.Options)
+        if (entry.kind != wxCMD_LINE_PARAM)
+            options.push_back(entry);
+    options.push_back({wxCMD_LINE_SWITCH, "h", "help", wxTRANSLATE("show the usage"),
+                       wxCMD_LINE_VAL_NONE, 0});
+    for (const wxCmdLineEntryDesc& entry : options)
+        text += wxString::Format(wxT("  %-16s%s\n"), OptionWords(entry),
+                                 wxGetTranslation(entry.description));
+    return text;
+}
