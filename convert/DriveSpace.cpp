@@ -54,17 +54,17 @@ int Reserve(int fd, std::int64_t length)
     return result == 0 ? 0 : errno;
 }
 
-PartReservation& Fail(PartReservation& reservation, const wxString& text)
+PartReservation Fail(PartReservation&& reservation, const wxString& text)
 {
     reservation.Result = Outcome::Kind::Failed;
     reservation.Error = text;
-    return reservation;
+    return std::move(reservation);
 }
 
-PartReservation& Stopped(PartReservation& reservation)
+PartReservation Stopped(PartReservation&& reservation)
 {
     reservation.Result = Outcome::Kind::Stopped;
-    return reservation;
+    return std::move(reservation);
 }
 
 } // namespace
@@ -97,11 +97,11 @@ PartReservation ReserveParts(const DriveFolder& drive, const std::vector<wxStrin
     std::vector<UniqueFd> parts;
     for (const wxString& name : partNames) {
         if (stop.Raised())
-            return Stopped(reservation);
+            return Stopped(std::move(reservation));
         int error = 0;
         UniqueFd part = drive.Open(name, O_WRONLY | O_CREAT | O_TRUNC, error);
         if (!part.IsOpen())
-            return Fail(reservation,
+            return Fail(std::move(reservation),
                         FileFailure(_("Could not create the part file"), drive.PathOf(name), error));
         reservation.Created.push_back(name);
         parts.push_back(std::move(part));
@@ -109,16 +109,14 @@ PartReservation ReserveParts(const DriveFolder& drive, const std::vector<wxStrin
     reservation.Reserved = !parts.empty() && !KeepsNoLayout(parts.front().Get());
     for (std::size_t i = 0; i < parts.size() && reservation.Reserved; ++i) {
         if (stop.Raised())
-            return Stopped(reservation);
+            return Stopped(std::move(reservation));
         const int error = Reserve(parts[i].Get(), plan[i].Length);
         if (error != 0 && IsRealFailure(error))
-            return Fail(reservation, FileFailure(_("Could not write the part file"),
+            return Fail(std::move(reservation), FileFailure(_("Could not write the part file"),
                                                  drive.PathOf(partNames[i]), error));
         reservation.Reserved = error == 0;
+        reservation.Refused = error != 0;
     }
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        if (const int error = parts[i].Close())
-            return Fail(reservation, FileFailure(_("Could not write the part file"),
-                                                 drive.PathOf(partNames[i]), error));
+    reservation.Files = std::move(parts);
     return reservation;
 }

@@ -11,6 +11,7 @@
 #include "Outcome.h"
 #include "PartWriter.h"
 #include "StopToken.h"
+#include "UniqueFd.h"
 
 // Empty when `imageSize` bytes fit into the folder's free space, counting the space of the
 // existing regular files `partNames` (they will be overwritten) as free; otherwise the reason,
@@ -25,6 +26,11 @@ struct PartReservation : Outcome {
     std::vector<wxString> Created;  // every part file created or emptied, to remove on failure
     bool Reserved = false;          // false where the file system cannot reserve space, or
                                     // lives in memory, where there is no layout to keep
+    bool Refused = false;           // the file system cannot reserve space (EOPNOTSUPP and
+                                    // kin): parts written at once would interleave there
+    // Each part's descriptor, open from its reservation to the end of its copy: vfat gives
+    // reserved clusters beyond the size back when the file's inode is evicted.
+    std::vector<UniqueFd> Files;
 };
 
 // Creates (or empties) every part file, then reserves each part's length without changing its

@@ -12,14 +12,18 @@
 #include "Outcome.h"
 #include "StopToken.h"
 #include "UniqueFd.h"
+#include "WriteBack.h"
 
 class IsoPartThread final : public wxThread {
 public:
     // Opens the image and starts copying at once into the part `partName` of `drive`, which
     // must stay open until the thread has ended. `stop` is shared by all workers of a run: each
-    // one looks at it between blocks and raises it when its own copy fails.
+    // one looks at it between blocks and raises it when its own copy fails. `flow` paces the
+    // writes of all the run's parts together. `part`, when open, is the part file already
+    // created (and its space reserved) under that name; otherwise the worker opens it.
     IsoPartThread(const wxString& imagePath, const DriveFolder& drive, const wxString& partName,
-                  std::int64_t offset, std::int64_t length, StopToken& stop);
+                  std::int64_t offset, std::int64_t length, StopToken& stop, DriveFlow& flow,
+                  UniqueFd part = UniqueFd());
     ~IsoPartThread() override;
 
     // False when the thread could not be started; then there is nothing to wait for.
@@ -32,8 +36,12 @@ public:
     // True once this worker has created (or emptied) its part file.
     bool CreatedPart() const { return CreatedPart_.load(); }
 
-    // The bytes copied in full blocks so far; read by the monitor while the copy runs.
+    // The bytes copied in full blocks so far, on the drive; read by the monitor while the copy
+    // runs.
     std::int64_t BytesDone() const { return BytesDone_.load(); }
+
+    // True once every byte is written and the worker waits for the drive to hold them.
+    bool Flushing() const { return Flushing_.load(); }
 
     const wxString& PartName() const { return PartName_; }
     std::int64_t Length() const { return Length_; }
@@ -43,6 +51,8 @@ protected:
 
 private:
     ::Outcome Copy();
+    // The part's end once all is copied: on the drive, its old tail gone, synced and closed.
+    ::Outcome Complete(UniqueFd& part, WriteBack& pacing, const wxString& partPath);
 
     const wxString ImagePath_;
     const DriveFolder& Drive_;
@@ -50,10 +60,13 @@ private:
     const std::int64_t Offset_;
     const std::int64_t Length_;
     StopToken& Stop_;
+    DriveFlow& Flow_;
     UniqueFd Source_;
+    UniqueFd Part_;
     int OpenError_ = 0;
     std::atomic<std::int64_t> BytesDone_{0};
     std::atomic<bool> CreatedPart_{false};
+    std::atomic<bool> Flushing_{false};
     bool Started_ = false;
     ::Outcome Outcome_;
 };

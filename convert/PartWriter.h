@@ -15,6 +15,7 @@
 #include "Outcome.h"
 #include "ReportQueue.h"
 #include "StopToken.h"
+#include "WriteBack.h"
 
 struct PartRange {
     std::int64_t Offset = 0;
@@ -50,12 +51,17 @@ public:
 
 private:
     void StartWorkers();
+    // Starts the next part's worker; with parts one after another, only once the last ended.
+    void StartNext();
+    bool PartsPending() const { return NextPart_ < Files_.size(); }
     // One pass of the monitor: removes ended workers; returns the bytes copied so far.
     std::int64_t Pass();
     void ReportProgress(std::int64_t copied, std::int64_t imageSize, int totalParts);
     void Finish(std::unique_ptr<IsoPartThread> worker);
     void Pause();
     bool AllEnded() const;
+    // Every byte is written and the drive is still being waited for.
+    bool Flushing() const;
 
     const wxString ImagePath_;
     const DriveFolder& Drive_;
@@ -63,8 +69,12 @@ private:
     const std::vector<PartRange> Plan_;
     StopToken& Stop_;
     ReportQueue& Reports_;
+    DriveFlow Flow_;
 
     std::vector<std::unique_ptr<IsoPartThread>> Workers_;
+    std::vector<UniqueFd> Files_;  // each part's descriptor, from its reservation on
+    std::size_t NextPart_ = 0;
+    bool OneAtATime_ = false;
     std::vector<wxString> Created_;  // names in the drive folder
     std::int64_t FinishedBytes_ = 0;
     Outcome Outcome_;
