@@ -72,7 +72,7 @@ attach() {
     mount "$LOOP" "$MNT"
   else
     mkfs.fat -F 32 "$LOOP" >/dev/null
-    fusefat -o rw+ "$LOOP" "$MNT" >/dev/null
+    fusefat -o rw+ "$LOOP" "$MNT" >/dev/null 2>&1
   fi
   sync
   echo "$DEVNUM $RATE" >"$THROTTLE"

@@ -116,7 +116,10 @@ void TerminalReport::Failure(const wxString& text)
 
 void TerminalReport::Progress(const ConversionProgress& progress)
 {
-    Bar_.Update(progress.BytesDone, progress.BytesTotal);
+    if (progress.Flushing)
+        Bar_.Flushing();
+    else
+        Bar_.Update(progress.BytesDone, progress.BytesTotal);
 }
 
 void TerminalReport::Registered(const GameEntry& record)
