@@ -124,7 +124,7 @@ void TerminalReport::Progress(const ConversionProgress& progress)
 
 void TerminalReport::Registered(const GameEntry& record)
 {
-    (void)record;
+    Record_ = record;
     Bar_.Finish();
 }
 
