@@ -129,8 +129,8 @@ TEST_F(Fat32Drive, AddListRenameDeleteAndExportKeepTheFileSystemSound)
 }
 
 // A game of two parts: 1 GiB and a few MiB, with bytes of their own on both sides of the cut.
-// The drive cannot reserve space, so the parts are copied unreserved, both at once; how many
-// runs of clusters each part ends up in is printed (the loader wants one each).
+// The drive cannot reserve space, so the parts are copied one after the other: each is one run
+// of clusters, as the loader wants (written at once, each was in thousands).
 TEST_F(LargeFat32Drive, TwoPartGameIsWrittenAndExportedWhole)
 {
     const std::string image = images.File("large.iso");
@@ -165,8 +165,8 @@ TEST_F(LargeFat32Drive, TwoPartGameIsWrittenAndExportedWhole)
 
     ASSERT_TRUE(fat.Unmount());
     const int firstRuns = fat.ClusterRuns(first), secondRuns = fat.ClusterRuns(second);
-    EXPECT_GE(firstRuns, 1);
-    EXPECT_GE(secondRuns, 1);
+    EXPECT_EQ(firstRuns, 1);
+    EXPECT_EQ(secondRuns, 1);
     std::printf("FAT32 through fusefat, unreserved: part 00 in %d cluster run(s), part 01 in %d; "
                 "add took %.1f s\n", firstRuns, secondRuns,
                 std::chrono::duration<double>(added - started).count());
