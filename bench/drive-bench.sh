@@ -168,7 +168,9 @@ print(f"  exit status {proc.returncode}")
 EOF
 }
 
+# The image was just written: its pages are dirty until synced, and only clean ones can go.
 drop_image_cache() {
+  sync "$IMAGE"
   python3 -c "import os,sys; fd=os.open(sys.argv[1], os.O_RDONLY); os.posix_fadvise(fd,0,0,os.POSIX_FADV_DONTNEED)" "$IMAGE"
 }
 
@@ -208,8 +210,26 @@ end=$(date +%s.%N)
 python3 -c "import sys; w=float(sys.argv[2])-float(sys.argv[1]); l=int(sys.argv[3])/int(sys.argv[4]); print(f'  until on the device {w:.1f} s, drive limit {l:.1f} s: {w/l:.3f}x')" \
   "$start" "$end" "$SIZE" "$RATE"
 echo "$DEVNUM 0" >"$THROTTLE"
-for name in $(MTOOLS_SKIP_CHECK=1 mdir -b -i "$LOOP" ::/ 2>/dev/null | sed 's|^::/||' | grep '^ul\.' | grep -v '^ul\.cfg$' | sort); do
-  runs=$(MTOOLS_SKIP_CHECK=1 mshowfat -i "$LOOP" "::/$name" 2>/dev/null | grep -o '<[0-9-]*>' | wc -l)
-  echo "  $name: $runs run(s) of clusters (goal 1)"
-done
+fat_runs() {
+  local prefix=$1 name runs
+  for name in $(MTOOLS_SKIP_CHECK=1 mdir -b -i "$LOOP" ::/ 2>/dev/null | sed 's|^::/||' | grep "^$prefix" | grep -v '^ul\.cfg$' | sort); do
+    runs=$(MTOOLS_SKIP_CHECK=1 mshowfat -i "$LOOP" "::/$name" 2>/dev/null | grep -o '<[0-9-]*>' | wc -l)
+    echo "  $name: $runs run(s) of clusters (goal 1)"
+  done
+}
+fat_runs 'ul\.'
+detach
+
+echo "-- FAT32 through fusefat: split -b 1G (reference)"
+attach fat
+drop_image_cache
+start=$(date +%s.%N)
+split -b 1G "$IMAGE" "$MNT/part."
+fusermount -u "$MNT"
+blockdev --flushbufs "$LOOP"
+end=$(date +%s.%N)
+python3 -c "import sys; w=float(sys.argv[2])-float(sys.argv[1]); l=int(sys.argv[3])/int(sys.argv[4]); print(f'  until on the device {w:.1f} s, drive limit {l:.1f} s: {w/l:.3f}x')" \
+  "$start" "$end" "$SIZE" "$RATE"
+echo "$DEVNUM 0" >"$THROTTLE"
+fat_runs 'part\.'
 detach

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/vfs.h>
@@ -164,6 +165,13 @@ int WriteBack::Finish(std::int64_t written)
         return 0;
     }
     return error;
+}
+
+std::size_t WriteBack::StepSize() const
+{
+    if (!Flow_.Paced() || Unpaced_)
+        return SIZE_MAX;
+    return Flow_.StepSize();
 }
 
 int WriteBack::Discard()

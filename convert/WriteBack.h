@@ -88,8 +88,8 @@ public:
     // The bytes from the part's start known to be on the drive (all written ones, unpaced).
     std::int64_t Landed() const { return Landed_; }
 
-    // The size of the next write: one step.
-    std::size_t StepSize() const { return Flow_.StepSize(); }
+    // The size of the next write: one step; no limit where nothing is paced.
+    std::size_t StepSize() const;
 
     // The cancel: the part is cut to 0 bytes, so that its unwritten pages are dropped, not
     // written; closing it then writes nothing even where the drive is mounted with "flush".
