@@ -16,6 +16,9 @@ constexpr auto ShortestSpan = std::chrono::milliseconds(500);
 // What is in flight drains in about this long at the measured rate: the cancel's wait.
 constexpr double InFlightSeconds = 0.75;
 
+// More than the kernel reads ahead of a sequential reader.
+constexpr std::int64_t ReadAheadMargin = std::int64_t(16) << 20;
+
 constexpr unsigned StartWrite = SYNC_FILE_RANGE_WRITE;
 constexpr unsigned WaitWritten =
     SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
@@ -128,8 +131,11 @@ int WriteBack::WaitOldest()
     if (error != 0)
         return error;
     Landed_ = range.Offset + range.Length;
-    DropCached(Part_, range.Offset, range.Length);
-    DropCached(Image_, ImageOffset_ + range.Offset, range.Length);
+    // Everything landed so far, not this range alone: a page still held by the copy when its own
+    // range was dropped (a splice's pipe, readahead in progress) stays behind otherwise, and
+    // over a whole part those add up to hundreds of MiB of the image.
+    DropCached(Part_, 0, Landed_);
+    DropCached(Image_, ImageOffset_, Landed_);
     return 0;
 }
 
@@ -159,6 +165,9 @@ int WriteBack::Finish(std::int64_t written)
     int error = HandOver(written, true);
     while (error == 0 && !Flying_.empty())
         error = WaitOldest();
+    // The image's readahead ran past the part's end into the next part's first pages.
+    if (error == 0)
+        DropCached(Image_, ImageOffset_ + Landed_, ReadAheadMargin);
     if (Unsupported(error)) {
         Unpaced_ = true;
         Landed_ = written;

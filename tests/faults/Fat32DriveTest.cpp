@@ -126,6 +126,10 @@ TEST_F(Fat32Drive, AddListRenameDeleteAndExportKeepTheFileSystemSound)
 
     const CliRun check = Cli({"check", Drive()});
     EXPECT_NE(check.Out.find("Renamed Game: sound"), std::string::npos) << check.Out;
+    // fusefat reports no extents: the loader's layout cannot be judged there, and says so.
+    EXPECT_NE(check.Out.find("Renamed Game: sound; layout not judged (the drive does not report it)"),
+              std::string::npos)
+        << check.Out;
 }
 
 // A game of two parts: 1 GiB and a few MiB, with bytes of their own on both sides of the cut.
