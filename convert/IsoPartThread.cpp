@@ -51,13 +51,15 @@ Outcome IsoPartThread::Copy()
     // Not emptied on opening: that would give back the space the part writer reserved for it.
     const wxString partPath = Drive_.PathOf(PartName_);
     int error = 0;
-    UniqueFd part = Part_.IsOpen() ? std::move(Part_) : Drive_.Open(PartName_, O_WRONLY | O_CREAT, error);
+    UniqueFd part =
+        Part_.IsOpen() ? std::move(Part_) : Drive_.Open(PartName_, O_WRONLY | O_CREAT, error);
     if (!part.IsOpen())
         return Outcome::Failure(FileFailure(_("Could not create the part file"), partPath, error));
     CreatedPart_.store(true);
 
     WriteBack pacing(Flow_, part.Get(), Source_.Get(), Offset_);
-    CopyJob job{Source_.Get(), ImagePath_, part.Get(), partPath, Offset_, Length_, BytesDone_, Stop_};
+    CopyJob job{Source_.Get(), ImagePath_, part.Get(), partPath,
+                Offset_,       Length_,    BytesDone_, Stop_};
     job.Pacing = &pacing;
     const ::Outcome copied = CopyRange(job);
     if (!copied.Ok()) {

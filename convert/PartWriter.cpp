@@ -148,9 +148,11 @@ bool PartWriter::AllEnded() const
 
 bool PartWriter::Flushing() const
 {
-    return !Workers_.empty() && !PartsPending() && std::all_of(Workers_.begin(), Workers_.end(), [](const auto& worker) {
-               return !worker->IsRunning() || worker->Flushing();
-           });
+    const auto flushing = [](const auto& worker) {
+        return !worker->IsRunning() || worker->Flushing();
+    };
+    return !Workers_.empty() && !PartsPending() &&
+           std::all_of(Workers_.begin(), Workers_.end(), flushing);
 }
 
 Outcome PartWriter::MoveOver(const std::vector<wxString>& finalNames)
