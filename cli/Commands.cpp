@@ -11,6 +11,8 @@
 #include "DriveAccess.h"
 #include "DriveFolder.h"
 #include "FolderLock.h"
+#include "DriveKind.h"
+#include "PartLayout.h"
 #include "GameCheck.h"
 #include "GameExport.h"
 #include "GameLookup.h"
@@ -171,10 +173,22 @@ int RunAdd(const wxCmdLineParser& arguments)
         return ExitFailed;
     }
 
+    // Said once, before the work, which goes on all the same.
+    const DriveFolder target(request.FolderPath);
+    if (target.IsOpen()) {
+        const wxString note = LoaderDriveNote(DriveKindOf(target.Fd()));
+        if (!note.empty())
+            PrintErr(note + wxT("\n"));
+    }
+
     InstallStopSignals();
     TerminalReport report(ProgressBar::ForStderr());
     if (RunConversion(request, report)) {
         PrintOutLine(_("Game added to the current list."));
+        const wxString warning =
+            report.Record() ? FragmentedGameWarning(target, *report.Record()) : wxString();
+        if (!warning.empty())
+            PrintErr(warning + wxT("\n"));
         return ExitSuccess;
     }
     if (report.Failed())
@@ -236,6 +250,19 @@ int RunRename(const wxCmdLineParser& arguments)
 
 // check FOLDER [--json]: is every game whole, correctly cut and lying in one piece?
 
+const char* LayoutName(LayoutJudgement judgement)
+{
+    switch (judgement) {
+    case LayoutJudgement::Judged:
+        return "judged";
+    case LayoutJudgement::NotReported:
+        return "not reported";
+    case LayoutJudgement::NotJudged:
+        break;
+    }
+    return "not judged";
+}
+
 nlohmann::json CheckJson(const GameCheck& game)
 {
     nlohmann::json files = nlohmann::json::array();
@@ -250,12 +277,18 @@ nlohmann::json CheckJson(const GameCheck& game)
     nlohmann::json problems = nlohmann::json::array();
     for (const wxString& problem : game.Problems)
         problems.push_back(Utf8(problem));
+    nlohmann::json notes = nlohmann::json::array();
+    for (const wxString& note : game.Notes)
+        notes.push_back(Utf8(note));
     return {
         {"name", Utf8(game.Name)},
         {"boot_id", Utf8(game.BootId)},
         {"parts", game.Parts},
         {"sound", game.Sound()},
         {"layout_known", game.LayoutKnown},
+        {"layout", LayoutName(game.Layout)},
+        {"pieces", game.Pieces ? nlohmann::json(*game.Pieces) : nlohmann::json(nullptr)},
+        {"notes", notes},
         {"problems", problems},
         {"files", files},
     };
@@ -264,11 +297,17 @@ nlohmann::json CheckJson(const GameCheck& game)
 void PrintCheck(const GameCheck& game)
 {
     wxString verdict = game.Sound() ? _("sound") : _("NOT SOUND");
-    if (!game.LayoutKnown)
+    if (game.Layout == LayoutJudgement::NotReported)
+        verdict += _("; layout not judged (the drive does not report it)");
+    else if (!game.LayoutKnown)
         verdict += _(" (the file system cannot tell whether each part is one run)");
+    // Elsewhere the runs are not judged, and not worth a word: the loader never reads there, and
+    // the drive's own note says so on every add.
     PrintOutLine(VisibleText(game.Name) + wxT(": ") + verdict);
     for (const wxString& problem : game.Problems)
         PrintOutLine(wxT("  ") + problem);
+    for (const wxString& note : game.Notes)
+        PrintOutLine(wxT("  ") + note);
 }
 
 void PrintNames(const wxString& heading, const std::vector<wxString>& names)
@@ -324,6 +363,7 @@ int RunCheck(const wxCmdLineParser& arguments)
         return ExitFailed;
 
     const std::set<wxString> expected = ExpectedPartNames(list->Entries);
+    const DriveKind kind = DriveKindOf(folder->Fd());
     PartFolder parts(drive.Folder);
     const bool json = arguments.Found(wxT("json"));
     // Scripts read the JSON: its problem texts stay in English whatever the user's language.
@@ -333,7 +373,7 @@ int RunCheck(const wxCmdLineParser& arguments)
     nlohmann::json games = nlohmann::json::array();
     bool allSound = true;
     for (const GameEntry& entry : list->Entries) {
-        const GameCheck game = CheckGame(*folder, parts, entry, expected);
+        const GameCheck game = CheckGame(*folder, parts, entry, expected, kind);
         allSound = allSound && game.Sound();
         if (json)
             games.push_back(CheckJson(game));

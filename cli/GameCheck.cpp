@@ -67,9 +67,7 @@ void CheckPart(GameCheck& game, const PartCheck& part, bool last)
         game.LayoutKnown = false;
         return;
     }
-    if (part.Layout->Runs > 1)
-        game.Problems.push_back(wxString::Format(_("part %s is fragmented: %u runs on the disk"),
-                                                 Quoted(part.Name), part.Layout->Runs));
+    // Bytes that are not on the disk are missing on any file system.
     if (part.Layout->Holes)
         game.Problems.push_back(
             wxString::Format(_("part %s has holes: some of its bytes are not on the disk"),
@@ -97,6 +95,33 @@ bool LooksLikePartFile(const wxString& name)
 bool IsLeftover(const wxString& name)
 {
     return ReplacedPartName(name) != name && LooksLikePartFile(ReplacedPartName(name));
+}
+
+LayoutJudgement JudgementOn(const DriveKind& kind)
+{
+    if (kind.System == DriveSystem::ExFat || kind.Fuse)
+        return LayoutJudgement::NotReported;
+    return kind.IsFat() ? LayoutJudgement::Judged : LayoutJudgement::NotJudged;
+}
+
+// On a FAT drive: the game's runs in all, against what the loader accepts.
+void JudgePieces(GameCheck& game)
+{
+    if (game.Layout != LayoutJudgement::Judged || !game.LayoutKnown)
+        return;
+    unsigned pieces = 0;
+    for (const PartCheck& part : game.Files)
+        if (part.Present && part.Layout)
+            pieces += part.Layout->Runs;
+    game.Pieces = pieces;
+    if (pieces <= game.Files.size())
+        return;
+    const wxString text = wxString::Format(
+        _("fragmented: %u pieces (the loader accepts at most %u per game)"), pieces, MaxGamePieces);
+    if (pieces > MaxGamePieces)
+        game.Problems.push_back(text);
+    else
+        game.Notes.push_back(text);
 }
 
 } // namespace
@@ -157,9 +182,10 @@ std::set<wxString> ExpectedPartNames(const std::vector<GameEntry>& entries)
 }
 
 GameCheck CheckGame(const DriveFolder& drive, PartFolder& parts, const GameEntry& entry,
-                    const std::set<wxString>& expectedNames)
+                    const std::set<wxString>& expectedNames, const DriveKind& kind)
 {
     GameCheck game;
+    game.Layout = JudgementOn(kind);
     game.Name = NameText(entry);
     game.BootId = BootIdText(entry);
     game.Parts = entry.Parts;
@@ -177,6 +203,7 @@ GameCheck CheckGame(const DriveFolder& drive, PartFolder& parts, const GameEntry
         game.Files.push_back(LookAtPart(drive, PartFileName(*stem, i)));
         CheckPart(game, game.Files.back(), i + 1 == entry.Parts);
     }
+    JudgePieces(game);
     // A leftover is named on its own, not as this game's stray.
     for (const PartFile& file : parts.GameFiles(entry))
         if (expectedNames.count(file.Name) == 0 && !IsLeftover(file.Name))

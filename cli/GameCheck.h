@@ -8,6 +8,7 @@
 
 #include <wx/string.h>
 
+#include "DriveKind.h"
 #include "GameEntry.h"
 #include "PartFiles.h"
 #include "PartLayout.h"
@@ -21,13 +22,21 @@ struct PartCheck {
     std::optional<DiskLayout> Layout;  // nothing when the file system cannot tell
 };
 
+// Whether the parts' runs count: the loader reads a FAT drive by its clusters, and kernel vfat
+// reports where they lie. exFAT and FUSE programs do not say; on any other file system the
+// runs mean nothing to the loader (ext4 keeps metadata inside every 128 MiB of a long file).
+enum class LayoutJudgement { Judged, NotReported, NotJudged };
+
 struct GameCheck {
     wxString Name;                  // as the games list shows it
     wxString BootId;
     unsigned Parts = 0;
     std::vector<PartCheck> Files;   // parts 00 .. Parts-1, as the conversion names them
     std::vector<wxString> Problems; // one sentence each; empty when the game is sound
+    std::vector<wxString> Notes;    // worth knowing, but the game is sound all the same
     bool LayoutKnown = true;        // every present part's layout could be read
+    LayoutJudgement Layout = LayoutJudgement::NotJudged;
+    std::optional<unsigned> Pieces; // runs of all parts together, where judged
 
     bool Sound() const { return Problems.empty(); }
 };
@@ -41,9 +50,9 @@ bool PartSizeFits(std::uint64_t size, bool last);
 std::set<wxString> ExpectedPartNames(const std::vector<GameEntry>& entries);
 
 // `drive` and `parts` are the same folder, shared by every game of the check so that it is
-// opened and read once.
+// opened and read once; `kind` is its file system.
 GameCheck CheckGame(const DriveFolder& drive, PartFolder& parts, const GameEntry& entry,
-                    const std::set<wxString>& expectedNames);
+                    const std::set<wxString>& expectedNames, const DriveKind& kind);
 
 // Files of the folder named like a part file ("ul.<checksum>.<boot id>.<index>") whose prefix
 // is no record's: what an interrupted conversion, or a record removed by hand, leaves behind.

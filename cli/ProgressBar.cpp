@@ -47,8 +47,9 @@ wxString DurationText(double seconds)
 }
 
 ProgressBar::ProgressBar(bool terminal, Sink sink, Clock clock)
-    : Terminal_(terminal), Sink_(std::move(sink)), Clock_(std::move(clock)), Start_(Clock_())
+    : Terminal_(terminal), Sink_(std::move(sink)), Clock_(std::move(clock))
 {
+    Samples_.push_back({Clock_(), 0});
 }
 
 ProgressBar ProgressBar::ForStderr()
@@ -59,12 +60,14 @@ ProgressBar ProgressBar::ForStderr()
 
 wxString ProgressBar::Figures(std::int64_t bytesDone, std::int64_t bytesTotal, double now) const
 {
-    const double elapsed = now - Start_;
+    const Sample& first = Samples_.front();
+    const double elapsed = now - first.When;
+    const std::int64_t moved = bytesDone - first.Bytes;
     const wxString percent =
         wxString::Format(wxT("%5.1f %%"), 100.0 * Fraction(bytesDone, bytesTotal));
-    if (elapsed <= 0 || bytesDone <= 0)
+    if (elapsed <= 0 || moved <= 0)
         return percent + _("  --.- MB/s  --:-- left");
-    const double rate = static_cast<double>(bytesDone) / elapsed;
+    const double rate = static_cast<double>(moved) / elapsed;
     const double left = static_cast<double>(bytesTotal - bytesDone) / rate;
     return percent + wxString::Format(_("  %.1f MB/s  %s left"), rate / BytesPerMB,
                                       DurationText(left));
@@ -83,18 +86,46 @@ void ProgressBar::Stage(const wxString& text)
         Draw(VisibleText(text));
 }
 
+// Keeps the samples of the last RateWindow seconds, and the one just before them as the start.
+void ProgressBar::Note(double now, std::int64_t bytesDone)
+{
+    Samples_.push_back({now, bytesDone});
+    while (Samples_.size() > 2 && now - Samples_[1].When >= RateWindow)
+        Samples_.pop_front();
+}
+
+bool ProgressBar::PlainDue(double now)
+{
+    if (LastPlain_ >= 0 && now - LastPlain_ < PlainInterval)
+        return false;
+    LastPlain_ = now;
+    return true;
+}
+
 void ProgressBar::Update(std::int64_t bytesDone, std::int64_t bytesTotal)
 {
     const double now = Clock_();
+    Note(now, bytesDone);
+    const wxString figures = Figures(bytesDone, bytesTotal, now);
     if (Terminal_) {
-        Draw(Bar(Fraction(bytesDone, bytesTotal)) + wxT(" ") +
-             Figures(bytesDone, bytesTotal, now));
+        Draw(Bar(Fraction(bytesDone, bytesTotal)) + wxT(" ") + figures);
         return;
     }
-    if (LastPlain_ >= 0 && now - LastPlain_ < PlainInterval)
+    if (PlainDue(now))
+        Sink_(_("Writing game parts: ") + figures + wxT("\n"));
+}
+
+void ProgressBar::Flushing()
+{
+    const wxString text = _("Flushing to the drive ...");
+    if (Terminal_) {
+        Draw(text);
         return;
-    LastPlain_ = now;
-    Sink_(_("Writing game parts: ") + Figures(bytesDone, bytesTotal, now) + wxT("\n"));
+    }
+    // Said once when it starts, then like the plain progress lines.
+    if (!FlushingShown_ || PlainDue(Clock_()))
+        Sink_(text + wxT("\n"));
+    FlushingShown_ = true;
 }
 
 void ProgressBar::Finish()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -13,7 +14,8 @@ public:
     using Clock = std::function<double()>;              // seconds, steadily increasing
     using Sink = std::function<void(const wxString&)>;  // where the text goes
 
-    // The rate is counted from the moment the bar is made.
+    // The rate is counted over the last few seconds (from the moment the bar is made at first),
+    // so that it follows the drive rather than the page cache's first burst.
     ProgressBar(bool terminal, Sink sink, Clock clock);
 
     // The default: stderr, a terminal when stderr is one, the steady clock.
@@ -24,21 +26,36 @@ public:
 
     void Update(std::int64_t bytesDone, std::int64_t bytesTotal);
 
+    // Every byte is written and the drive is catching up: "Flushing to the drive ..." instead
+    // of a percentage that does not move.
+    void Flushing();
+
     // Ends the bar's line on a terminal, so that what follows starts on a line of its own.
     void Finish();
 
     // Seconds between two plain lines when not on a terminal.
     static constexpr double PlainInterval = 5.0;
+    // Seconds over which the rate and the time left are counted.
+    static constexpr double RateWindow = 5.0;
 
 private:
+    struct Sample {
+        double When;
+        std::int64_t Bytes;
+    };
+
     wxString Figures(std::int64_t bytesDone, std::int64_t bytesTotal, double now) const;
     void Draw(const wxString& line);
+    void Note(double now, std::int64_t bytesDone);
+    // Plain lines go out every PlainInterval; true when one is due.
+    bool PlainDue(double now);
 
     bool Terminal_;
     Sink Sink_;
     Clock Clock_;
-    double Start_;
+    std::deque<Sample> Samples_;  // the window's first sample is the rate's start
     double LastPlain_ = -1;
+    bool FlushingShown_ = false;
     bool LineOpen_ = false;
 };
 

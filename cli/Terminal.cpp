@@ -124,7 +124,10 @@ void TerminalReport::Failure(const wxString& text)
 
 void TerminalReport::Progress(const ConversionProgress& progress)
 {
-    Bar_.Update(progress.BytesDone, progress.BytesTotal);
+    if (progress.Flushing)
+        Bar_.Flushing();
+    else
+        Bar_.Update(progress.BytesDone, progress.BytesTotal);
 }
 
 void TerminalReport::Warning(const wxString& text)
@@ -135,7 +138,7 @@ void TerminalReport::Warning(const wxString& text)
 
 void TerminalReport::Registered(const GameEntry& record)
 {
-    (void)record;
+    Record_ = record;
     Bar_.Finish();
 }
 

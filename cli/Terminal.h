@@ -3,11 +3,13 @@
 // conversion's report drawn there.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <wx/string.h>
 
 #include "ConversionReport.h"
+#include "GameEntry.h"
 #include "ProgressBar.h"
 #include "StopToken.h"
 #include "Text.h"  // a crafted name cannot move the cursor or break a line
@@ -53,6 +55,8 @@ public:
     bool StopRequested() override;
 
     bool Failed() const { return Failed_; }
+    // The game's record once it is registered.
+    const std::optional<GameEntry>& Record() const { return Record_; }
 
     // Ends the progress line, so that a message can follow on a line of its own.
     void EndLine() { Bar_.Finish(); }
@@ -60,4 +64,5 @@ public:
 private:
     ProgressBar Bar_;
     bool Failed_ = false;
+    std::optional<GameEntry> Record_;
 };

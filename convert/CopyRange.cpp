@@ -30,14 +30,6 @@ Outcome StepFailure(const InKernelCopy::StepResult& step, const CopyJob& job)
                                              job.SourceName, job.TargetName, SystemReason(step.Error)));
 }
 
-// The bytes of whole blocks among `copied`, never counting the range's final block.
-std::int64_t WholeBlocks(std::int64_t copied, std::int64_t length)
-{
-    const std::int64_t block = static_cast<std::int64_t>(CopyBlockSize);
-    const std::int64_t fullBlocks = length > 0 ? (length - 1) / block : 0;
-    return std::min(copied / block, fullBlocks) * block;
-}
-
 std::size_t NextStep(std::size_t step, Clock::duration took)
 {
     if (took > SlowStep)
@@ -49,6 +41,13 @@ std::size_t NextStep(std::size_t step, Clock::duration took)
 
 } // namespace
 
+std::int64_t WholeBlocks(std::int64_t copied, std::int64_t length)
+{
+    const std::int64_t block = static_cast<std::int64_t>(CopyBlockSize);
+    const std::int64_t fullBlocks = length > 0 ? (length - 1) / block : 0;
+    return std::min(copied / block, fullBlocks) * block;
+}
+
 Outcome CopyRange(const CopyJob& job)
 {
     InKernelCopy copy(job.Source, job.Target, job.Offset, job.First);
@@ -57,7 +56,8 @@ Outcome CopyRange(const CopyJob& job)
         if (job.Stop.Raised())
             return Outcome::Stop();
         const std::int64_t left = job.Length - copy.Copied();
-        const std::size_t size = static_cast<std::size_t>(std::min<std::int64_t>(left, step));
+        const std::size_t stepSize = job.Pacing ? std::min(step, job.Pacing->StepSize()) : step;
+        const std::size_t size = static_cast<std::size_t>(std::min<std::int64_t>(left, stepSize));
         const Clock::time_point start = Clock::now();
         const InKernelCopy::StepResult result = copy.Step(size);
         if (result.Error != 0)
@@ -67,7 +67,12 @@ Outcome CopyRange(const CopyJob& job)
                 _("Could not read the image \"%s\": it ended before the end of its part at byte %lld."),
                 job.SourceName, static_cast<long long>(job.Offset + job.Length)));
         step = NextStep(step, Clock::now() - start);
-        const std::int64_t whole = WholeBlocks(copy.Copied(), job.Length);
+        if (job.Pacing)
+            if (const int error = job.Pacing->Written(copy.Copied()))
+                return Outcome::Failure(
+                    FileFailure(_("Could not write the part file"), job.TargetName, error));
+        const std::int64_t landed = job.Pacing ? job.Pacing->Landed() : copy.Copied();
+        const std::int64_t whole = WholeBlocks(landed, job.Length);
         if (whole != job.BytesDone.load(std::memory_order_relaxed))
             job.BytesDone.store(whole);
     }

@@ -10,6 +10,7 @@
 #include "InKernelCopy.h"
 #include "Outcome.h"
 #include "StopToken.h"
+#include "WriteBack.h"
 
 constexpr std::size_t CopyBlockSize = 1000000;  // decimal: the unit in which progress is counted
 
@@ -34,7 +35,14 @@ struct CopyJob {
     // within a second.
     const StopToken& Stop;
     CopyMethod First = CopyMethod::CopyFileRange;  // the in-kernel method tried first
+    // Told of every write, when given: the steps follow its pace, and BytesDone counts what it
+    // says has landed on the drive rather than what was written.
+    WriteBack* Pacing = nullptr;
 };
+
+// The bytes of the whole blocks among the first `copied` bytes of a range of `length`, never
+// counting the range's final block.
+std::int64_t WholeBlocks(std::int64_t copied, std::int64_t length);
 
 // Copies the job's range, inside the kernel where it can (see InKernelCopy.h). A short read
 // (the image ended early) is a failure.

@@ -56,14 +56,14 @@ int Reserve(int fd, std::int64_t length)
     return result == 0 ? 0 : errno;
 }
 
-PartReservation Fail(PartReservation& reservation, const wxString& text)
+PartReservation Fail(PartReservation&& reservation, const wxString& text)
 {
     reservation.Result = Outcome::Kind::Failed;
     reservation.Error = text;
     return std::move(reservation);
 }
 
-PartReservation Stopped(PartReservation& reservation)
+PartReservation Stopped(PartReservation&& reservation)
 {
     reservation.Result = Outcome::Kind::Stopped;
     return std::move(reservation);
@@ -99,25 +99,26 @@ PartReservation ReserveParts(const DriveFolder& drive, const std::vector<wxStrin
     std::vector<UniqueFd>& parts = reservation.Files;
     for (const wxString& name : partNames) {
         if (stop.Raised())
-            return Stopped(reservation);
+            return Stopped(std::move(reservation));
         NewPartFile part = CreateNewPartFile(drive, name);
         if (part.Taken)
-            return Fail(reservation, _("Another zandrel is adding this game."));
+            return Fail(std::move(reservation), _("Another zandrel is adding this game."));
         if (!part.File.IsOpen())
-            return Fail(reservation, FileFailure(_("Could not create the part file"),
-                                                 drive.PathOf(name), part.Error));
+            return Fail(std::move(reservation), FileFailure(_("Could not create the part file"),
+                                                            drive.PathOf(name), part.Error));
         reservation.Created.push_back(name);
         parts.push_back(std::move(part.File));
     }
     reservation.Reserved = !parts.empty() && !KeepsNoLayout(parts.front().Get());
     for (std::size_t i = 0; i < parts.size() && reservation.Reserved; ++i) {
         if (stop.Raised())
-            return Stopped(reservation);
+            return Stopped(std::move(reservation));
         const int error = Reserve(parts[i].Get(), plan[i].Length);
         if (error != 0 && IsRealFailure(error))
-            return Fail(reservation, FileFailure(_("Could not write the part file"),
+            return Fail(std::move(reservation), FileFailure(_("Could not write the part file"),
                                                  drive.PathOf(partNames[i]), error));
         reservation.Reserved = error == 0;
+        reservation.Refused = error != 0;
     }
     return reservation;
 }

@@ -24,9 +24,14 @@ wxString FreeSpaceProblem(const DriveFolder& drive, std::int64_t imageSize,
 // order, each gets a run of its own. Done, Stopped or Failed as an Outcome, with what it made.
 struct PartReservation : Outcome {
     std::vector<wxString> Created;  // every part file created, to remove on failure
-    std::vector<UniqueFd> Files;    // the same files, open for writing and locked (NewPartFile.h)
+    // The same files, open for writing and locked (NewPartFile.h), from their reservation to
+    // the end of their copy: vfat gives reserved clusters beyond the size back when the file's
+    // inode is evicted.
+    std::vector<UniqueFd> Files;
     bool Reserved = false;          // false where the file system cannot reserve space, or
                                     // lives in memory, where there is no layout to keep
+    bool Refused = false;           // the file system cannot reserve space (EOPNOTSUPP and
+                                    // kin): parts written at once would interleave there
 };
 
 // Creates every part file new (CreateNewPartFile: a leftover of that name goes first, one that

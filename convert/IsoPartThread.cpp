@@ -12,14 +12,15 @@
 
 IsoPartThread::IsoPartThread(const wxString& imagePath, const DriveFolder& drive,
                              const wxString& partName, std::int64_t offset, std::int64_t length,
-                             StopToken& stop, int target)
+                             StopToken& stop, DriveFlow& flow, int target)
     : wxThread(wxTHREAD_JOINABLE),
       ImagePath_(imagePath),
       Drive_(drive),
       PartName_(partName),
       Offset_(offset),
       Length_(length),
-      Stop_(stop)
+      Stop_(stop),
+      Flow_(flow)
 {
     Source_ = OpenImage(ImagePath_, OpenError_);
     if (target >= 0)
@@ -67,26 +68,46 @@ Outcome IsoPartThread::Copy()
         return Outcome::Failure(FileFailure(_("Could not create the part file"), partPath, error));
     CreatedPart_.store(true);
 
-    const ::Outcome copied = CopyRange(
-        {Source_.Get(), ImagePath_, part.Get(), partPath, Offset_, Length_, BytesDone_, Stop_});
-    if (!copied.Ok())
+    WriteBack pacing(Flow_, part.Get(), Source_.Get(), Offset_);
+    CopyJob job{Source_.Get(), ImagePath_, part.Get(), partPath,
+                Offset_,       Length_,    BytesDone_, Stop_};
+    job.Pacing = &pacing;
+    const ::Outcome copied = CopyRange(job);
+    if (!copied.Ok()) {
+        // A stopped or failed part is removed: what the drive does not hold yet is dropped.
+        pacing.Discard();
         return copied;
+    }
+    const ::Outcome completed = Complete(part, pacing, partPath);
+    if (completed.Ok())
+        Source_.Close();
+    return completed;
+}
 
+::Outcome IsoPartThread::Complete(UniqueFd& part, WriteBack& pacing, const wxString& partPath)
+{
+    Flushing_.store(true);
+    int error = pacing.Finish(Length_);
+    if (error == 0)
+        BytesDone_.store(WholeBlocks(Length_, Length_));
     // An older, longer file of the same name loses its tail.
     struct stat info {};
-    error = ::fstat(part.Get(), &info) == 0 ? 0 : errno;
+    if (error == 0 && ::fstat(part.Get(), &info) != 0)
+        error = errno;
     if (error == 0 && info.st_size > Length_ && ::ftruncate(part.Get(), Length_) != 0)
         error = errno;
-    // A removable drive may report a failed write only when the data is flushed or closed.
+    // A removable drive may report a failed write only when the data is flushed or closed;
+    // after the paced writes there is little left to flush.
     if (error == 0 && ::fsync(part.Get()) != 0)
         error = errno;
+    if (error != 0)
+        pacing.Discard();
     const int closeError = part.Close();
     if (error == 0)
         error = closeError;
     if (error != 0)
         return Outcome::Failure(FileFailure(_("Could not write the part file"), partPath, error));
-    Source_.Close();
-    return copied;
+    return Outcome::Success();
 }
 
 UniqueFd IsoPartThread::OpenPart(int& error) const

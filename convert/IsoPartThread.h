@@ -12,17 +12,20 @@
 #include "Outcome.h"
 #include "StopToken.h"
 #include "UniqueFd.h"
+#include "WriteBack.h"
 
 class IsoPartThread final : public wxThread {
 public:
     // Opens the image and starts copying at once into the part `partName` of `drive`, which
     // must stay open until the thread has ended. `stop` is shared by all workers of a run: each
-    // one looks at it between blocks and raises it when its own copy fails. With `target` (an
-    // open descriptor of that part, which the caller keeps open) the worker writes through its
-    // own copy of it and never looks the name up; without, it opens the name, never following
-    // a link.
+    // one looks at it between blocks and raises it when its own copy fails. `flow` paces the
+    // writes of all the run's parts together. With `target` (an open descriptor of that part,
+    // created and its space reserved, which the caller keeps open and locked) the worker writes
+    // through its own copy of it and never looks the name up; without, it opens the name, never
+    // following a link.
     IsoPartThread(const wxString& imagePath, const DriveFolder& drive, const wxString& partName,
-                  std::int64_t offset, std::int64_t length, StopToken& stop, int target = -1);
+                  std::int64_t offset, std::int64_t length, StopToken& stop, DriveFlow& flow,
+                  int target = -1);
     ~IsoPartThread() override;
 
     // False when the thread could not be started; then there is nothing to wait for.
@@ -35,8 +38,12 @@ public:
     // True once this worker has created (or emptied) its part file.
     bool CreatedPart() const { return CreatedPart_.load(); }
 
-    // The bytes copied in full blocks so far; read by the monitor while the copy runs.
+    // The bytes copied in full blocks so far, on the drive; read by the monitor while the copy
+    // runs.
     std::int64_t BytesDone() const { return BytesDone_.load(); }
+
+    // True once every byte is written and the worker waits for the drive to hold them.
+    bool Flushing() const { return Flushing_.load(); }
 
     const wxString& PartName() const { return PartName_; }
     std::int64_t Length() const { return Length_; }
@@ -47,6 +54,8 @@ protected:
 private:
     ::Outcome Copy();
     UniqueFd OpenPart(int& error) const;
+    // The part's end once all is copied: on the drive, its old tail gone, synced and closed.
+    ::Outcome Complete(UniqueFd& part, WriteBack& pacing, const wxString& partPath);
 
     const wxString ImagePath_;
     const DriveFolder& Drive_;
@@ -54,11 +63,13 @@ private:
     const std::int64_t Offset_;
     const std::int64_t Length_;
     StopToken& Stop_;
+    DriveFlow& Flow_;
     UniqueFd Source_;
     UniqueFd Target_;  // the caller's part, when given
     int OpenError_ = 0;
     std::atomic<std::int64_t> BytesDone_{0};
     std::atomic<bool> CreatedPart_{false};
+    std::atomic<bool> Flushing_{false};
     bool Started_ = false;
     ::Outcome Outcome_;
 };

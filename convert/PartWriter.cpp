@@ -25,7 +25,8 @@ PartWriter::PartWriter(const wxString& imagePath, const DriveFolder& drive,
       PartNames_(std::move(partNames)),
       Plan_(std::move(plan)),
       Stop_(stop),
-      Reports_(reports)
+      Reports_(reports),
+      Flow_(DriveWantsPacing(drive.Fd()))
 {
 }
 
@@ -45,6 +46,10 @@ Outcome PartWriter::CreateParts()
     PartReservation reservation = ReserveParts(Drive_, PartNames_, Plan_, Stop_);
     Created_ = std::move(reservation.Created);
     Files_ = std::move(reservation.Files);
+    // Where nothing can be reserved, parts written at once interleave their clusters (hundreds
+    // of thousands of runs each through fusefat); one after another each is one run, and a drive
+    // bound by its bandwidth takes no longer.
+    OneAtATime_ = reservation.Refused;
     if (reservation.Result == Outcome::Kind::Failed) {
         Outcome_ = Outcome::Failure(reservation.Error);
         Stop_.Raise();
@@ -60,10 +65,18 @@ void PartWriter::StartWorkers()
         CreateParts();
     if (Stop_.Raised())
         return;
-    for (std::size_t i = 0; i < Plan_.size(); ++i)
-        Workers_.push_back(std::make_unique<IsoPartThread>(ImagePath_, Drive_, PartNames_[i],
-                                                           Plan_[i].Offset, Plan_[i].Length,
-                                                           Stop_, Files_[i].Get()));
+    while (PartsPending() && !OneAtATime_)
+        StartNext();
+    if (OneAtATime_)
+        StartNext();
+}
+
+void PartWriter::StartNext()
+{
+    const std::size_t i = NextPart_++;
+    Workers_.push_back(std::make_unique<IsoPartThread>(ImagePath_, Drive_, PartNames_[i],
+                                                       Plan_[i].Offset, Plan_[i].Length, Stop_,
+                                                       Flow_, Files_[i].Get()));
 }
 
 Outcome PartWriter::WriteAll(std::int64_t imageSize)
@@ -71,10 +84,12 @@ Outcome PartWriter::WriteAll(std::int64_t imageSize)
     StartWorkers();
     Reports_.Status(_("Creating game parts."));
     wxMilliSleep(50);
-    const int totalParts = static_cast<int>(Workers_.size());
+    const int totalParts = static_cast<int>(Workers_.size() + Files_.size() - NextPart_);
 
     while (!Workers_.empty()) {
         const std::int64_t copied = Pass();
+        if (Workers_.empty() && PartsPending() && !Stop_.Raised())
+            StartNext();
         if (!Stop_.Raised())
             ReportProgress(copied, imageSize, totalParts);
         if (!Workers_.empty())
@@ -88,13 +103,16 @@ Outcome PartWriter::WriteAll(std::int64_t imageSize)
 void PartWriter::ReportProgress(std::int64_t copied, std::int64_t imageSize, int totalParts)
 {
     const double percent = imageSize > 0 ? copied * 100.0 / imageSize : 100.0;
-    const int left = static_cast<int>(Workers_.size());
-    const wxString text = _("Writing game parts -> ") +
-                          // Never translated: figures alone.
-                          wxString::Format(_(" %d / %d  "), left, totalParts) +
-                          // Never translated: figures alone.
-                          wxString::Format(_(" %03.02f %%"), percent);
-    Reports_.Progress({copied, imageSize, left, totalParts, text});
+    const int left = static_cast<int>(Workers_.size() + Files_.size() - NextPart_);
+    // A bar at 99.9 % for as long as the drive takes to catch up would look like a hang.
+    const bool flushing = Flushing();
+    const wxString text = flushing ? wxString(_("Flushing to the drive ..."))
+                                   : _("Writing game parts -> ") +
+                                         // Never translated: figures alone.
+                                         wxString::Format(_(" %d / %d  "), left, totalParts) +
+                                         // Never translated: figures alone.
+                                         wxString::Format(_(" %03.02f %%"), percent);
+    Reports_.Progress({copied, imageSize, left, totalParts, text, flushing});
 }
 
 std::int64_t PartWriter::Pass()
@@ -138,6 +156,15 @@ bool PartWriter::AllEnded() const
 {
     return std::none_of(Workers_.begin(), Workers_.end(),
                         [](const auto& worker) { return worker->IsRunning(); });
+}
+
+bool PartWriter::Flushing() const
+{
+    const auto flushing = [](const auto& worker) {
+        return !worker->IsRunning() || worker->Flushing();
+    };
+    return !Workers_.empty() && !PartsPending() &&
+           std::all_of(Workers_.begin(), Workers_.end(), flushing);
 }
 
 void PartWriter::RemoveParts()

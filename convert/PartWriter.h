@@ -16,6 +16,7 @@
 #include "ReportQueue.h"
 #include "StopToken.h"
 #include "UniqueFd.h"
+#include "WriteBack.h"
 
 struct PartRange {
     std::int64_t Offset = 0;
@@ -55,12 +56,17 @@ public:
 
 private:
     void StartWorkers();
+    // Starts the next part's worker; with parts one after another, only once the last ended.
+    void StartNext();
+    bool PartsPending() const { return NextPart_ < Files_.size(); }
     // One pass of the monitor: removes ended workers; returns the bytes copied so far.
     std::int64_t Pass();
     void ReportProgress(std::int64_t copied, std::int64_t imageSize, int totalParts);
     void Finish(std::unique_ptr<IsoPartThread> worker);
     void Pause();
     bool AllEnded() const;
+    // Every byte is written and the drive is still being waited for.
+    bool Flushing() const;
 
     const wxString ImagePath_;
     const DriveFolder& Drive_;
@@ -68,10 +74,14 @@ private:
     const std::vector<PartRange> Plan_;
     StopToken& Stop_;
     ReportQueue& Reports_;
+    DriveFlow Flow_;
 
     std::vector<std::unique_ptr<IsoPartThread>> Workers_;
     std::vector<wxString> Created_;  // names in the drive folder
-    std::vector<UniqueFd> Files_;    // the created parts, locked until the writer ends
+    // The created parts, from their reservation on, locked until the writer ends.
+    std::vector<UniqueFd> Files_;
+    std::size_t NextPart_ = 0;
+    bool OneAtATime_ = false;        // the drive could not reserve the parts' space
     bool PartsMade_ = false;         // CreateParts ran
     std::int64_t FinishedBytes_ = 0;
     Outcome Outcome_;

@@ -34,7 +34,7 @@ no_reports() {
   return 1
 }
 
-echo "== ASan + UBSan: every test ($ASAN_BUILD)"
+echo "== ASan + UBSan: every test but the emulated drive's ($ASAN_BUILD)"
 cmake -S . -B "$ASAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDREL_SANITIZE=ON "$@" >/dev/null
 cmake --build "$ASAN_BUILD" -j"$JOBS"
 ASAN_REPORTS=$ROOT/$ASAN_BUILD/sanitizer-reports
@@ -47,7 +47,8 @@ export LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp:print_suppressions=0
 # test expects of a program) makes any process that hits undefined behaviour fail its test.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=99
 status=0
-"${XVFB[@]}" ctest --test-dir "$ASAN_BUILD" --output-on-failure -j"$JOBS" || status=1
+# The emulated slow drive's tests (root only) measure the drive, not the code: the plain build's.
+"${XVFB[@]}" ctest --test-dir "$ASAN_BUILD" -LE '^test_drive$' --output-on-failure -j"$JOBS" || status=1
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 no_reports "$ASAN_REPORTS" || status=1
 [ "$status" -eq 0 ] || exit 1

@@ -2,7 +2,11 @@
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
 
+#include "DriveFolder.h"
+#include "DriveKind.h"
+#include "GameEntry.h"
 #include "GamesGridFill.h"
+#include "PartLayout.h"
 #include "zandrelDialog.h"
 
 void zandrelDialog::OnBrowseIsoClick(wxCommandEvent& event)
@@ -30,4 +34,27 @@ void zandrelDialog::OnProcessClick(wxCommandEvent& event)
     if (LoadedGames)
         LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder);
     wxMessageBox(_("Game added to the current list."), _("success"), wxICON_INFORMATION);
+    ShowFragmentedWarning(folder, gameName);
+}
+
+// On a FAT drive that reports where the clusters lie, a game in more pieces than parts.
+void zandrelDialog::ShowFragmentedWarning(const wxString& folder, const wxString& gameName)
+{
+    const DriveFolder drive(folder);
+    const DriveKind kind = DriveKindOf(drive.Fd());
+    if (!drive.IsOpen() || !kind.IsFat() || kind.Fuse)
+        return;
+    // A list of its own: the one Process holds backs the grid's rows.
+    zandrelProcess reader;
+    const GameList* list = reader.LoadGameList(folder);
+    if (!list)
+        return;
+    const std::string name(gameName.utf8_str().data());
+    for (const GameEntry& entry : list->Entries)
+        if (NameBytes(entry) == name) {
+            const wxString warning = FragmentedGameWarning(drive, entry);
+            if (!warning.empty())
+                wxMessageBox(warning, _("Warning"), wxICON_WARNING, this);
+            return;
+        }
 }

@@ -5,6 +5,8 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
+#include "DriveFolder.h"
+#include "DriveKind.h"
 #include "GameRecord.h"
 #include "GamesGridFill.h"
 #include "Text.h"
@@ -101,11 +103,22 @@ void zandrelDialog::OnBrowseFolderClick(wxCommandEvent& event)
     if (FolderDialog->ShowModal() != wxID_OK)
         return;
     FolderPathText->SetValue(FolderDialog->GetPath());
+    ShowDriveNote(FolderDialog->GetPath());
     wxString problem;
     LoadedGames = FillGamesGrid(*GamesGrid, *Process, FolderDialog->GetPath(), &problem);
     // An empty grid alone would say the folder has no games.
     if (!problem.empty())
         wxMessageBox(problem, _("Error"), wxICON_ERROR, this);
+}
+
+void zandrelDialog::ShowDriveNote(const wxString& folder)
+{
+    const DriveFolder drive(folder);
+    const wxString note = drive.IsOpen() ? LoaderDriveNote(DriveKindOf(drive.Fd())) : wxString();
+    if (note.empty())
+        DriveNoteBar->Dismiss();
+    else
+        DriveNoteBar->ShowMessage(note, wxICON_INFORMATION);
 }
 
 void zandrelDialog::OnGridCellRightClick(wxGridEvent& event)

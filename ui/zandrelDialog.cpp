@@ -119,6 +119,8 @@ zandrelDialog::zandrelDialog(wxWindow* parent, wxWindowID id)
                                  wxDefaultSize, 0, wxDefaultValidator, wxT("ID_BUTTON3"));
     processRow->Add(ProcessButton, 1, wxALL | wxEXPAND, 5);
     topSizer->Add(processRow, 0, wxALL | wxALIGN_RIGHT, 5);
+    DriveNoteBar = new wxInfoBar(this, wxID_ANY);
+    topSizer->Add(DriveNoteBar, 0, wxEXPAND);
 
     SetSizer(topSizer);
 

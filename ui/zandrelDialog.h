@@ -7,6 +7,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/grid.h>
+#include <wx/infobar.h>
 #include <wx/menu.h>
 #include <wx/snglinst.h>
 #include <wx/stattext.h>
@@ -43,6 +44,8 @@ public:
     wxChoice* MediaTypeChoice = nullptr;
     wxStaticText* GameNameLabel = nullptr;
     wxGrid* GamesGrid = nullptr;
+    // Says, without stopping anyone, when the chosen folder is on a drive the loader cannot read.
+    wxInfoBar* DriveNoteBar = nullptr;
 
     static const long ID_STATICTEXT1;
     static const long ID_TEXTCTRL1;
@@ -61,8 +64,10 @@ public:
 
     void OnBrowseIsoClick(wxCommandEvent& event);
     void OnBrowseFolderClick(wxCommandEvent& event);
+    void ShowDriveNote(const wxString& folder);
     void OnGridCellRightClick(wxGridEvent& event);
     void OnProcessClick(wxCommandEvent& event);
+    void ShowFragmentedWarning(const wxString& folder, const wxString& gameName);
     void OnDeleteSelected(wxCommandEvent& event);
     void OnRenameSelected(wxCommandEvent& event);
     void OnDialogInit(wxInitDialogEvent& event);

@@ -48,6 +48,44 @@ TEST(ProgressBar, ElsewhereWritesAPlainLineEveryFiveSeconds)
                         "Writing game parts:  60.0 %  10.0 MB/s  0:04 left\n");
 }
 
+// The page cache takes the first hundreds of MB at once; the drive then sets the pace, and the
+// rate and the time left must follow it within seconds, not stay near the first burst's average.
+TEST(ProgressBar, RateAndTimeLeftFollowTheLastSecondsNotTheWholeRun)
+{
+    Recorder out;
+    ProgressBar bar = out.Bar(true);
+    out.now += 1.0;
+    bar.Update(500'000'000, 1'000'000'000);  // a burst into memory: 500 MB in 1 s
+    for (int second = 1; second <= 10; ++second) {  // then the drive's 20 MB/s
+        out.now += 1.0;
+        bar.Update(500'000'000 + second * 20'000'000, 1'000'000'000);
+    }
+    // 700 MB after 11 s: 20 MB/s over the last 5 s, 300 MB left: 15 s.
+    const std::string last = out.text.substr(out.text.rfind('\r'));
+    EXPECT_EQ(last, "\r[#####################---------]  70.0 %  20.0 MB/s  0:15 left\x1b[K");
+}
+
+TEST(ProgressBar, FlushingReplacesTheFrozenPercentage)
+{
+    Recorder terminal;
+    ProgressBar bar = terminal.Bar(true);
+    terminal.now += 1.0;
+    bar.Update(99'000'000, 100'000'000);
+    terminal.text.clear();
+    bar.Flushing();
+    EXPECT_EQ(terminal.text, "\rFlushing to the drive ...\x1b[K");
+
+    Recorder plain;
+    ProgressBar line = plain.Bar(false);
+    line.Update(99'000'000, 100'000'000);
+    plain.now += 0.5;
+    line.Flushing();  // said at once, though the last line is only 0.5 s old
+    plain.now += 0.5;
+    line.Flushing();
+    EXPECT_EQ(plain.text, "Writing game parts:  99.0 %  --.- MB/s  --:-- left\n"
+                          "Flushing to the drive ...\n");
+}
+
 TEST(ProgressBar, BeforeAnyByteTheRateIsUnknown)
 {
     Recorder out;

@@ -32,7 +32,7 @@ protected:
                                         std::int64_t offset, std::int64_t length)
     {
         auto worker =
-            std::make_unique<IsoPartThread>(Wide(image), drive, Wide(name), offset, length, stop);
+            std::make_unique<IsoPartThread>(Wide(image), drive, Wide(name), offset, length, stop, flow);
         EXPECT_TRUE(worker->Started());
         worker->Wait();
         return worker;
@@ -48,6 +48,7 @@ protected:
     const std::string image = dir.File("game.iso");
     const std::string source = Pattern(4000000);
     StopToken stop;
+    DriveFlow flow;
 };
 
 struct BlockCase {
@@ -93,8 +94,8 @@ TEST_F(CopyWorker, OverwritesALongerFileFromTheStart)
 
 TEST_F(CopyWorker, TwoWorkersOnOneImageKeepTheirOwnPositions)
 {
-    IsoPartThread first(Wide(image), folder, wxT("a"), 0, 2500000, stop);
-    IsoPartThread second(Wide(image), folder, wxT("b"), 2500000, 1500000, stop);
+    IsoPartThread first(Wide(image), folder, wxT("a"), 0, 2500000, stop, flow);
+    IsoPartThread second(Wide(image), folder, wxT("b"), 2500000, 1500000, stop, flow);
     first.Wait();
     second.Wait();
     EXPECT_TRUE(ReadBytes(dir.File("a")) == source.substr(0, 2500000));
@@ -114,7 +115,7 @@ TEST_F(CopyWorker, ImageEndingBeforeThePartIsAFailedReadAndStopsTheOthers)
 TEST_F(CopyWorker, MissingImageIsReportedAndWritesNothing)
 {
     auto worker = std::make_unique<IsoPartThread>(Wide(dir.File("gone.iso")), folder, wxT("part"),
-                                                  0, 10, stop);
+                                                  0, 10, stop, flow);
     worker->Wait();
     EXPECT_EQ(worker->Outcome().Error,
               wxString::FromUTF8("Could not open the image \"" + dir.File("gone.iso") +

@@ -126,11 +126,15 @@ TEST_F(Fat32Drive, AddListRenameDeleteAndExportKeepTheFileSystemSound)
 
     const CliRun check = Cli({"check", Drive()});
     EXPECT_NE(check.Out.find("Renamed Game: sound"), std::string::npos) << check.Out;
+    // fusefat reports no extents: the loader's layout cannot be judged there, and says so.
+    EXPECT_NE(check.Out.find("Renamed Game: sound; layout not judged (the drive does not report it)"),
+              std::string::npos)
+        << check.Out;
 }
 
 // A game of two parts: 1 GiB and a few MiB, with bytes of their own on both sides of the cut.
-// The drive cannot reserve space, so the parts are copied unreserved, both at once; how many
-// runs of clusters each part ends up in is printed (the loader wants one each).
+// The drive cannot reserve space, so the parts are copied one after the other: each is one run
+// of clusters, as the loader wants (written at once, each was in thousands).
 TEST_F(LargeFat32Drive, TwoPartGameIsWrittenAndExportedWhole)
 {
     const std::string image = images.File("large.iso");
@@ -165,8 +169,8 @@ TEST_F(LargeFat32Drive, TwoPartGameIsWrittenAndExportedWhole)
 
     ASSERT_TRUE(fat.Unmount());
     const int firstRuns = fat.ClusterRuns(first), secondRuns = fat.ClusterRuns(second);
-    EXPECT_GE(firstRuns, 1);
-    EXPECT_GE(secondRuns, 1);
+    EXPECT_EQ(firstRuns, 1);
+    EXPECT_EQ(secondRuns, 1);
     std::printf("FAT32 through fusefat, unreserved: part 00 in %d cluster run(s), part 01 in %d; "
                 "add took %.1f s\n", firstRuns, secondRuns,
                 std::chrono::duration<double>(added - started).count());

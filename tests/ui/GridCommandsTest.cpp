@@ -4,6 +4,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "DriveFolder.h"
+#include "DriveKind.h"
 #include "GameEntry.h"
 #include "GameFiles.h"
 #include "UiTestSupport.h"
@@ -416,3 +418,18 @@ TEST_F(GridCommandsTest, DeleteOnAReadOnlyDriveShowsTheErrorAndTheTruth)
 }
 
 } // namespace
+
+// The loader reads FAT32 and exFAT drives only; a folder elsewhere is named in a bar that stops
+// no one, with no box to answer (wxTEST_DIALOG fails on any modal dialog it does not expect).
+TEST_F(GridCommandsTest, AFolderTheLoaderCannotReadIsNamedInABarThatStopsNoOne)
+{
+    const DriveFolder folder(wxString::FromUTF8(drive.Path()));
+    const wxString note = LoaderDriveNote(DriveKindOf(folder.Fd()));
+    if (note.empty())
+        GTEST_SKIP() << "the test folder is on a FAT32 or exFAT drive";
+    EXPECT_NE(note.Find(wxT("; this folder is on ")), wxNOT_FOUND) << note;
+    EXPECT_FALSE(dialog->DriveNoteBar->IsShown());
+    Choose(drive.Path());
+    EXPECT_TRUE(dialog->DriveNoteBar->IsShown());
+    EXPECT_EQ(dialog->DriveNoteBar->GetContainingSizer(), dialog->GetSizer());
+}

@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 class DriveFolder;
+struct GameEntry;
 
 // One extent as the file system reports it.
 struct ExtentPlace {
@@ -34,3 +35,15 @@ std::optional<DiskLayout> LayoutOfExtents(const std::vector<ExtentPlace>& extent
 // LayoutOfExtents for the file `name` of `folder`, through the FIEMAP ioctl. Nothing when the
 // file system cannot tell (no FIEMAP, as on tmpfs or FUSE), or the file cannot be opened.
 std::optional<DiskLayout> FileLayout(const DriveFolder& folder, const wxString& name);
+
+// The loader reads a game as runs of clusters and refuses one in more than this many in all
+// (older versions in more than one per part).
+constexpr unsigned MaxGamePieces = 64;
+
+// The runs all the game's parts lie in, where it matters and can be told: on a FAT drive whose
+// file system reports extents (kernel vfat does; exFAT and FUSE programs do not). Nothing
+// elsewhere, or when a part cannot be looked at.
+std::optional<unsigned> GamePiecesOnFat(const DriveFolder& folder, const GameEntry& entry);
+
+// The warning for a game just written in more than one run per part; empty when it is not.
+wxString FragmentedGameWarning(const DriveFolder& folder, const GameEntry& entry);

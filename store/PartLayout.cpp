@@ -7,6 +7,12 @@
 #include <sys/stat.h>
 
 #include "DriveFolder.h"
+#include "DriveKind.h"
+#include "GameEntry.h"
+#include "GameRecord.h"
+#include "PartFiles.h"
+
+#include <wx/translation.h>
 
 namespace {
 
@@ -78,4 +84,29 @@ std::optional<DiskLayout> FileLayout(const DriveFolder& folder, const wxString& 
     if (!ReadExtents(file.Get(), extents))
         return std::nullopt;  // EOPNOTSUPP, ENOTTY: the file system cannot tell
     return LayoutOfExtents(extents, static_cast<std::uint64_t>(info.st_size));
+}
+
+std::optional<unsigned> GamePiecesOnFat(const DriveFolder& folder, const GameEntry& entry)
+{
+    const DriveKind kind = DriveKindOf(folder.Fd());
+    const auto stem = RecordPartStem(entry);
+    if (!kind.IsFat() || kind.Fuse || !stem)
+        return std::nullopt;
+    unsigned pieces = 0;
+    for (unsigned i = 0; i < entry.Parts; ++i) {
+        const std::optional<DiskLayout> layout = FileLayout(folder, PartFileName(*stem, i));
+        if (!layout)
+            return std::nullopt;
+        pieces += layout->Runs;
+    }
+    return pieces;
+}
+
+wxString FragmentedGameWarning(const DriveFolder& folder, const GameEntry& entry)
+{
+    const std::optional<unsigned> pieces = GamePiecesOnFat(folder, entry);
+    if (!pieces || *pieces <= entry.Parts)
+        return wxString();
+    return wxString::Format(_("The game's parts are in %u pieces on the drive; the loader may refuse it."),
+                            *pieces);
 }

@@ -1,0 +1,88 @@
+// check's judgement of the runs a game lies in, on files that really are in several runs: two
+// small files written a page at a time, in turn, each page synced, interleave their blocks (ext4
+// does so up to 16 blocks; beyond, it gives a growing file room of its own). The drive
+// is said to be FAT32 (as kernel vfat reports it), a FUSE FAT32 or ext4.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "CliDrive.h"
+#include "DriveFolder.h"
+#include "GameCheck.h"
+#include "PartFiles.h"
+#include "TempDir.h"
+#include "UniqueFd.h"
+
+namespace {
+
+const GameEntry Game = Record("Pieces", "SLUS_203.12", 1);
+
+// The game's one part written in turn with a filler file, `pages` pages each.
+void WriteInterleaved(const std::string& folder, int pages)
+{
+    UniqueFd part(::open((folder + "/" + PartName(Game, 0)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    UniqueFd filler(::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(part.IsOpen() && filler.IsOpen());
+    const std::string page(4096, 'p');
+    for (int i = 0; i < pages; ++i)
+        for (int fd : {part.Get(), filler.Get()}) {
+            ASSERT_EQ(::pwrite(fd, page.data(), page.size(), off_t(i) * 4096), 4096);
+            ASSERT_EQ(::fdatasync(fd), 0);
+        }
+}
+
+class LayoutJudgementTest : public ::testing::Test {
+protected:
+    GameCheck Check(const DriveKind& kind)
+    {
+        const DriveFolder folder(wxString::FromUTF8(drive.Path()));
+        PartFolder parts(wxString::FromUTF8(drive.Path()));
+        return CheckGame(folder, parts, Game, ExpectedPartNames({Game}), kind);
+    }
+
+    // Skips unless the part is in more than `least` runs here.
+    bool Fragmented(unsigned least)
+    {
+        const DriveFolder folder(wxString::FromUTF8(drive.Path()));
+        const auto layout = FileLayout(folder, wxString::FromUTF8(PartName(Game, 0)));
+        return layout && layout->Runs > least;
+    }
+
+    TempDir drive;
+    const DriveKind Fat32{DriveSystem::Fat32, wxT("FAT32"), false};
+};
+
+TEST_F(LayoutJudgementTest, OnFatAGameInAFewPiecesIsSoundButSaidToBeFragmented)
+{
+    WriteInterleaved(drive.Path(), 20);
+    if (!Fragmented(1))
+        GTEST_SKIP() << "this file system did not interleave the two files";
+    const GameCheck game = Check(Fat32);
+    EXPECT_TRUE(game.Sound());
+    ASSERT_TRUE(game.Pieces.has_value());
+    EXPECT_GT(*game.Pieces, 1u);
+    ASSERT_EQ(game.Notes.size(), 1u);
+    EXPECT_EQ(game.Notes[0], wxString::Format(wxT("fragmented: %u pieces (the loader accepts at "
+                                                  "most 64 per game)"),
+                                              *game.Pieces));
+}
+
+TEST_F(LayoutJudgementTest, ElsewhereTheRunsAreNotJudged)
+{
+    WriteInterleaved(drive.Path(), 20);
+    if (!Fragmented(1))
+        GTEST_SKIP() << "this file system did not interleave the two files";
+    for (const DriveKind& kind : {DriveKind{DriveSystem::Other, wxT("ext4"), false},
+                                  DriveKind{DriveSystem::Fat32, wxT("FAT32"), true},
+                                  DriveKind{DriveSystem::ExFat, wxT("exFAT"), false}}) {
+        const GameCheck game = Check(kind);
+        EXPECT_TRUE(game.Sound()) << kind.Name;
+        EXPECT_TRUE(game.Notes.empty()) << kind.Name;
+        EXPECT_FALSE(game.Pieces.has_value()) << kind.Name;
+        EXPECT_EQ(game.Layout, kind.System == DriveSystem::Other ? LayoutJudgement::NotJudged
+                                                                 : LayoutJudgement::NotReported);
+    }
+}
+
+} // namespace
