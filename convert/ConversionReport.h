@@ -28,6 +28,10 @@ public:
     // A stage of the run, e.g. "Check if input file is an ISO..." or "Creating game parts.".
     virtual void Status(const wxString& text) = 0;
 
+    // Something the user should know that does not stop the run, e.g. a trimmed image or the
+    // audio tracks of a CD left out. Shown as a stage where the caller has nothing better.
+    virtual void Notice(const wxString& text) { Status(text); }
+
     // The run failed; the text names the file and the reason. Sent at most once, and nothing
     // follows it. Everything the run wrote has been removed by then.
     virtual void Failure(const wxString& text) = 0;

@@ -30,14 +30,6 @@ Outcome StepFailure(const InKernelCopy::StepResult& step, const CopyJob& job)
                                              job.SourceName, job.TargetName, SystemReason(step.Error)));
 }
 
-// The bytes of whole blocks among `copied`, never counting the range's final block.
-std::int64_t WholeBlocks(std::int64_t copied, std::int64_t length)
-{
-    const std::int64_t block = static_cast<std::int64_t>(CopyBlockSize);
-    const std::int64_t fullBlocks = length > 0 ? (length - 1) / block : 0;
-    return std::min(copied / block, fullBlocks) * block;
-}
-
 std::size_t NextStep(std::size_t step, Clock::duration took)
 {
     if (took > SlowStep)
@@ -48,6 +40,13 @@ std::size_t NextStep(std::size_t step, Clock::duration took)
 }
 
 } // namespace
+
+std::int64_t WholeBlocksCopied(std::int64_t copied, std::int64_t length)
+{
+    const std::int64_t block = static_cast<std::int64_t>(CopyBlockSize);
+    const std::int64_t fullBlocks = length > 0 ? (length - 1) / block : 0;
+    return std::min(copied / block, fullBlocks) * block;
+}
 
 Outcome CopyRange(const CopyJob& job)
 {
@@ -67,7 +66,7 @@ Outcome CopyRange(const CopyJob& job)
                 _("Could not read the image \"%s\": it ended before the end of its part at byte %lld."),
                 job.SourceName, static_cast<long long>(job.Offset + job.Length)));
         step = NextStep(step, Clock::now() - start);
-        const std::int64_t whole = WholeBlocks(copy.Copied(), job.Length);
+        const std::int64_t whole = WholeBlocksCopied(copy.Copied(), job.Length);
         if (whole != job.BytesDone.load(std::memory_order_relaxed))
             job.BytesDone.store(whole);
     }

@@ -36,6 +36,10 @@ struct CopyJob {
     CopyMethod First = CopyMethod::CopyFileRange;  // the in-kernel method tried first
 };
 
+// The bytes of whole blocks among `copied` of a range of `length`, never counting the range's
+// final block: what BytesDone shows.
+std::int64_t WholeBlocksCopied(std::int64_t copied, std::int64_t length);
+
 // Copies the job's range, inside the kernel where it can (see InKernelCopy.h). A short read
 // (the image ended early) is a failure.
 Outcome CopyRange(const CopyJob& job);

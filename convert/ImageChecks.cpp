@@ -1,5 +1,7 @@
 #include "ImageChecks.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,9 +21,20 @@ constexpr unsigned NameLengthAt = 32;
 
 void DiscardMessage(cdio_log_level_t, const char*) {}
 
-// Walks the records the way the library does: a zero length ends a sector's records, and a
-// record that would run into the next sector is skipped with the rest of its sector.
-bool RecordsAreSound(const std::vector<unsigned char>& directory)
+
+
+IsoStatHandle FileInRoot(iso9660_t* image, const char* name, bool translate)
+{
+    IsoStatHandle stat(translate ? iso9660_ifs_stat_translate(image, name)
+                                 : iso9660_ifs_stat(image, name));
+    if (stat && stat->type != iso9660_stat_s::_STAT_FILE)
+        stat.reset();
+    return stat;
+}
+
+} // namespace
+
+bool DirectoryRecordsAreSound(const std::vector<unsigned char>& directory)
 {
     std::size_t offset = 0;
     while (offset < directory.size()) {
@@ -39,17 +52,6 @@ bool RecordsAreSound(const std::vector<unsigned char>& directory)
     }
     return true;
 }
-
-IsoStatHandle FileInRoot(iso9660_t* image, const char* name, bool translate)
-{
-    IsoStatHandle stat(translate ? iso9660_ifs_stat_translate(image, name)
-                                 : iso9660_ifs_stat(image, name));
-    if (stat && stat->type != iso9660_stat_s::_STAT_FILE)
-        stat.reset();
-    return stat;
-}
-
-} // namespace
 
 void SilenceIsoLibrary()
 {
@@ -103,7 +105,7 @@ bool RootDirectoryIsSound(iso9660_t* image)
     if (iso9660_iso_seek_read(image, directory.data(), lsn, static_cast<long>(sectors)) !=
         static_cast<long>(directory.size()))
         return false;
-    return RecordsAreSound(directory);
+    return DirectoryRecordsAreSound(directory);
 }
 
 IsoStatHandle FindSystemCnf(iso9660_t* image)
@@ -141,4 +143,32 @@ wxString ParseBootId(const unsigned char* block, std::size_t size)
     if (semicolon != std::string::npos)
         text.erase(semicolon);
     return Latin1ToText(text);
+}
+
+bool IsPlayStationSystemCnf(const unsigned char* block, std::size_t size)
+{
+    const void* nul = size ? std::memchr(block, 0, size) : nullptr;
+    const std::size_t length = nul ? static_cast<const unsigned char*>(nul) - block : size;
+    std::string text(reinterpret_cast<const char*>(block), length);
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (text.find("BOOT2") != std::string::npos)
+        return false;
+    std::size_t line = 0;
+    while (line < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", line);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::size_t equals = text.find('=', line);
+        if (equals < end) {
+            const std::string key = text.substr(line, equals - line);
+            const std::size_t first = key.find_first_not_of(" \t");
+            const std::size_t last = key.find_last_not_of(" \t");
+            if (first != std::string::npos && key.compare(first, last + 1 - first, "BOOT") == 0 &&
+                last + 1 - first == 4)
+                return true;
+        }
+        line = end + 1;
+    }
+    return false;
 }

@@ -7,6 +7,8 @@
 #include <wx/translation.h>
 
 #include "ImageChecks.h"
+#include "ImageFormat.h"
+#include "SourceCopy.h"
 #include "SystemError.h"
 
 IsoPartThread::IsoPartThread(const wxString& imagePath, const DriveFolder& drive,
@@ -54,8 +56,7 @@ Outcome IsoPartThread::Copy()
         return Outcome::Failure(FileFailure(_("Could not create the part file"), partPath, error));
     CreatedPart_.store(true);
 
-    const ::Outcome copied = CopyRange(
-        {Source_.Get(), ImagePath_, part.Get(), partPath, Offset_, Length_, BytesDone_, Stop_});
+    const ::Outcome copied = CopyPart(part.Get(), partPath);
     if (!copied.Ok())
         return copied;
 
@@ -74,4 +75,18 @@ Outcome IsoPartThread::Copy()
         return Outcome::Failure(FileFailure(_("Could not write the part file"), partPath, error));
     Source_.Close();
     return copied;
+}
+
+// A plain image is copied inside the kernel; raw frames and compressed blocks are turned into
+// plain data on the way, through a reader of this worker's own.
+Outcome IsoPartThread::CopyPart(int part, const wxString& partPath)
+{
+    const CopyJob job{Source_.Get(), ImagePath_, part, partPath, Offset_, Length_, BytesDone_, Stop_};
+    const ImageFormat format = DetectImageFormat(Source_.Get());
+    if (format == ImageFormat::PlainIso || format == ImageFormat::Unknown)
+        return CopyRange(job);
+    OpenedSource opened = OpenImageSource(ImagePath_, format);
+    if (!opened.Source)
+        return Outcome::Failure(opened.Problem);
+    return CopyThroughSource(*opened.Source, job);
 }

@@ -43,6 +43,7 @@ protected:
 
 private:
     ::Outcome Copy();
+    ::Outcome CopyPart(int part, const wxString& partPath);
 
     const wxString ImagePath_;
     const DriveFolder& Drive_;

@@ -9,6 +9,7 @@
 #include <wx/translation.h>
 #include <wx/utils.h>
 
+#include "DiscChecks.h"
 #include "DriveSpace.h"
 #include "GameEntry.h"
 #include "GameRecord.h"
@@ -168,8 +169,30 @@ bool ProcessingThread::WriteParts(PartWriter& writer, std::int64_t imageSize,
     return true;
 }
 
+std::optional<std::vector<unsigned char>> ProcessingThread::CheckedPlainBlock(
+    ImageFileKind kind, IsoImageHandle& image, IsoStatHandle& systemCnf)
+{
+    image = kind == ImageFileKind::Regular ? OpenIsoImage(IsoPath) : IsoImageHandle();
+    Result = static_cast<bool>(image);
+    if (!image)
+        return Failed(_("This is not a valid iso file."));
+    const wxString trimmed = TrimmedImageNotice(IsoPath);
+    if (!trimmed.empty())
+        Reports_.Notice(trimmed);
+
+    Say(_("Check if input file is a PS2 ISO..."));
+    systemCnf = FindSystemCnf(image.get());
+    if (!systemCnf)
+        return Failed(_("This is not a valid PS2 iso file."));
+    auto block = ReadFirstBlock(image.get(), *systemCnf);
+    if (!block)
+        return Failed(_("This is not a valid PS2 iso file."));
+    return block;
+}
+
 std::optional<wxString> ProcessingThread::CheckedBootId(IsoImageHandle& image,
-                                                        IsoStatHandle& systemCnf)
+                                                        IsoStatHandle& systemCnf,
+                                                        std::optional<std::int64_t>& dataBytes)
 {
     Say(_("Check for input file existance..."));
     const ImageFileKind kind = ImageFileAt(IsoPath);
@@ -180,20 +203,27 @@ std::optional<wxString> ProcessingThread::CheckedBootId(IsoImageHandle& image,
 
     Say(_("Check if input file is an ISO..."));
     // Folders, FIFOs and devices are never handed to the reader: a FIFO would block it.
-    image = kind == ImageFileKind::Regular ? OpenIsoImage(IsoPath) : IsoImageHandle();
-    Result = static_cast<bool>(image);
-    if (!image)
-        return Failed(_("This is not a valid iso file."));
-
-    Say(_("Check if input file is a PS2 ISO..."));
-    systemCnf = FindSystemCnf(image.get());
-    if (!systemCnf)
-        return Failed(_("This is not a valid PS2 iso file."));
-    const auto block = ReadFirstBlock(image.get(), *systemCnf);
+    const ImageFormat format =
+        kind == ImageFileKind::Regular ? ImageFormatAt(IsoPath) : ImageFormat::Unknown;
+    std::optional<std::vector<unsigned char>> block;
+    if (format == ImageFormat::PlainIso || format == ImageFormat::Unknown) {
+        block = CheckedPlainBlock(kind, image, systemCnf);
+    } else {
+        DiscCheck disc = CheckDiscImage(IsoPath, format, [this](const wxString& text) { Say(text); });
+        Result = disc.IsImage;
+        if (!disc.SystemCnfBlock)
+            return Failed(disc.Problem);
+        block = std::move(disc.SystemCnfBlock);
+        dataBytes = disc.DataBytes;
+        for (const wxString& notice : disc.Notices)
+            Reports_.Notice(notice);
+    }
     if (!block)
-        return Failed(_("This is not a valid PS2 iso file."));
+        return std::nullopt;
 
     Say(_("Parsing system.cnf file."));
+    if (IsPlayStationSystemCnf(block->data(), block->size()))
+        return Failed(_("This is a PlayStation disc, not a PS2 disc."));
     const wxString bootId = ParseBootId(block->data(), block->size());
     const wxString bootIdProblem = BootIdProblem(bootId);
     if (!bootIdProblem.empty())
@@ -229,6 +259,7 @@ std::optional<struct stat> ProcessingThread::ImageStatus()
 
 std::optional<bool> ProcessingThread::WritesBeside(const DriveFolder& drive,
                                                    const struct stat& image,
+                                                   std::int64_t imageSize,
                                                    const std::vector<wxString>& partNames,
                                                    const std::vector<wxString>& besideNames)
 {
@@ -236,19 +267,20 @@ std::optional<bool> ProcessingThread::WritesBeside(const DriveFolder& drive,
         if (SameFile(image, drive, partNames[i]) || SameFile(image, drive, besideNames[i]))
             return Failed(wxString::Format(
                 _("The image \"%s\" is itself one of the part files to be written."), IsoPath));
-    const wxString spaceProblem = FreeSpaceProblem(drive, image.st_size, partNames);
+    const wxString spaceProblem = FreeSpaceProblem(drive, imageSize, partNames);
     if (!spaceProblem.empty())
         return Failed(spaceProblem);
     // A game already on the drive stays whole until its new parts are: they are written beside
     // the old ones where there is room for both, and overwrite them in place only where not.
-    return AnyExists(drive, partNames) && FreeSpaceProblem(drive, image.st_size, besideNames).empty();
+    return AnyExists(drive, partNames) && FreeSpaceProblem(drive, imageSize, besideNames).empty();
 }
 
 void ProcessingThread::Convert()
 {
     IsoImageHandle image;
     IsoStatHandle systemCnf;
-    const std::optional<wxString> bootId = CheckedBootId(image, systemCnf);
+    std::optional<std::int64_t> dataBytes;  // the plain data's size, when not the file's
+    const std::optional<wxString> bootId = CheckedBootId(image, systemCnf, dataBytes);
     if (!bootId)
         return;
     const std::optional<std::string> nameBytes = CheckedNameBytes();
@@ -260,7 +292,7 @@ void ProcessingThread::Convert()
     const std::optional<struct stat> imageStatus = ImageStatus();
     if (!imageStatus)
         return;
-    const std::int64_t imageSize = imageStatus->st_size;
+    const std::int64_t imageSize = dataBytes ? *dataBytes : imageStatus->st_size;
     const std::vector<PartRange> plan = PlanParts(imageSize);
     if (plan.size() > MaxParts)
         return Fail(wxString::Format(_("The image \"%s\" is too large: a game holds at most %d parts."),
@@ -276,7 +308,8 @@ void ProcessingThread::Convert()
     const DriveFolder drive(FolderPath);
     if (!drive.IsOpen())
         return Fail(FolderFailure(drive, partNames.empty() ? wxString() : partNames.front()));
-    const std::optional<bool> beside = WritesBeside(drive, *imageStatus, partNames, besideNames);
+    const std::optional<bool> beside =
+        WritesBeside(drive, *imageStatus, imageSize, partNames, besideNames);
     if (!beside)
         return;
 

@@ -62,7 +62,13 @@ private:
     void Convert();
     // Each check fails the run and yields nothing when it does not pass.
     // The checks of the image up to its boot id; the handles stay open for the whole run.
-    std::optional<wxString> CheckedBootId(IsoImageHandle& image, IsoStatHandle& systemCnf);
+    // `dataBytes` is set for an image whose data is not its file's bytes (raw, compressed).
+    std::optional<wxString> CheckedBootId(IsoImageHandle& image, IsoStatHandle& systemCnf,
+                                          std::optional<std::int64_t>& dataBytes);
+    // A plain ISO, through the library: system.cnf's first block.
+    std::optional<std::vector<unsigned char>> CheckedPlainBlock(ImageFileKind kind,
+                                                                IsoImageHandle& image,
+                                                                IsoStatHandle& systemCnf);
     // The game name's UTF-8 bytes, when they fit a record.
     std::optional<std::string> CheckedNameBytes();
     // The image file's status, for its size and to tell it from the parts.
@@ -70,6 +76,7 @@ private:
     // Whether the new parts go beside the old ones of a game already on the drive (true) or in
     // their place; checked first: the image is none of them, and the game fits.
     std::optional<bool> WritesBeside(const DriveFolder& drive, const struct stat& image,
+                                     std::int64_t imageSize,
                                      const std::vector<wxString>& partNames,
                                      const std::vector<wxString>& besideNames);
     // Writes every part and, where they were written beside the parts of a game already on the

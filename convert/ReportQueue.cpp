@@ -14,6 +14,11 @@ void ReportQueue::Status(const wxString& text)
     Push([text](ConversionReport& report) { report.Status(text); });
 }
 
+void ReportQueue::Notice(const wxString& text)
+{
+    Push([text](ConversionReport& report) { report.Notice(text); });
+}
+
 void ReportQueue::Failure(const wxString& text)
 {
     Push([text](ConversionReport& report) { report.Failure(text); });
