@@ -120,10 +120,13 @@ OpenedSource OpenTrack(const CueDataTrack& track, const std::string& trackPath,
                                                          (end - start) / frameBytes),
                         wxString(), {}};
     if (track.LaterTracks > 0)
-        opened.Notices.push_back(wxString::Format(
-            _("The sheet's %d tracks after the first are not part of the game (audio, as a rule) "
-              "and are left out."),
-            track.LaterTracks));
+        opened.Notices.push_back(
+            track.LaterTracks == 1
+                ? wxString(_("The sheet's second track is not part of the game (audio, as a rule) "
+                             "and is left out."))
+                : wxString::Format(_("The sheet's tracks 2 to %d are not part of the game (audio, "
+                                     "as a rule) and are left out."),
+                                   track.LaterTracks + 1));
     return opened;
 }
 

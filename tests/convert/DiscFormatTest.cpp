@@ -68,6 +68,49 @@ bool EveryThird(std::uint64_t block)
     return block % 3 == 1;
 }
 
+
+// Overwrites bytes of a file in place.
+void Poke(const std::string& path, std::int64_t offset, const std::string& bytes)
+{
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(offset);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Le32(std::uint32_t value)
+{
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>(value >> (8 * i));
+    return bytes;
+}
+
+std::uint32_t Le32At(const std::string& path, std::int64_t offset)
+{
+    const std::string bytes = ReadBytes(path).substr(static_cast<std::size_t>(offset), 4);
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[i]);
+    return value;
+}
+
+std::string PlayStationIso(const TempDir& dir)
+{
+    const std::string iso = dir.File("ps1.iso");
+    EXPECT_TRUE(MakeIsoImage(iso, {{"SYSTEM.CNF", "BOOT = cdrom:\\SLUS_000.67;1\r\nTCB = 4\r\n"
+                                                  "EVENT = 10\r\nSTACK = 801FFFF0\r\n"}}));
+    return iso;
+}
+
+// The plain image without its last `sectors` sectors.
+std::string CutIso(const Source& s, const TempDir& dir, std::size_t sectors)
+{
+    const std::string cut = dir.File("cut.iso");
+    const std::string bytes = ReadBytes(s.Iso);
+    WriteBytes(cut, bytes.substr(0, bytes.size() - sectors * 2048));
+    return cut;
+}
+
 struct FormatCase {
     const char* Label;
     Maker Make;
@@ -163,7 +206,7 @@ const FormatCase Formats[] = {
      }},
 };
 
-class DiscFormat : public ::testing::TestWithParam<FormatCase> {
+class DiscImages : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -185,6 +228,8 @@ protected:
     Source source;
 };
 
+class DiscFormat : public DiscImages, public ::testing::WithParamInterface<FormatCase> {};
+
 TEST_P(DiscFormat, ConvertsToPartsThatAreThePlainImage)
 {
     TempDir made("/var/tmp");
@@ -200,6 +245,234 @@ TEST_P(DiscFormat, ConvertsToPartsThatAreThePlainImage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DiscFormat, ::testing::ValuesIn(Formats),
+                         [](const auto& info) { return std::string(info.param.Label); });
+
+
+bool Shown(const RecordingReport& report, const std::string& piece)
+{
+    for (const wxString& text : report.Statuses)
+        if (std::string(text.utf8_str()).find(piece) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(DiscImages, AudioTracksAreLeftOutWithANotice)
+{
+    TempDir made("/var/tmp");
+    const std::string cue = Formats[5].Make(source, made);
+    ASSERT_EQ(std::string(Formats[5].Label), "fileByTrackWithSpaces");
+    auto run = Convert(cue, drive.Path(), "Game");
+    ASSERT_TRUE(run->Result) << run->Report.FailureText();
+    EXPECT_TRUE(Shown(run->Report, "The sheet's second track is not part of the game"));
+}
+
+// Trimmed plain images exist and may play; a raw or compressed one that is short is a cut-short
+// dump and refused (see the table below).
+TEST_F(DiscImages, PlainImageShorterThanItsVolumeConvertsWithAWarning)
+{
+    const std::string cut = CutIso(source, images, 20);
+    auto run = Convert(cut, drive.Path(), "Game");
+    ASSERT_TRUE(run->Result) << run->Report.FailureText();
+    EXPECT_TRUE(Shown(run->Report, "its volume declares; it may have been trimmed."));
+    EXPECT_TRUE(ReadBytes(PartOf(0)) == ReadBytes(cut));
+}
+
+TEST_F(DiscImages, WholePlainImageHasNoWarning)
+{
+    auto run = Convert(source.Iso, drive.Path(), "Game");
+    ASSERT_TRUE(run->Result) << run->Report.FailureText();
+    EXPECT_FALSE(Shown(run->Report, "trimmed"));
+}
+
+// A compressed image of more than 1 GiB of data (zeros past the volume, which compress to
+// little) becomes a full first part and a second part, decompressed on the way.
+TEST_F(DiscImages, CompressedImageOverOneGibibyteBecomesAFullPartAndASecond)
+{
+    constexpr std::int64_t G = std::int64_t(1) << 30;
+    const std::string big = images.File("big.iso");
+    ASSERT_TRUE(MakeIsoImage(big, {{"SYSTEM.CNF", SystemCnfText(BootId)}}, IsoTool::Genisoimage,
+                             G + 5 * 2048));
+    Poke(big, G - 2048, NoisyBytes(4096));  // across the parts' boundary
+    const std::string zso = images.File("big.zso");
+    ASSERT_TRUE(WriteCompressed(big, zso, {Packing::Lz4, 0, 65536}));
+    ASSERT_LT(std::filesystem::file_size(zso), std::uintmax_t(64) << 20);
+
+    auto run = Convert(zso, drive.Path(), "Game");
+    ASSERT_TRUE(run->Result) << run->Report.FailureText();
+    EXPECT_EQ(std::filesystem::file_size(PartOf(0)), static_cast<std::uintmax_t>(G));
+    EXPECT_EQ(std::filesystem::file_size(PartOf(1)), 5u * 2048);
+    EXPECT_EQ(RunCommand("cmp -s -n " + std::to_string(G) + " " + ShellQuote(big) + " " +
+                         ShellQuote(PartOf(0))), 0);
+    EXPECT_EQ(RunCommand("cmp -s -i " + std::to_string(G) + ":0 " + ShellQuote(big) + " " +
+                         ShellQuote(PartOf(1))), 0);
+    ASSERT_FALSE(run->Report.Progresses.empty());
+    EXPECT_EQ(run->Report.Progresses.back().BytesTotal, G + 5 * 2048);
+    EXPECT_EQ(run->Report.Progresses.back().PartsTotal, 2);
+}
+
+struct Refusal {
+    const char* Label;
+    Maker Make;
+    std::string Reason;  // a piece of the one failure's text
+};
+
+void PrintTo(const Refusal& c, std::ostream* os)
+{
+    *os << c.Label << ": " << c.Reason;
+}
+
+const Refusal Refusals[] = {
+    {"rawBinNotWholeSectors",
+     [](const Source& s, const TempDir& d) {
+         const std::string bin = RawBin(s, d, "game.bin", RawMode::Mode2_2352);
+         AppendBytes(bin, std::string(100, '\0'));
+         return bin;
+     },
+     "is not a whole number of 2352-byte sectors"},
+    {"sheetTrackNotWholeSectors",
+     [](const Source& s, const TempDir& d) {
+         const std::string cue = OneFileSheet(s, d, RawMode::Mode1_2352, "MODE1/2352");
+         AppendBytes(d.File("game.bin"), std::string(1000, '\0'));
+         return cue;
+     },
+     "is not a whole number of 2352-byte sectors"},
+    {"syncBrokenInTheData",
+     [](const Source& s, const TempDir& d) {
+         const std::string cue = OneFileSheet(s, d, RawMode::Mode2_2352, "MODE2/2352");
+         Poke(d.File("game.bin"), 200 * 2352 + 5, "\x12");
+         return cue;
+     },
+     "sector 200 of its data track has no sync pattern"},
+    {"modeByteOtherThanTheSheets",
+     [](const Source& s, const TempDir& d) {
+         RawBin(s, d, "game.bin", RawMode::Mode2_2352);
+         WriteBytes(d.File("game.cue"), Sheet(Track1("game.bin", "MODE1/2352", "00:00:00")));
+         return d.File("game.cue");
+     },
+     "sector 16 of its data track is a mode 2 sector in a mode 1 track"},
+    {"form2SectorInTrack1",
+     [](const Source& s, const TempDir& d) {
+         const std::string bin = RawBin(s, d, "game.bin", RawMode::Mode2_2352);
+         Poke(bin, 250 * 2352 + 18, "\x28");
+         return bin;
+     },
+     "sector 250 of its data track is a mode 2 Form 2 sector"},
+    {"sheetFileMissing",
+     [](const Source& s, const TempDir& d) {
+         RawBin(s, d, "game.bin", RawMode::Mode2_2352);
+         WriteBytes(d.File("game.cue"), Sheet(Track1("Game (Track 1).bin", "MODE2/2352", "00:00:00")));
+         return d.File("game.cue");
+     },
+     "/Game (Track 1).bin\", which does not exist."},
+    {"sheetAudioFirst",
+     [](const Source& s, const TempDir& d) {
+         RawBin(s, d, "game.bin", RawMode::Mode2_2352);
+         WriteBytes(d.File("game.cue"), Sheet(Track1("game.bin", "AUDIO", "00:00:00")));
+         return d.File("game.cue");
+     },
+     "first track is AUDIO, not a data track"},
+    {"sheetUnknownWord",
+     [](const Source& s, const TempDir& d) {
+         RawBin(s, d, "game.bin", RawMode::Mode2_2352);
+         WriteBytes(d.File("game.cue"), Track1("game.bin", "MODE2/2352", "00:00:00") + "FROB 1\n");
+         return d.File("game.cue");
+     },
+     "Line 5 of the sheet holds the unknown word \"FROB\"."},
+    {"sheetCutShort",
+     [](const Source& s, const TempDir& d) {
+         RawBin(s, d, "game.bin", RawMode::Mode2_2352);
+         WriteBytes(d.File("game.cue"),
+                    Sheet(Track1("game.bin", "MODE2/2352", "00:00:00") + "  TRACK 02 AUDIO\n" +
+                          "    INDEX 01 " + Msf(s.Frames + 10) + "\n"));
+         return d.File("game.cue");
+     },
+     "the dump is cut short"},
+    {"rawBinCutShort",
+     [](const Source& s, const TempDir& d) {
+         const std::string bin = d.File("game.bin");
+         EXPECT_TRUE(WriteRawTrack(CutIso(s, d, 20), bin, RawMode::Mode2_2352));
+         return bin;
+     },
+     "its volume declares: the dump is cut short"},
+    {"zsoCutShort",
+     [](const Source& s, const TempDir& d) {
+         const std::string zso = d.File("game.zso");
+         EXPECT_TRUE(WriteCompressed(CutIso(s, d, 20), zso, {Packing::Lz4, 0, 2048, EveryThird}));
+         return zso;
+     },
+     "its volume declares: the dump is cut short"},
+    {"csoBlockSizeNotAPowerOfTwo",
+     [](const Source& s, const TempDir& d) {
+         const std::string cso = Compressed(s, d, "game.cso", {Packing::Deflate, 0, 2048, EveryThird});
+         Poke(cso, 16, Le32(3072));
+         return cso;
+     },
+     "is not a sound CSO file: its block size 3072 is not a power of two"},
+    {"csoDataSizeNotWholeSectors",
+     [](const Source& s, const TempDir& d) {
+         const std::string cso = Compressed(s, d, "game.cso", {Packing::Deflate, 0, 2048, EveryThird});
+         Poke(cso, 8, Le32(Le32At(cso, 8) - 1000));
+         return cso;
+     },
+     "is not a whole number of 2048-byte sectors"},
+    {"zsoIndexGoesBack",
+     [](const Source& s, const TempDir& d) {
+         const std::string zso = Compressed(s, d, "game.zso", {Packing::Lz4, 0, 2048, EveryThird});
+         Poke(zso, 24 + 4 * 100, Le32(Le32At(zso, 24 + 4 * 99) - 1));
+         return zso;
+     },
+     "is not a sound ZSO file: its index goes back at block 99"},
+    {"csoIndexEndsBeyondTheFile",
+     [](const Source& s, const TempDir& d) {
+         const std::string cso = Compressed(s, d, "game.cso", {Packing::Deflate, 2, 16384, EveryThird});
+         std::filesystem::resize_file(cso, std::filesystem::file_size(cso) - 100);
+         return cso;
+     },
+     "its index ends beyond the end of the file"},
+    {"zsoBlockThatDoesNotDecompress",
+     [](const Source& s, const TempDir& d) {
+         const std::string zso = Compressed(s, d, "game.zso", {Packing::Lz4, 0, 2048, EveryThird});
+         // Block 5 lies in the zeros before the volume descriptor: compressed, and read only
+         // by the copy.
+         Poke(zso, Le32At(zso, 24 + 4 * 5), std::string(40, '\xF0'));
+         return zso;
+     },
+     "is damaged: block 5 does not decompress to its 2048 bytes"},
+    {"csoBlockThatDoesNotInflate",
+     [](const Source& s, const TempDir& d) {
+         const std::string cso = Compressed(s, d, "game.cso", {Packing::Deflate, 0, 2048, EveryThird});
+         // Block 5 lies in the zeros before the volume descriptor: compressed, and read only
+         // by the copy.
+         Poke(cso, Le32At(cso, 24 + 4 * 5), std::string(40, '\xFF'));
+         return cso;
+     },
+     "is damaged: block 5 does not inflate to its 2048 bytes"},
+    {"playStationIso", [](const Source&, const TempDir& d) { return PlayStationIso(d); },
+     "This is a PlayStation disc, not a PS2 disc."},
+    {"playStationBinCue",
+     [](const Source&, const TempDir& d) {
+         EXPECT_TRUE(WriteRawTrack(PlayStationIso(d), d.File("ps1.bin"), RawMode::Mode2_2352));
+         WriteBytes(d.File("ps1.cue"), Sheet(Track1("ps1.bin", "MODE2/2352", "00:00:00")));
+         return d.File("ps1.cue");
+     },
+     "This is a PlayStation disc, not a PS2 disc."},
+};
+
+class DiscRefusal : public DiscImages, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(DiscRefusal, SaysWhatIsWrongAndLeavesNothingOnTheDrive)
+{
+    const Refusal& c = GetParam();
+    TempDir made("/var/tmp");
+    const std::string image = c.Make(source, made);
+    auto run = Convert(image, drive.Path(), "Game");
+    EXPECT_FALSE(run->Result);
+    ASSERT_EQ(run->Report.Failures.size(), 1u);
+    EXPECT_NE(run->Report.FailureText().find(c.Reason), std::string::npos) << run->Report.FailureText();
+    EXPECT_TRUE(ListNames(drive.Path()).empty()) << "nothing may be left on the drive";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DiscRefusal, ::testing::ValuesIn(Refusals),
                          [](const auto& info) { return std::string(info.param.Label); });
 
 } // namespace
