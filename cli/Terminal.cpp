@@ -107,6 +107,13 @@ void TerminalReport::Status(const wxString& text)
     Bar_.Stage(text);
 }
 
+// On a line of its own, so that it stays when the bar moves on.
+void TerminalReport::Notice(const wxString& text)
+{
+    Bar_.Finish();
+    PrintErr(_("warning: ") + VisibleText(text) + wxT("\n"));
+}
+
 void TerminalReport::Failure(const wxString& text)
 {
     Failed_ = true;

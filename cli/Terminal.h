@@ -45,6 +45,7 @@ public:
     explicit TerminalReport(ProgressBar bar);
 
     void Status(const wxString& text) override;
+    void Notice(const wxString& text) override;
     void Failure(const wxString& text) override;
     void Progress(const ConversionProgress& progress) override;
     void Registered(const GameEntry& record) override;

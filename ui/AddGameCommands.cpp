@@ -3,13 +3,18 @@
 #include <wx/translation.h>
 
 #include "GamesGridFill.h"
+#include "ImageFormat.h"
 #include "zandrelDialog.h"
 
 void zandrelDialog::OnBrowseIsoClick(wxCommandEvent& event)
 {
     (void)event;
-    if (IsoFileDialog->ShowModal() == wxID_OK)
-        IsoPathText->SetValue(IsoFileDialog->GetPath());
+    if (IsoFileDialog->ShowModal() != wxID_OK)
+        return;
+    IsoPathText->SetValue(IsoFileDialog->GetPath());
+    // A BIN/CUE is a CD dump; the user may still choose otherwise before processing.
+    if (IsCdImage(ImageFormatAt(IsoFileDialog->GetPath())))
+        MediaTypeChoice->SetStringSelection(_("CD"));
 }
 
 void zandrelDialog::OnProcessClick(wxCommandEvent& event)
