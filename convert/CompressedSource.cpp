@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::uint32_t StoredPlain = 0x80000000u;
 constexpr unsigned MaxShift = 31;
+// Far above a dual-layer DVD's 8.5 GB; it keeps every size and offset well inside 64 bits.
+constexpr std::uint64_t MaxDataBytes = std::uint64_t(1) << 40;
 
 std::uint32_t Le32(const unsigned char* p)
 {
@@ -93,6 +95,9 @@ CompressedHeaderParse ParseCompressedHeader(const unsigned char* bytes, std::siz
     if (header.DataBytes == 0 || header.DataBytes % DataSectorBytes != 0)
         return {std::nullopt, wxString::Format(_("its data size %llu is not a whole number of "
                                                  "2048-byte sectors"),
+                                               static_cast<unsigned long long>(header.DataBytes))};
+    if (header.DataBytes > MaxDataBytes)
+        return {std::nullopt, wxString::Format(_("its data size %llu is larger than any disc's"),
                                                static_cast<unsigned long long>(header.DataBytes))};
     header.Blocks = (header.DataBytes + block - 1) / block;
     if (fileBytes < CompressedHeaderBytes || (fileBytes - CompressedHeaderBytes) / 4 < header.Blocks + 1)

@@ -8,7 +8,6 @@
 #include <lz4.h>
 #include <zlib.h>
 
-#include "TempDir.h"
 
 namespace {
 
@@ -79,15 +78,18 @@ std::string RawFrame(const char* data, RawMode mode, std::uint32_t lba, bool for
 bool WriteRawTrack(const std::string& iso, const std::string& out, RawMode mode,
                    std::uint32_t firstLba)
 {
-    const std::string image = ReadBytes(iso);
-    if (image.size() % Sector != 0) {
-        std::cerr << iso << " is not whole sectors\n";
-        return false;
-    }
+    std::ifstream in(iso, std::ios::binary);
     std::ofstream file(out, std::ios::binary | std::ios::app);
-    for (std::size_t at = 0; at < image.size(); at += Sector) {
-        const std::string frame =
-            RawFrame(&image[at], mode, firstLba + static_cast<std::uint32_t>(at / Sector));
+    std::vector<char> sector(Sector);
+    for (std::uint32_t lba = firstLba;; ++lba) {
+        in.read(sector.data(), Sector);
+        if (in.gcount() == 0)
+            break;
+        if (static_cast<std::size_t>(in.gcount()) != Sector) {
+            std::cerr << iso << " is not whole sectors\n";
+            return false;
+        }
+        const std::string frame = RawFrame(sector.data(), mode, lba);
         file.write(frame.data(), static_cast<std::streamsize>(frame.size()));
     }
     return static_cast<bool>(file);
