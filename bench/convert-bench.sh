@@ -135,7 +135,7 @@ PLAIN=$WORK/formats.iso
 genisoimage -quiet -o "$PLAIN" "$WORK/root"
 REST=$(( (FORMAT_SIZE - $(stat -c %s "$PLAIN")) / 2048 * 2048 ))
 THIRD=$(( REST / 3 / 2048 * 2048 ))
-{ head -c "$THIRD" /dev/urandom; base64 -w 0 /dev/urandom | head -c "$THIRD"
+{ head -c "$THIRD" /dev/urandom; { base64 -w 0 /dev/urandom || true; } | head -c "$THIRD"
   head -c $(( REST - 2 * THIRD )) /dev/zero; } >> "$PLAIN"
 "$MAKE_DISC" cue "$PLAIN" "$WORK/formats"
 "$MAKE_DISC" zso "$PLAIN" "$WORK/formats"

@@ -15,6 +15,9 @@ namespace {
 
 constexpr std::uint32_t StoredPlain = 0x80000000u;
 constexpr unsigned MaxShift = 31;
+// The index entries a reader holds at a time: 256 KiB, where a DVD's whole index at 2048-byte
+// blocks is 9 MB, and every part worker has a reader of its own.
+constexpr std::uint64_t IndexWindowBlocks = 64 * 1024;
 // Far above a dual-layer DVD's 8.5 GB; it keeps every size and offset well inside 64 bits.
 constexpr std::uint64_t MaxDataBytes = std::uint64_t(1) << 40;
 
@@ -105,24 +108,27 @@ CompressedHeaderParse ParseCompressedHeader(const unsigned char* bytes, std::siz
     return {header, wxString()};
 }
 
-wxString CompressedIndexProblem(const CompressedHeader& header,
-                                const std::vector<std::uint32_t>& index, std::uint64_t fileBytes)
+wxString CompressedIndexProblem(const CompressedHeader& header, const std::uint32_t* entries,
+                                std::size_t count, std::uint64_t firstBlock,
+                                std::uint64_t fileBytes)
 {
-    if (index.size() != header.Blocks + 1)
+    if (count < 2 || firstBlock + count - 1 > header.Blocks)
         return _("its index is incomplete");
-    const std::uint64_t indexEnd = CompressedHeaderBytes + 4 * index.size();
-    if (OffsetOf(index.front(), header.Shift) < indexEnd)
+    const std::uint64_t indexEnd = CompressedHeaderBytes + 4 * (header.Blocks + 1);
+    if (firstBlock == 0 && OffsetOf(entries[0], header.Shift) < indexEnd)
         return _("its first block starts inside its index");
-    if (OffsetOf(index.back(), header.Shift) > fileBytes)
+    if (firstBlock + count - 1 == header.Blocks &&
+        OffsetOf(entries[count - 1], header.Shift) > fileBytes)
         return _("its index ends beyond the end of the file");
-    for (std::uint64_t block = 0; block < header.Blocks; ++block) {
-        const std::uint64_t start = OffsetOf(index[block], header.Shift);
-        const std::uint64_t end = OffsetOf(index[block + 1], header.Shift);
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const std::uint64_t block = firstBlock + i;
+        const std::uint64_t start = OffsetOf(entries[i], header.Shift);
+        const std::uint64_t end = OffsetOf(entries[i + 1], header.Shift);
         if (end < start)
             return wxString::Format(_("its index goes back at block %llu"),
                                     static_cast<unsigned long long>(block));
         const std::uint64_t length = end - start;
-        const bool plain = (index[block] & StoredPlain) != 0;
+        const bool plain = (entries[i] & StoredPlain) != 0;
         if (plain ? length < BlockDataBytes(header, block)
                   : length == 0 || length > MaxPackedBytes(header))
             return wxString::Format(_("block %llu has %llu bytes, which cannot hold its data"),
@@ -164,17 +170,16 @@ wxString CompressedSource::Load(ImageFormat format)
         return unsound(parsed.Problem);
     Header_ = *parsed.Header;
 
-    std::vector<unsigned char> raw(4 * (Header_.Blocks + 1));
-    if (!ReadWhole(File_.Get(), raw.data(), raw.size(), CompressedHeaderBytes, error))
-        return error ? FileFailure(_("Could not read the image"), Name_, error)
-                     : unsound(_("its index does not fit in the file"));
-    Index_.resize(Header_.Blocks + 1);
-    for (std::size_t i = 0; i < Index_.size(); ++i)
-        Index_[i] = Le32(raw.data() + 4 * i);
-    const wxString indexProblem = CompressedIndexProblem(Header_, Index_, fileBytes);
-    if (!indexProblem.empty())
-        return unsound(indexProblem);
-
+    // The whole index is checked once, stretch by stretch; the reader keeps one stretch.
+    for (std::uint64_t first = 0; first < Header_.Blocks; first += IndexWindowBlocks) {
+        if (!ReadIndex(first, error))
+            return error ? FileFailure(_("Could not read the image"), Name_, error)
+                         : unsound(_("its index does not fit in the file"));
+        const wxString indexProblem =
+            CompressedIndexProblem(Header_, Window_.data(), Window_.size(), first, fileBytes);
+        if (!indexProblem.empty())
+            return unsound(indexProblem);
+    }
     Block_.resize(Header_.BlockBytes);
     if (Header_.Format == ImageFormat::Cso) {
         if (inflateInit2(&Inflate_, -15) != Z_OK)
@@ -186,6 +191,19 @@ wxString CompressedSource::Load(ImageFormat format)
     return wxString();
 }
 
+bool CompressedSource::ReadIndex(std::uint64_t firstBlock, int& error)
+{
+    const std::uint64_t entries = std::min<std::uint64_t>(IndexWindowBlocks, Header_.Blocks - firstBlock) + 1;
+    std::vector<unsigned char> raw(4 * entries);
+    if (!ReadWhole(File_.Get(), raw.data(), raw.size(), CompressedHeaderBytes + 4 * firstBlock, error))
+        return false;
+    Window_.resize(entries);
+    for (std::size_t i = 0; i < Window_.size(); ++i)
+        Window_[i] = Le32(raw.data() + 4 * i);
+    WindowStart_ = firstBlock;
+    return true;
+}
+
 Outcome CompressedSource::Damaged(std::uint64_t block, const wxString& what) const
 {
     return Outcome::Failure(wxString::Format(_("The image \"%s\" is damaged: block %llu %s."), Name_,
@@ -195,14 +213,19 @@ Outcome CompressedSource::Damaged(std::uint64_t block, const wxString& what) con
 Outcome CompressedSource::Decode(std::uint64_t block)
 {
     Decoded_.reset();
-    const std::uint64_t start = OffsetOf(Index_[block], Header_.Shift);
-    const std::uint64_t length = OffsetOf(Index_[block + 1], Header_.Shift) - start;
+    int error = 0;
+    if ((block < WindowStart_ || block + 1 >= WindowStart_ + Window_.size()) &&
+        !ReadIndex(block, error))
+        return error ? Outcome::Failure(FileFailure(_("Could not read the image"), Name_, error))
+                     : Damaged(block, _("has no index entry in the file"));
+    const std::uint32_t entry = Window_[block - WindowStart_];
+    const std::uint64_t start = OffsetOf(entry, Header_.Shift);
+    const std::uint64_t length = OffsetOf(Window_[block - WindowStart_ + 1], Header_.Shift) - start;
     const auto size = static_cast<std::size_t>(BlockDataBytes(Header_, block));
-    const bool plain = (Index_[block] & StoredPlain) != 0;
+    const bool plain = (entry & StoredPlain) != 0;
     // A plain block is read for its data alone; whatever pads it to the next offset is not.
     const std::size_t wanted = plain ? size : static_cast<std::size_t>(length);
     Packed_.resize(wanted);
-    int error = 0;
     if (!ReadWhole(File_.Get(), Packed_.data(), wanted, start, error))
         return error ? Outcome::Failure(FileFailure(_("Could not read the image"), Name_, error))
                      : Damaged(block, _("lies beyond the end of the file"));

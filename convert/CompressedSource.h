@@ -36,10 +36,13 @@ struct CompressedHeaderParse {
 CompressedHeaderParse ParseCompressedHeader(const unsigned char* bytes, std::size_t size,
                                             std::uint64_t fileBytes);
 
-// What is wrong with the index (empty when nothing): it must only grow, start after itself and
-// end inside the file, and give every block room for its data.
-wxString CompressedIndexProblem(const CompressedHeader& header,
-                                const std::vector<std::uint32_t>& index, std::uint64_t fileBytes);
+// What is wrong with a stretch of the index (empty when nothing): `entries` are the entries of
+// blocks `firstBlock` onwards, the last of them the end of the stretch's last block. The index
+// must only grow, start after itself and end inside the file, and give every block room for
+// its data. Checked in stretches, so that no reader holds a DVD's whole index.
+wxString CompressedIndexProblem(const CompressedHeader& header, const std::uint32_t* entries,
+                                std::size_t count, std::uint64_t firstBlock,
+                                std::uint64_t fileBytes);
 
 class CompressedSource final : public ImageSource {
 public:
@@ -56,6 +59,9 @@ public:
 
 private:
     wxString Load(ImageFormat format);
+    // Reads the stretch of the index from `firstBlock` into Window_; false with `error` (0 at
+    // the end of the file) when it cannot be read.
+    bool ReadIndex(std::uint64_t firstBlock, int& error);
     Outcome Decode(std::uint64_t block);
     Outcome Damaged(std::uint64_t block, const wxString& what) const;
 
@@ -63,7 +69,8 @@ private:
     const wxString Name_;
     wxString Problem_;
     CompressedHeader Header_;
-    std::vector<std::uint32_t> Index_;
+    std::vector<std::uint32_t> Window_;  // index entries from block WindowStart_ on
+    std::uint64_t WindowStart_ = 0;
     std::vector<unsigned char> Packed_;
     std::vector<unsigned char> Block_;
     std::optional<std::uint64_t> Decoded_;  // the block Block_ holds

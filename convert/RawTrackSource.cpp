@@ -14,6 +14,7 @@ namespace {
 
 constexpr unsigned char Form2Flag = 0x20;  // in the subheader's submode byte
 constexpr std::size_t ModeByteAt = 15;     // after 12 bytes of sync and 3 of address
+constexpr std::size_t FramesPerRead = 512;  // 1.2 MB of frames
 
 wxString Upper(const std::string& text)
 {
@@ -85,6 +86,18 @@ Outcome RawTrackSource::Read(std::int64_t first, std::size_t count, unsigned cha
         return Outcome::Failure(wxString::Format(
             _("Could not read the image \"%s\": sector %lld lies beyond its data track."), Name_,
             static_cast<long long>(first + std::int64_t(count) - 1)));
+    // In runs of frames, so that the frame buffer stays small whatever the caller asks for.
+    for (std::size_t done = 0; done < count; done += FramesPerRead) {
+        const std::size_t run = std::min(FramesPerRead, count - done);
+        const Outcome read = ReadRun(first + std::int64_t(done), run, out + done * DataSectorBytes);
+        if (!read.Ok())
+            return read;
+    }
+    return Outcome::Success();
+}
+
+Outcome RawTrackSource::ReadRun(std::int64_t first, std::size_t count, unsigned char* out)
+{
     const std::size_t bytes = count * Layout_.FrameBytes;
     FrameBuffer_.resize(bytes);
     const off_t at = static_cast<off_t>(Start_ + first * std::int64_t(Layout_.FrameBytes));

@@ -48,6 +48,8 @@ public:
     Outcome Read(std::int64_t first, std::size_t count, unsigned char* out) override;
 
 private:
+    Outcome ReadRun(std::int64_t first, std::size_t count, unsigned char* out);
+
     UniqueFd File_;
     const wxString Name_;
     const FrameLayout Layout_;

@@ -29,7 +29,9 @@ void CheckHeaderAndIndex(const std::uint8_t* data, std::size_t size)
         index[i] = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
                    std::uint32_t(p[3]) << 24;
     }
-    (void)CompressedIndexProblem(header, index, size);
+    (void)CompressedIndexProblem(header, index.data(), index.size(), 0, size);
+    if (index.size() > 2)  // a stretch from the middle, as a reader checks it
+        (void)CompressedIndexProblem(header, index.data() + 1, index.size() - 1, 1, size);
 }
 
 void ReadAll(ImageSource& source)

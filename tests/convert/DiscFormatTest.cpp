@@ -248,9 +248,9 @@ INSTANTIATE_TEST_SUITE_P(Table, DiscFormat, ::testing::ValuesIn(Formats),
                          [](const auto& info) { return std::string(info.param.Label); });
 
 
-bool Shown(const RecordingReport& report, const std::string& piece)
+bool Noticed(const RecordingReport& report, const std::string& piece)
 {
-    for (const wxString& text : report.Statuses)
+    for (const wxString& text : report.Notices)
         if (std::string(text.utf8_str()).find(piece) != std::string::npos)
             return true;
     return false;
@@ -263,7 +263,7 @@ TEST_F(DiscImages, AudioTracksAreLeftOutWithANotice)
     ASSERT_EQ(std::string(Formats[5].Label), "fileByTrackWithSpaces");
     auto run = Convert(cue, drive.Path(), "Game");
     ASSERT_TRUE(run->Result) << run->Report.FailureText();
-    EXPECT_TRUE(Shown(run->Report, "The sheet's second track is not part of the game"));
+    EXPECT_TRUE(Noticed(run->Report, "The sheet's second track is not part of the game"));
 }
 
 // Trimmed plain images exist and may play; a raw or compressed one that is short is a cut-short
@@ -273,7 +273,7 @@ TEST_F(DiscImages, PlainImageShorterThanItsVolumeConvertsWithAWarning)
     const std::string cut = CutIso(source, images, 20);
     auto run = Convert(cut, drive.Path(), "Game");
     ASSERT_TRUE(run->Result) << run->Report.FailureText();
-    EXPECT_TRUE(Shown(run->Report, "its volume declares; it may have been trimmed."));
+    EXPECT_TRUE(Noticed(run->Report, "its volume declares; it may have been trimmed."));
     EXPECT_TRUE(ReadBytes(PartOf(0)) == ReadBytes(cut));
 }
 
@@ -281,7 +281,7 @@ TEST_F(DiscImages, WholePlainImageHasNoWarning)
 {
     auto run = Convert(source.Iso, drive.Path(), "Game");
     ASSERT_TRUE(run->Result) << run->Report.FailureText();
-    EXPECT_FALSE(Shown(run->Report, "trimmed"));
+    EXPECT_TRUE(run->Report.Notices.empty());
 }
 
 // A compressed image of more than 1 GiB of data (zeros past the volume, which compress to
@@ -308,6 +308,29 @@ TEST_F(DiscImages, CompressedImageOverOneGibibyteBecomesAFullPartAndASecond)
     ASSERT_FALSE(run->Report.Progresses.empty());
     EXPECT_EQ(run->Report.Progresses.back().BytesTotal, G + 5 * 2048);
     EXPECT_EQ(run->Report.Progresses.back().PartsTotal, 2);
+}
+
+// An index of more blocks than a reader holds at a time: read stretch by stretch, and checked
+// whole before anything is written.
+TEST_F(DiscImages, IndexLongerThanOneStretchIsReadAndCheckedWhole)
+{
+    const std::string iso = images.File("long.iso");
+    ASSERT_TRUE(MakeIsoImage(iso, {{"SYSTEM.CNF", SystemCnfText(BootId)}}, IsoTool::Genisoimage,
+                             std::int64_t(150000) * 2048));
+    Poke(iso, std::int64_t(140000) * 2048, NoisyBytes(3 * 2048));
+    const std::string zso = images.File("long.zso");
+    ASSERT_TRUE(WriteCompressed(iso, zso, {Packing::Lz4, 0, 2048, EveryThird}));
+    auto run = Convert(zso, drive.Path(), "Game");
+    ASSERT_TRUE(run->Result) << run->Report.FailureText();
+    EXPECT_EQ(RunCommand("cmp -s " + ShellQuote(iso) + " " + ShellQuote(PartOf(0))), 0);
+
+    TempDir again;
+    Poke(zso, 24 + 4 * 140001, Le32(Le32At(zso, 24 + 4 * 140000) - 1));
+    auto refused = Convert(zso, again.Path(), "Game");
+    EXPECT_FALSE(refused->Result);
+    EXPECT_NE(refused->Report.FailureText().find("its index goes back at block 140000"),
+              std::string::npos) << refused->Report.FailureText();
+    EXPECT_TRUE(ListNames(again.Path()).empty());
 }
 
 struct Refusal {

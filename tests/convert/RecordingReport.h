@@ -24,6 +24,12 @@ public:
         if (OnStatus)
             OnStatus(text);
     }
+    void Notice(const wxString& text) override
+    {
+        OnCaller();
+        Notices.push_back(text);
+        Shown.push_back(text);
+    }
     void Failure(const wxString& text) override
     {
         OnCaller();
@@ -53,6 +59,7 @@ public:
 
     std::vector<wxString> Statuses;
     std::vector<wxString> Shown;  // every text the progress dialog shows: stages and progress
+    std::vector<wxString> Notices;  // what the run told the user without stopping
     std::vector<wxString> Failures;
     std::vector<ConversionProgress> Progresses;
     std::vector<GameEntry> Records;
