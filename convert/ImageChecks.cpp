@@ -21,20 +21,9 @@ constexpr unsigned NameLengthAt = 32;
 
 void DiscardMessage(cdio_log_level_t, const char*) {}
 
-
-
-IsoStatHandle FileInRoot(iso9660_t* image, const char* name, bool translate)
-{
-    IsoStatHandle stat(translate ? iso9660_ifs_stat_translate(image, name)
-                                 : iso9660_ifs_stat(image, name));
-    if (stat && stat->type != iso9660_stat_s::_STAT_FILE)
-        stat.reset();
-    return stat;
-}
-
-} // namespace
-
-bool DirectoryRecordsAreSound(const std::vector<unsigned char>& directory)
+// Walks the records the way the library does: a zero length ends a sector's records, and a
+// record that would run into the next sector is skipped with the rest of its sector.
+bool RecordsAreSound(const std::vector<unsigned char>& directory)
 {
     std::size_t offset = 0;
     while (offset < directory.size()) {
@@ -51,6 +40,22 @@ bool DirectoryRecordsAreSound(const std::vector<unsigned char>& directory)
         offset += length;
     }
     return true;
+}
+
+IsoStatHandle FileInRoot(iso9660_t* image, const char* name, bool translate)
+{
+    IsoStatHandle stat(translate ? iso9660_ifs_stat_translate(image, name)
+                                 : iso9660_ifs_stat(image, name));
+    if (stat && stat->type != iso9660_stat_s::_STAT_FILE)
+        stat.reset();
+    return stat;
+}
+
+} // namespace
+
+bool DirectoryRecordsAreSound(const std::vector<unsigned char>& directory)
+{
+    return RecordsAreSound(directory);
 }
 
 void SilenceIsoLibrary()
@@ -105,7 +110,7 @@ bool RootDirectoryIsSound(iso9660_t* image)
     if (iso9660_iso_seek_read(image, directory.data(), lsn, static_cast<long>(sectors)) !=
         static_cast<long>(directory.size()))
         return false;
-    return DirectoryRecordsAreSound(directory);
+    return RecordsAreSound(directory);
 }
 
 IsoStatHandle FindSystemCnf(iso9660_t* image)
@@ -163,9 +168,8 @@ bool IsPlayStationSystemCnf(const unsigned char* block, std::size_t size)
         if (equals < end) {
             const std::string key = text.substr(line, equals - line);
             const std::size_t first = key.find_first_not_of(" \t");
-            const std::size_t last = key.find_last_not_of(" \t");
-            if (first != std::string::npos && key.compare(first, last + 1 - first, "BOOT") == 0 &&
-                last + 1 - first == 4)
+            if (first != std::string::npos &&
+                key.substr(first, key.find_last_not_of(" \t") + 1 - first) == "BOOT")
                 return true;
         }
         line = end + 1;

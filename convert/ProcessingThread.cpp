@@ -169,27 +169,6 @@ bool ProcessingThread::WriteParts(PartWriter& writer, std::int64_t imageSize,
     return true;
 }
 
-std::optional<std::vector<unsigned char>> ProcessingThread::CheckedPlainBlock(
-    ImageFileKind kind, IsoImageHandle& image, IsoStatHandle& systemCnf)
-{
-    image = kind == ImageFileKind::Regular ? OpenIsoImage(IsoPath) : IsoImageHandle();
-    Result = static_cast<bool>(image);
-    if (!image)
-        return Failed(_("This is not a valid iso file."));
-    const wxString trimmed = TrimmedImageNotice(IsoPath);
-    if (!trimmed.empty())
-        Reports_.Notice(trimmed);
-
-    Say(_("Check if input file is a PS2 ISO..."));
-    systemCnf = FindSystemCnf(image.get());
-    if (!systemCnf)
-        return Failed(_("This is not a valid PS2 iso file."));
-    auto block = ReadFirstBlock(image.get(), *systemCnf);
-    if (!block)
-        return Failed(_("This is not a valid PS2 iso file."));
-    return block;
-}
-
 std::optional<wxString> ProcessingThread::CheckedBootId(IsoImageHandle& image,
                                                         IsoStatHandle& systemCnf,
                                                         std::optional<std::int64_t>& dataBytes)
@@ -229,6 +208,27 @@ std::optional<wxString> ProcessingThread::CheckedBootId(IsoImageHandle& image,
     if (!bootIdProblem.empty())
         return Failed(bootIdProblem);
     return bootId;
+}
+
+std::optional<std::vector<unsigned char>> ProcessingThread::CheckedPlainBlock(
+    ImageFileKind kind, IsoImageHandle& image, IsoStatHandle& systemCnf)
+{
+    image = kind == ImageFileKind::Regular ? OpenIsoImage(IsoPath) : IsoImageHandle();
+    Result = static_cast<bool>(image);
+    if (!image)
+        return Failed(_("This is not a valid iso file."));
+    const wxString trimmed = TrimmedImageNotice(IsoPath);
+    if (!trimmed.empty())
+        Reports_.Notice(trimmed);
+
+    Say(_("Check if input file is a PS2 ISO..."));
+    systemCnf = FindSystemCnf(image.get());
+    if (!systemCnf)
+        return Failed(_("This is not a valid PS2 iso file."));
+    auto block = ReadFirstBlock(image.get(), *systemCnf);
+    if (!block)
+        return Failed(_("This is not a valid PS2 iso file."));
+    return block;
 }
 
 std::optional<std::string> ProcessingThread::CheckedNameBytes()
