@@ -1,12 +1,38 @@
 #include "DiscChecks.h"
 
+#include <algorithm>
+
 #include <wx/translation.h>
 
 #include "ImageSource.h"
 #include "VolumeLookup.h"
 
+namespace {
+
+constexpr std::size_t SectorsPerScan = 2048;  // 4 MiB of data, 4.6 MB of frames
+
+// Every frame of the track, read (and so checked) in runs; the first fault's text, or empty.
+wxString FrameProblem(ImageSource& source, const StopToken& stop, bool& stopped)
+{
+    std::vector<unsigned char> data(SectorsPerScan * DataSectorBytes);
+    for (std::int64_t first = 0; first < source.Sectors(); first += SectorsPerScan) {
+        if (stop.Raised()) {
+            stopped = true;
+            return wxString();
+        }
+        const auto count =
+            static_cast<std::size_t>(std::min<std::int64_t>(SectorsPerScan, source.Sectors() - first));
+        const Outcome read = source.Read(first, count, data.data());
+        if (!read.Ok())
+            return read.Error;
+    }
+    return wxString();
+}
+
+} // namespace
+
 DiscCheck CheckDiscImage(const wxString& path, ImageFormat format,
-                         const std::function<void(const wxString&)>& stage)
+                         const std::function<void(const wxString&)>& stage, const StopToken& stop)
 {
     DiscCheck check;
     OpenedSource opened = OpenImageSource(path, format);
@@ -37,6 +63,14 @@ DiscCheck CheckDiscImage(const wxString& path, ImageFormat format,
     if (!check.SystemCnfBlock) {
         check.Problem = damage.empty() ? wxString(_("This is not a valid PS2 iso file.")) : damage;
         return check;
+    }
+    if (IsCdImage(format)) {
+        const wxString damaged = FrameProblem(source, stop, check.Stopped);
+        if (!damaged.empty() || check.Stopped) {
+            check.SystemCnfBlock.reset();
+            check.Problem = damaged;
+            return check;
+        }
     }
     check.DataBytes = source.DataBytes();
     check.Notices = std::move(opened.Notices);

@@ -188,8 +188,11 @@ std::optional<wxString> ProcessingThread::CheckedBootId(IsoImageHandle& image,
     if (format == ImageFormat::PlainIso || format == ImageFormat::Unknown) {
         block = CheckedPlainBlock(kind, image, systemCnf);
     } else {
-        DiscCheck disc = CheckDiscImage(IsoPath, format, [this](const wxString& text) { Say(text); });
-        Result = disc.IsImage;
+        DiscCheck disc =
+            CheckDiscImage(IsoPath, format, [this](const wxString& text) { Say(text); }, Stop_);
+        Result = disc.IsImage && !disc.Stopped;
+        if (disc.Stopped)
+            return std::nullopt;
         if (!disc.SystemCnfBlock)
             return Failed(disc.Problem);
         block = std::move(disc.SystemCnfBlock);

@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ImageFormat detected = ImageFormatAt(imagePath);
     if (detected != ImageFormat::PlainIso && detected != ImageFormat::Unknown &&
         detected != ImageFormat::CueSheet) {
-        const DiscCheck check = CheckDiscImage(imagePath, detected, [](const wxString&) {});
+        const StopToken stop;
+        const DiscCheck check = CheckDiscImage(imagePath, detected, [](const wxString&) {}, stop);
         FuzzCheck(check.SystemCnfBlock.has_value() == check.Problem.empty(), "a block or a reason");
         if (check.SystemCnfBlock)
             FuzzCheck(check.SystemCnfBlock->size() == DataSectorBytes, "one whole block is read");

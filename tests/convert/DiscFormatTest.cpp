@@ -1,6 +1,7 @@
 // Every form a disc image is kept in, made at test time from one genisoimage ISO: each converts
 // on the fly, and the joined parts are the plain ISO byte for byte; each fault is refused (or
 // fails the copy) with its reason, and leaves nothing on the drive.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -337,6 +338,9 @@ struct Refusal {
     const char* Label;
     Maker Make;
     std::string Reason;  // a piece of the one failure's text
+    // A compressed block is checked as it is decompressed, while the parts are written (which
+    // are then removed); everything else is refused before the first part is created.
+    bool WhileWriting = false;
 };
 
 void PrintTo(const Refusal& c, std::ostream* os)
@@ -460,7 +464,7 @@ const Refusal Refusals[] = {
          Poke(zso, Le32At(zso, 24 + 4 * 5), std::string(40, '\xF0'));
          return zso;
      },
-     "is damaged: block 5 does not decompress to its 2048 bytes"},
+     "is damaged: block 5 does not decompress to its 2048 bytes", true},
     {"csoBlockThatDoesNotInflate",
      [](const Source& s, const TempDir& d) {
          const std::string cso = Compressed(s, d, "game.cso", {Packing::Deflate, 0, 2048, EveryThird});
@@ -469,7 +473,7 @@ const Refusal Refusals[] = {
          Poke(cso, Le32At(cso, 24 + 4 * 5), std::string(40, '\xFF'));
          return cso;
      },
-     "is damaged: block 5 does not inflate to its 2048 bytes"},
+     "is damaged: block 5 does not inflate to its 2048 bytes", true},
     {"playStationIso", [](const Source&, const TempDir& d) { return PlayStationIso(d); },
      "This is a PlayStation disc, not a PS2 disc."},
     {"playStationBinCue",
@@ -493,6 +497,9 @@ TEST_P(DiscRefusal, SaysWhatIsWrongAndLeavesNothingOnTheDrive)
     ASSERT_EQ(run->Report.Failures.size(), 1u);
     EXPECT_NE(run->Report.FailureText().find(c.Reason), std::string::npos) << run->Report.FailureText();
     EXPECT_TRUE(ListNames(drive.Path()).empty()) << "nothing may be left on the drive";
+    const bool wrote = std::find(run->Report.Statuses.begin(), run->Report.Statuses.end(),
+                                 wxString(wxT("Creating game parts."))) != run->Report.Statuses.end();
+    EXPECT_EQ(wrote, c.WhileWriting);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DiscRefusal, ::testing::ValuesIn(Refusals),
