@@ -3,8 +3,13 @@
 # with coreutils' split, alternating, several times per target folder. Prints wall time, CPU time
 # (user + sys) and peak RSS per run, then the medians of the ratios zandrel/split and the goals.
 #
-# usage: bench/convert-bench.sh [-s SIZE_BYTES] [-n RUNS] [-b BUILD_DIR] [TARGET_DIR ...]
-#   default size 3 GiB + 12,345 bytes, 3 runs, targets: a tmpfs folder and a folder on the disk.
+# Then converts one image of plain data, its BIN/CUE (MODE2/2352 frames, turned into plain data
+# on the way) and its ZSO (LZ4 blocks, decompressed on the way) and prints the rate of each
+# (MB of plain data per second) and its ratio to the plain image's.
+#
+# usage: bench/convert-bench.sh [-s SIZE_BYTES] [-f FORMAT_SIZE] [-n RUNS] [-b BUILD_DIR] [TARGET_DIR ...]
+#   default size 3 GiB + 12,345 bytes, format size 2 GiB + 6 KiB (whole sectors, two parts),
+#   3 runs, targets: a tmpfs folder and a folder on the disk. -f 0 leaves the formats out.
 #
 # zandrel flushes every part to the drive before it reports success (a removable drive may report
 # a failed write only then), so on a disk folder split's time includes `sync` of its own files;
@@ -13,14 +18,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 SIZE=$((3 * 1024 * 1024 * 1024 + 12345))
+FORMAT_SIZE=$((2 * 1024 * 1024 * 1024 + 6144))
 RUNS=3
 BUILD=build-bench
-while getopts "s:n:b:" opt; do
+while getopts "s:f:n:b:" opt; do
   case $opt in
     s) SIZE=$OPTARG ;;
+    f) FORMAT_SIZE=$OPTARG ;;
     n) RUNS=$OPTARG ;;
     b) BUILD=$OPTARG ;;
-    *) echo "usage: $0 [-s SIZE] [-n RUNS] [-b BUILD_DIR] [TARGET_DIR ...]" >&2; exit 2 ;;
+    *) echo "usage: $0 [-s SIZE] [-f FORMAT_SIZE] [-n RUNS] [-b BUILD_DIR] [TARGET_DIR ...]" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -32,10 +39,11 @@ command -v genisoimage >/dev/null || { echo "needs genisoimage (package genisoim
 
 # Always built, so that the figures are those of the sources at hand.
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-  cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZANDREL_TESTS=OFF >/dev/null
+  cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZANDREL_TESTS=OFF -DZANDREL_BENCH=ON >/dev/null
 fi
-cmake --build "$BUILD" -j"$(nproc)" --target zandrel-cli >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target zandrel-cli make-disc-image >/dev/null
 CLI=$BUILD/cli/zandrel-cli
+MAKE_DISC=$BUILD/bench/make-disc-image
 
 WORK=$(mktemp -d /var/tmp/zandrel-bench-XXXXXX)
 MOUNTED=""
@@ -116,4 +124,47 @@ for TARGET in "$@"; do
       printf "goal on tmpfs: cpu  <= 1.00x split: %s (%.2f)\n", (c <= 1.00 ? "met" : "MISSED"), c }'
   fi
   awk -v r="$rss" 'BEGIN { printf "goal peak RSS <= 48 MiB: %s (%.1f MiB)\n", (r <= 48 ? "met" : "MISSED"), r }'
+done
+
+[ "$FORMAT_SIZE" -gt 0 ] || exit 0
+
+# The formats' image: like a game's data, part noise, part text, part zeros, so that LZ4 has
+# something to do; whole 2048-byte sectors, as a BIN's frames need.
+rm -f "$IMAGE"
+PLAIN=$WORK/formats.iso
+genisoimage -quiet -o "$PLAIN" "$WORK/root"
+REST=$(( (FORMAT_SIZE - $(stat -c %s "$PLAIN")) / 2048 * 2048 ))
+THIRD=$(( REST / 3 / 2048 * 2048 ))
+{ head -c "$THIRD" /dev/urandom; { base64 -w 0 /dev/urandom || true; } | head -c "$THIRD"
+  head -c $(( REST - 2 * THIRD )) /dev/zero; } >> "$PLAIN"
+"$MAKE_DISC" cue "$PLAIN" "$WORK/formats"
+"$MAKE_DISC" zso "$PLAIN" "$WORK/formats"
+DATA=$(stat -c %s "$PLAIN")
+echo
+echo "formats: $DATA bytes of plain data; BIN $(stat -c %s "$WORK/formats.bin") bytes," \
+     "ZSO $(stat -c %s "$WORK/formats.zso") bytes"
+
+for TARGET in "$@"; do
+  fstype=$(stat -f -c %T "$TARGET")
+  echo
+  echo "formats on $TARGET ($fstype)"
+  printf '%-8s %4s %9s %9s %10s %10s\n' form run wall_s cpu_s peak_rss_MiB data_MB_s
+  : > "$WORK/rates"
+  for i in $(seq 1 "$RUNS"); do
+    for form in iso cue zso; do
+      rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg; sync
+      run_timed "$WORK/f" "$CLI" add "$TARGET" "$WORK/formats.$form" --name "Bench Game" --media DVD
+      read -r fw fu fs fm < "$WORK/f"
+      awk -v t="$form" -v i="$i" -v w="$fw" -v u="$fu" -v s="$fs" -v m="$fm" -v d="$DATA" \
+        'BEGIN {printf "%-8s %4d %9.2f %9.2f %10.1f %10.1f\n", t, i, w, u + s, m / 1024, d / 1e6 / w}'
+      echo "$form $fw" >> "$WORK/rates"
+    done
+  done
+  rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg
+  iso=$(awk '$1 == "iso" {print $2}' "$WORK/rates" | median)
+  for form in iso cue zso; do
+    w=$(awk -v f="$form" '$1 == f {print $2}' "$WORK/rates" | median)
+    awk -v f="$form" -v w="$w" -v p="$iso" -v d="$DATA" \
+      'BEGIN {printf "median %-4s %8.1f MB/s of data, %.2fx the plain image'"'"'s rate\n", f, d / 1e6 / w, p / w}'
+  done
 done

@@ -18,6 +18,7 @@
 #include "GameLookup.h"
 #include "PartFiles.h"
 #include "GameRecord.h"
+#include "ImageFormat.h"
 #include "RunConversion.h"
 #include "Outcome.h"
 #include "SystemError.h"
@@ -155,7 +156,8 @@ int RunAdd(const wxCmdLineParser& arguments)
     request.IsoPath = arguments.GetParam(1);
     if (!arguments.Found(wxT("name"), &request.GameName))
         return UsageError(_("add needs --name NAME"));
-    request.MediaType = wxT("DVD");  // what the dialog's media choice starts with
+    // What the dialog's media choice starts with, and what it turns to for a CD dump.
+    request.MediaType = IsCdImage(ImageFormatAt(request.IsoPath)) ? wxT("CD") : wxT("DVD");
     wxString media;
     if (arguments.Found(wxT("media"), &media)) {
         request.MediaType = media.Upper();

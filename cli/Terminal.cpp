@@ -115,6 +115,13 @@ void TerminalReport::Waiting(const wxString& text)
     PrintErr(text + wxT("\n"));
 }
 
+// On a line of its own, so that it stays when the bar moves on.
+void TerminalReport::Notice(const wxString& text)
+{
+    Bar_.Finish();
+    PrintErr(_("warning: ") + VisibleText(text) + wxT("\n"));
+}
+
 void TerminalReport::Failure(const wxString& text)
 {
     Failed_ = true;
@@ -128,12 +135,6 @@ void TerminalReport::Progress(const ConversionProgress& progress)
         Bar_.Flushing();
     else
         Bar_.Update(progress.BytesDone, progress.BytesTotal);
-}
-
-void TerminalReport::Warning(const wxString& text)
-{
-    Bar_.Finish();
-    ReportError(_("warning: ") + text);
 }
 
 void TerminalReport::Registered(const GameEntry& record)

@@ -48,9 +48,9 @@ public:
 
     void Status(const wxString& text) override;
     void Waiting(const wxString& text) override;
+    void Notice(const wxString& text) override;
     void Failure(const wxString& text) override;
     void Progress(const ConversionProgress& progress) override;
-    void Warning(const wxString& text) override;
     void Registered(const GameEntry& record) override;
     bool StopRequested() override;
 

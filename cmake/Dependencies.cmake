@@ -1,7 +1,11 @@
-# wxWidgets through wx-config (it ships no CMake package), libiso9660 through pkg-config.
+# wxWidgets through wx-config (it ships no CMake package), libiso9660, zlib and liblz4 through
+# pkg-config.
 find_program(WX_CONFIG wx-config REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ISO9660 REQUIRED IMPORTED_TARGET libiso9660 libcdio)
+# The decompressors of CSO (raw deflate) and ZSO (raw LZ4) images.
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
 
 function(zandrel_wx_target name libs)
   execute_process(COMMAND ${WX_CONFIG} --cxxflags ${libs}

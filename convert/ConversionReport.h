@@ -30,6 +30,10 @@ public:
     // A stage of the run, e.g. "Check if input file is an ISO..." or "Creating game parts.".
     virtual void Status(const wxString& text) = 0;
 
+    // Something the user should know that does not stop the run, e.g. a trimmed image or the
+    // audio tracks of a CD left out. Shown as a stage where the caller has nothing better.
+    virtual void Notice(const wxString& text) { Status(text); }
+
     // The run failed; the text names the file and the reason. Sent at most once, and nothing
     // follows it. Everything the run wrote has been removed by then.
     virtual void Failure(const wxString& text) = 0;
@@ -40,8 +44,8 @@ public:
     virtual void Waiting(const wxString& text) { Status(text); }
 
     // The run succeeds, but not all went as it should (the former list could not be kept as
-    // the backup): told once, before Registered.
-    virtual void Warning(const wxString& text) { Status(text); }
+    // the backup): told once, before Registered. A notice where it needs no more weight.
+    virtual void Warning(const wxString& text) { Notice(text); }
 
     // The copy's progress, every 500 ms while the parts are written.
     virtual void Progress(const ConversionProgress& progress) = 0;

@@ -67,14 +67,22 @@ Outcome CopyRange(const CopyJob& job)
                 _("Could not read the image \"%s\": it ended before the end of its part at byte %lld."),
                 job.SourceName, static_cast<long long>(job.Offset + job.Length)));
         step = NextStep(step, Clock::now() - start);
-        if (job.Pacing)
-            if (const int error = job.Pacing->Written(copy.Copied()))
-                return Outcome::Failure(
-                    FileFailure(_("Could not write the part file"), job.TargetName, error));
-        const std::int64_t landed = job.Pacing ? job.Pacing->Landed() : copy.Copied();
-        const std::int64_t whole = WholeBlocks(landed, job.Length);
-        if (whole != job.BytesDone.load(std::memory_order_relaxed))
-            job.BytesDone.store(whole);
+        const Outcome counted = CountStep(job, copy.Copied());
+        if (!counted.Ok())
+            return counted;
     }
+    return Outcome::Success();
+}
+
+Outcome CountStep(const CopyJob& job, std::int64_t copied)
+{
+    if (job.Pacing)
+        if (const int error = job.Pacing->Written(copied))
+            return Outcome::Failure(
+                FileFailure(_("Could not write the part file"), job.TargetName, error));
+    const std::int64_t landed = job.Pacing ? job.Pacing->Landed() : copied;
+    const std::int64_t whole = WholeBlocks(landed, job.Length);
+    if (whole != job.BytesDone.load(std::memory_order_relaxed))
+        job.BytesDone.store(whole);
     return Outcome::Success();
 }

@@ -44,6 +44,10 @@ struct CopyJob {
 // counting the range's final block.
 std::int64_t WholeBlocks(std::int64_t copied, std::int64_t length);
 
+// After each step of a copy: the written bytes handed to the job's pacing, when it has one,
+// and BytesDone moved on to the whole blocks that have landed.
+Outcome CountStep(const CopyJob& job, std::int64_t copied);
+
 // Copies the job's range, inside the kernel where it can (see InKernelCopy.h). A short read
 // (the image ended early) is a failure.
 Outcome CopyRange(const CopyJob& job);

@@ -1,5 +1,7 @@
 #include "ImageChecks.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -50,6 +52,11 @@ IsoStatHandle FileInRoot(iso9660_t* image, const char* name, bool translate)
 }
 
 } // namespace
+
+bool DirectoryRecordsAreSound(const std::vector<unsigned char>& directory)
+{
+    return RecordsAreSound(directory);
+}
 
 void SilenceIsoLibrary()
 {
@@ -141,4 +148,31 @@ wxString ParseBootId(const unsigned char* block, std::size_t size)
     if (semicolon != std::string::npos)
         text.erase(semicolon);
     return Latin1ToText(text);
+}
+
+bool IsPlayStationSystemCnf(const unsigned char* block, std::size_t size)
+{
+    const void* nul = size ? std::memchr(block, 0, size) : nullptr;
+    const std::size_t length = nul ? static_cast<const unsigned char*>(nul) - block : size;
+    std::string text(reinterpret_cast<const char*>(block), length);
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (text.find("BOOT2") != std::string::npos)
+        return false;
+    std::size_t line = 0;
+    while (line < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", line);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::size_t equals = text.find('=', line);
+        if (equals < end) {
+            const std::string key = text.substr(line, equals - line);
+            const std::size_t first = key.find_first_not_of(" \t");
+            if (first != std::string::npos &&
+                key.substr(first, key.find_last_not_of(" \t") + 1 - first) == "BOOT")
+                return true;
+        }
+        line = end + 1;
+    }
+    return false;
 }

@@ -53,6 +53,12 @@ IsoImageHandle OpenIsoImage(const wxString& path);
 // the library would decode holds its fixed fields and its whole name.
 bool RootDirectoryIsSound(iso9660_t* image);
 
+// Whether the records of a directory (whole sectors of it) can be walked as the library walks
+// them: a zero length ends a sector's records, a record that would run into the next sector is
+// skipped with the rest of its sector, and each other record holds its fixed fields and its
+// whole name.
+bool DirectoryRecordsAreSound(const std::vector<unsigned char>& directory);
+
 // The root directory's system.cnf: recorded as SYSTEM.CNF;1, in lower case, or without the
 // version suffix. Null when the root holds no such file, or when the root directory is not sound.
 IsoStatHandle FindSystemCnf(iso9660_t* image);
@@ -65,6 +71,9 @@ std::optional<std::vector<unsigned char>> ReadFirstBlock(iso9660_t* image, const
 // backslash removed and cut at the first ';' after that. Nothing else is trimmed or checked.
 // Never reads beyond `size` bytes.
 wxString ParseBootId(const unsigned char* block, std::size_t size);
+
+// A PlayStation (PS1) disc's system.cnf: a "BOOT =" line and no BOOT2 anywhere.
+bool IsPlayStationSystemCnf(const unsigned char* block, std::size_t size);
 
 // Keeps libcdio's own messages off the terminal; the run reports failures itself.
 void SilenceIsoLibrary();

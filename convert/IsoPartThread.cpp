@@ -8,6 +8,8 @@
 #include <wx/translation.h>
 
 #include "ImageChecks.h"
+#include "ImageFormat.h"
+#include "SourceCopy.h"
 #include "SystemError.h"
 
 IsoPartThread::IsoPartThread(const wxString& imagePath, const DriveFolder& drive,
@@ -69,10 +71,7 @@ Outcome IsoPartThread::Copy()
     CreatedPart_.store(true);
 
     WriteBack pacing(Flow_, part.Get(), Source_.Get(), Offset_);
-    CopyJob job{Source_.Get(), ImagePath_, part.Get(), partPath,
-                Offset_,       Length_,    BytesDone_, Stop_};
-    job.Pacing = &pacing;
-    const ::Outcome copied = CopyRange(job);
+    const ::Outcome copied = CopyPart(part.Get(), partPath, pacing);
     if (!copied.Ok()) {
         // A stopped or failed part is removed: what the drive does not hold yet is dropped.
         pacing.Discard();
@@ -117,4 +116,19 @@ UniqueFd IsoPartThread::OpenPart(int& error) const
         return UniqueFd(::fcntl(Target_.Get(), F_DUPFD_CLOEXEC, 0));
     }
     return Drive_.Open(PartName_, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY, error);
+}
+
+// A plain image is copied inside the kernel; raw frames and compressed blocks are turned into
+// plain data on the way, through a reader of this worker's own.
+Outcome IsoPartThread::CopyPart(int part, const wxString& partPath, WriteBack& pacing)
+{
+    CopyJob job{Source_.Get(), ImagePath_, part, partPath, Offset_, Length_, BytesDone_, Stop_};
+    job.Pacing = &pacing;
+    const ImageFormat format = DetectImageFormat(Source_.Get());
+    if (format == ImageFormat::PlainIso || format == ImageFormat::Unknown)
+        return CopyRange(job);
+    OpenedSource opened = OpenImageSource(ImagePath_, format);
+    if (!opened.Source)
+        return Outcome::Failure(opened.Problem);
+    return CopyThroughSource(*opened.Source, job);
 }

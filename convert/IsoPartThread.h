@@ -54,6 +54,9 @@ protected:
 private:
     ::Outcome Copy();
     UniqueFd OpenPart(int& error) const;
+    // The part's range copied into `part`: in the kernel from a plain image, else through the
+    // image's reader; each step handed to `pacing`.
+    ::Outcome CopyPart(int part, const wxString& partPath, WriteBack& pacing);
     // The part's end once all is copied: on the drive, its old tail gone, synced and closed.
     ::Outcome Complete(UniqueFd& part, WriteBack& pacing, const wxString& partPath);
 

@@ -10,6 +10,7 @@
 #include <wx/translation.h>
 #include <wx/utils.h>
 
+#include "DiscChecks.h"
 #include "DriveSpace.h"
 #include "FolderLock.h"
 #include "PartSwap.h"
@@ -174,7 +175,8 @@ bool ProcessingThread::WriteParts(PartWriter& writer, std::int64_t imageSize)
 }
 
 std::optional<wxString> ProcessingThread::CheckedBootId(IsoImageHandle& image,
-                                                        IsoStatHandle& systemCnf)
+                                                        IsoStatHandle& systemCnf,
+                                                        std::optional<std::int64_t>& dataBytes)
 {
     Say(_("Check for input file existance..."));
     const ImageFileKind kind = ImageFileAt(IsoPath);
@@ -185,25 +187,56 @@ std::optional<wxString> ProcessingThread::CheckedBootId(IsoImageHandle& image,
 
     Say(_("Check if input file is an ISO..."));
     // Folders, FIFOs and devices are never handed to the reader: a FIFO would block it.
-    image = kind == ImageFileKind::Regular ? OpenIsoImage(IsoPath) : IsoImageHandle();
-    Result = static_cast<bool>(image);
-    if (!image)
-        return Failed(_("This is not a valid iso file."));
-
-    Say(_("Check if input file is a PS2 ISO..."));
-    systemCnf = FindSystemCnf(image.get());
-    if (!systemCnf)
-        return Failed(_("This is not a valid PS2 iso file."));
-    const auto block = ReadFirstBlock(image.get(), *systemCnf);
+    const ImageFormat format =
+        kind == ImageFileKind::Regular ? ImageFormatAt(IsoPath) : ImageFormat::Unknown;
+    std::optional<std::vector<unsigned char>> block;
+    if (format == ImageFormat::PlainIso || format == ImageFormat::Unknown) {
+        block = CheckedPlainBlock(kind, image, systemCnf);
+    } else {
+        DiscCheck disc =
+            CheckDiscImage(IsoPath, format, [this](const wxString& text) { Say(text); }, Stop_);
+        Result = disc.IsImage && !disc.Stopped;
+        if (disc.Stopped)
+            return std::nullopt;
+        if (!disc.SystemCnfBlock)
+            return Failed(disc.Problem);
+        block = std::move(disc.SystemCnfBlock);
+        dataBytes = disc.DataBytes;
+        for (const wxString& notice : disc.Notices)
+            Reports_.Notice(notice);
+    }
     if (!block)
-        return Failed(_("This is not a valid PS2 iso file."));
+        return std::nullopt;
 
     Say(_("Parsing system.cnf file."));
+    if (IsPlayStationSystemCnf(block->data(), block->size()))
+        return Failed(_("This is a PlayStation disc, not a PS2 disc."));
     const wxString bootId = ParseBootId(block->data(), block->size());
     const wxString bootIdProblem = BootIdProblem(bootId);
     if (!bootIdProblem.empty())
         return Failed(bootIdProblem);
     return bootId;
+}
+
+std::optional<std::vector<unsigned char>> ProcessingThread::CheckedPlainBlock(
+    ImageFileKind kind, IsoImageHandle& image, IsoStatHandle& systemCnf)
+{
+    image = kind == ImageFileKind::Regular ? OpenIsoImage(IsoPath) : IsoImageHandle();
+    Result = static_cast<bool>(image);
+    if (!image)
+        return Failed(_("This is not a valid iso file."));
+    const wxString trimmed = TrimmedImageNotice(IsoPath);
+    if (!trimmed.empty())
+        Reports_.Notice(trimmed);
+
+    Say(_("Check if input file is a PS2 ISO..."));
+    systemCnf = FindSystemCnf(image.get());
+    if (!systemCnf)
+        return Failed(_("This is not a valid PS2 iso file."));
+    auto block = ReadFirstBlock(image.get(), *systemCnf);
+    if (!block)
+        return Failed(_("This is not a valid PS2 iso file."));
+    return block;
 }
 
 std::optional<std::string> ProcessingThread::CheckedNameBytes()
@@ -233,19 +266,19 @@ std::optional<struct stat> ProcessingThread::ImageStatus()
 }
 
 std::optional<ProcessingThread::Room> ProcessingThread::RoomFor(
-    const DriveFolder& drive, const struct stat& image, const std::vector<wxString>& partNames,
-    const std::vector<wxString>& besideNames)
+    const DriveFolder& drive, const struct stat& image, std::int64_t imageSize,
+    const std::vector<wxString>& partNames, const std::vector<wxString>& besideNames)
 {
     for (std::size_t i = 0; i < partNames.size(); ++i)
         if (SameFile(image, drive, partNames[i]) || SameFile(image, drive, besideNames[i]))
             return Failed(wxString::Format(
                 _("The image \"%s\" is itself one of the part files to be written."), IsoPath));
-    const wxString spaceProblem = FreeSpaceProblem(drive, image.st_size, partNames);
+    const wxString spaceProblem = FreeSpaceProblem(drive, imageSize, partNames);
     if (!spaceProblem.empty())
         return Failed(spaceProblem);
     // A game already on the drive stays whole until its new parts are: they are written beside
     // the old ones where there is room for both. Where not, the old game gives up its place.
-    if (!AnyExists(drive, partNames) || FreeSpaceProblem(drive, image.st_size, besideNames).empty())
+    if (!AnyExists(drive, partNames) || FreeSpaceProblem(drive, imageSize, besideNames).empty())
         return Room::Beside;
     return Room::InsteadOfOld;
 }
@@ -335,7 +368,8 @@ void ProcessingThread::Convert()
 {
     IsoImageHandle image;
     IsoStatHandle systemCnf;
-    const std::optional<wxString> bootId = CheckedBootId(image, systemCnf);
+    std::optional<std::int64_t> dataBytes;  // the plain data's size, when not the file's
+    const std::optional<wxString> bootId = CheckedBootId(image, systemCnf, dataBytes);
     if (!bootId)
         return;
     const std::optional<std::string> nameBytes = CheckedNameBytes();
@@ -347,7 +381,7 @@ void ProcessingThread::Convert()
     const std::optional<struct stat> imageStatus = ImageStatus();
     if (!imageStatus)
         return;
-    const std::int64_t imageSize = imageStatus->st_size;
+    const std::int64_t imageSize = dataBytes ? *dataBytes : imageStatus->st_size;
     const std::vector<PartRange> plan = PlanParts(imageSize);
     if (plan.size() > MaxParts)
         return Fail(wxString::Format(_("The image \"%s\" is too large: a game holds at most %d parts."),
@@ -363,7 +397,7 @@ void ProcessingThread::Convert()
     const DriveFolder drive(FolderPath);
     if (!drive.IsOpen())
         return Fail(FolderFailure(drive, partNames.empty() ? wxString() : partNames.front()));
-    const std::optional<Room> room = RoomFor(drive, *imageStatus, partNames, besideNames);
+    const std::optional<Room> room = RoomFor(drive, *imageStatus, imageSize, partNames, besideNames);
     if (!room)
         return;
 

@@ -64,7 +64,13 @@ private:
     void Convert();
     // Each check fails the run and yields nothing when it does not pass.
     // The checks of the image up to its boot id; the handles stay open for the whole run.
-    std::optional<wxString> CheckedBootId(IsoImageHandle& image, IsoStatHandle& systemCnf);
+    // `dataBytes` is set for an image whose data is not its file's bytes (raw, compressed).
+    std::optional<wxString> CheckedBootId(IsoImageHandle& image, IsoStatHandle& systemCnf,
+                                          std::optional<std::int64_t>& dataBytes);
+    // A plain ISO, through the library: system.cnf's first block.
+    std::optional<std::vector<unsigned char>> CheckedPlainBlock(ImageFileKind kind,
+                                                                IsoImageHandle& image,
+                                                                IsoStatHandle& systemCnf);
     // The game name's UTF-8 bytes, when they fit a record.
     std::optional<std::string> CheckedNameBytes();
     // The image file's status, for its size and to tell it from the parts.
@@ -74,7 +80,7 @@ private:
     // the parts, and the game fits.
     enum class Room { Beside, InsteadOfOld };
     std::optional<Room> RoomFor(const DriveFolder& drive, const struct stat& image,
-                                const std::vector<wxString>& partNames,
+                                std::int64_t imageSize, const std::vector<wxString>& partNames,
                                 const std::vector<wxString>& besideNames);
     // The folder's lock, waited for with a stop request; a failure other than a stop is
     // reported.

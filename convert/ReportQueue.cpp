@@ -19,6 +19,11 @@ void ReportQueue::Waiting(const wxString& text)
     Push([text](ConversionReport& report) { report.Waiting(text); });
 }
 
+void ReportQueue::Notice(const wxString& text)
+{
+    Push([text](ConversionReport& report) { report.Notice(text); });
+}
+
 void ReportQueue::Failure(const wxString& text)
 {
     Push([text](ConversionReport& report) { report.Failure(text); });

@@ -21,6 +21,7 @@ public:
     // Any thread. Each keeps its own copy of what it reports.
     void Status(const wxString& text);
     void Waiting(const wxString& text);
+    void Notice(const wxString& text);
     void Failure(const wxString& text);
     void Progress(const ConversionProgress& progress);
     void Warning(const wxString& text);

@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 SEEDS=seeds
 rm -rf "$SEEDS"
-mkdir -p "$SEEDS/fuzz_list_file" "$SEEDS/fuzz_boot_id" "$SEEDS/fuzz_image_checks"
+mkdir -p "$SEEDS/fuzz_list_file" "$SEEDS/fuzz_boot_id" "$SEEDS/fuzz_image_checks" \
+  "$SEEDS/fuzz_cue_sheet" "$SEEDS/fuzz_disc_image"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -68,5 +69,67 @@ mkiso -o "$I/long-system-cnf.iso" "$work/long"
 mkiso -o "$I/no-system-cnf.iso" "$work/plain"
 xorriso -as mkisofs -quiet -no-pad -o "$I/xorriso-no-version.iso" "$work/ps2" 2>/dev/null
 printf 'CD001 but no image at all' > "$I/not-an-image"
+
+C=$SEEDS/fuzz_cue_sheet
+printf 'FILE "game.bin" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n' > "$C/one-track"
+printf 'REM x\r\nCATALOG 0000000000000\r\nFILE "Game (Track 1).bin" BINARY\r\n  TRACK 01 MODE2/2352\r\n    INDEX 01 00:00:00\r\nFILE "Game (Track 2).bin" BINARY\r\n  TRACK 02 AUDIO\r\n    INDEX 00 00:00:00\r\n    INDEX 01 00:02:00\r\n' > "$C/file-per-track-crlf"
+printf 'file game.bin binary\n track 1 mode1/2352\n  index 00 00:00:00\n  index 01 00:02:00\n track 2 audio\n  pregap 00:02:00\n  index 01 12:34:56\n' > "$C/pregap-and-audio-same-file"
+printf 'FILE "a.iso" BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\nTRACK 02 MODE2/2336\nINDEX 01 99:59:74\n' > "$C/two-data-modes"
+printf 'TRACK 01 AUDIO\nFILE "x\n' > "$C/broken"
+
+# Raw frames and compressed blocks of the small PS2 image: a BIN of each mode, CSO and ZSO of
+# two block sizes and shifts, some blocks stored plain (LZ4 blocks are literal runs, valid for
+# any decoder).
+D=$SEEDS/fuzz_disc_image
+python3 - "$I/genisoimage-ps2.iso" "$D" <<'PY'
+import struct, sys, zlib
+iso = open(sys.argv[1], 'rb').read()
+iso += b'\0' * (-len(iso) % 2048)
+out = sys.argv[2]
+def bcd(v): return (v // 10) << 4 | v % 10
+def frame(data, lba, mode):
+    a = lba + 150
+    head = b'\0' + b'\xff' * 10 + b'\0' + bytes([bcd(a // 4500), bcd(a // 75 % 60), bcd(a % 75), mode])
+    if mode == 1:
+        return head + data + b'\0' * 288
+    return head + b'\0\0\x08\0\0\0\x08\0' + data + b'\0' * 280
+for mode in (1, 2):
+    with open(f'{out}/raw-mode{mode}.bin', 'wb') as f:
+        for i in range(0, len(iso), 2048):
+            f.write(frame(iso[i:i + 2048], i // 2048, mode))
+def lz4_literals(data):
+    n = len(data)
+    token = bytes([min(n, 15) << 4])
+    ext = b''
+    if n >= 15:
+        rest = n - 15
+        ext = b'\xff' * (rest // 255) + bytes([rest % 255])
+    return token + ext + data
+def deflate(data):
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return c.compress(data) + c.flush()
+def packed(name, magic, pack, block, shift):
+    blocks = [iso[i:i + block] for i in range(0, len(iso), block)]
+    index_at = 24 + 4 * (len(blocks) + 1)
+    body, index, pos = b'', [], index_at
+    for n, b in enumerate(blocks):
+        pad = -pos % (1 << shift)
+        body += b'\0' * pad
+        pos += pad
+        plain = n % 3 == 1
+        data = b if plain else pack(b)
+        index.append(pos >> shift | (0x80000000 if plain else 0))
+        body += data
+        pos += len(data)
+    pad = -pos % (1 << shift)
+    body += b'\0' * pad
+    index.append((pos + pad) >> shift)
+    head = magic + struct.pack('<IQIBBH', 24, len(iso), block, 1, shift, 0)
+    open(f'{out}/{name}', 'wb').write(head + struct.pack(f'<{len(index)}I', *index) + body)
+packed('shift0.cso', b'CISO', deflate, 2048, 0)
+packed('shift2-8k.cso', b'CISO', deflate, 8192, 2)
+packed('shift0.zso', b'ZISO', lz4_literals, 2048, 0)
+packed('shift2-8k.zso', b'ZISO', lz4_literals, 8192, 2)
+PY
 
 du -sh "$SEEDS"/*

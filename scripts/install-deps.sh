@@ -6,6 +6,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev libwxbase3.2-1 wx-common
   libiso9660-dev libcdio-dev
+  zlib1g-dev liblz4-dev
   libgtest-dev googletest
   nlohmann-json3-dev
   xvfb xauth x11-apps xdotool imagemagick libx11-dev

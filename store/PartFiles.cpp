@@ -145,7 +145,7 @@ wxString PartFolder::GameSizeText(const GameEntry& entry) const
 const PartFolder::Names& PartFolder::FolderNames()
 {
     if (!Names_) {
-        Names_.emplace();
+        Names_ = Names{};  // not emplace(): clang takes the nested struct for not default-constructible
         Names_->Error = Folder_.ReadNames(Names_->Sorted);
         std::sort(Names_->Sorted.begin(), Names_->Sorted.end());
     }

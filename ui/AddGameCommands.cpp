@@ -7,13 +7,18 @@
 #include "GameEntry.h"
 #include "GamesGridFill.h"
 #include "PartLayout.h"
+#include "ImageFormat.h"
 #include "zandrelDialog.h"
 
 void zandrelDialog::OnBrowseIsoClick(wxCommandEvent& event)
 {
     (void)event;
-    if (IsoFileDialog->ShowModal() == wxID_OK)
-        IsoPathText->SetValue(IsoFileDialog->GetPath());
+    if (IsoFileDialog->ShowModal() != wxID_OK)
+        return;
+    IsoPathText->SetValue(IsoFileDialog->GetPath());
+    // A BIN/CUE is a CD dump; the user may still choose otherwise before processing.
+    if (IsCdImage(ImageFormatAt(IsoFileDialog->GetPath())))
+        MediaTypeChoice->SetStringSelection(_("CD"));
 }
 
 void zandrelDialog::OnProcessClick(wxCommandEvent& event)

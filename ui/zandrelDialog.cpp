@@ -25,6 +25,16 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
+// Every image form first, then the plain ISO entry as it always was. GTK matches patterns with
+// regard to case (a "*.iso" hides GAME.ISO), so the first entry spells each letter both ways.
+wxString IsoWildcard()
+{
+    return _("PS2 disc images (*.iso;*.cue;*.bin;*.cso;*.zso)|"
+             "*.[iI][sS][oO];*.[cC][uU][eE];*.[bB][iI][nN];*.[cC][sS][oO];*.[zZ][sS][oO]|"
+             "PS2 ISO file (*.iso)|*.iso");
+}
+
+
 // The grid starts with one placeholder row and cell selection; OnDialogInit finishes it.
 void SetUpGamesGrid(wxGrid* grid)
 {
@@ -125,7 +135,7 @@ zandrelDialog::zandrelDialog(wxWindow* parent, wxWindowID id)
     SetSizer(topSizer);
 
     IsoFileDialog = new wxFileDialog(this, _("Select Game ISO"), wxEmptyString, wxEmptyString,
-                                     _("PS2 ISO file (*.iso)|*.iso"),
+                                     IsoWildcard(),
                                      wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
                                      wxDefaultSize, wxT("wxFileDialog"));
     FolderDialog = new wxDirDialog(this, _("Select directory"), wxEmptyString,

@@ -11,6 +11,7 @@
 #include "CliRunner.h"
 #include "DriveFolder.h"
 #include "FolderLock.h"
+#include "DiscImages.h"
 #include "IsoImage.h"
 #include "TempDir.h"
 
@@ -56,6 +57,54 @@ TEST(CliAdd, MediaDefaultsToDvd)
     ASSERT_EQ(RunCli({"add", drive.Path(), image, "--name", "Default"}).Status, 0);
     EXPECT_EQ(nlohmann::json::parse(RunCli({"list", drive.Path(), "--json"}).Out)[0]["media"],
               "DVD");
+}
+
+// A BIN/CUE is registered as a CD unless --media says otherwise; a ZSO, like an ISO, as a DVD.
+// Either way the exported game is the plain image.
+TEST(CliAdd, DiscImagesConvertWithTheirMediaAndExportAsThePlainImage)
+{
+    TempDir work;
+    const std::string iso = work.File("game.iso");
+    ASSERT_TRUE(MakeIsoImage(iso, {{"SYSTEM.CNF", SystemCnfText("SLES_512.34")},
+                                   {"DATA.BIN", std::string(300000, 'q')}}));
+    ASSERT_TRUE(WriteRawTrack(iso, work.File("Game (Track 1).bin"), RawMode::Mode2_2352));
+    AppendAudioFrames(work.File("Game (Track 2).bin"), 200);
+    WriteBytes(work.File("Game.cue"),
+               "FILE \"Game (Track 1).bin\" BINARY\r\n  TRACK 01 MODE2/2352\r\n"
+               "    INDEX 01 00:00:00\r\nFILE \"Game (Track 2).bin\" BINARY\r\n"
+               "  TRACK 02 AUDIO\r\n    INDEX 00 00:00:00\r\n    INDEX 01 00:02:00\r\n");
+    ASSERT_TRUE(WriteCompressed(iso, work.File("game.zso"), {Packing::Lz4, 2, 8192}));
+
+    struct Add {
+        std::string Image, Name;
+        std::vector<std::string> Media;
+        const char* Expected;
+    };
+    const Add adds[] = {{work.File("Game.cue"), "Cue Game", {}, "CD"},
+                        {work.File("Game.cue"), "Cue As Dvd", {"--media", "DVD"}, "DVD"},
+                        {work.File("game.zso"), "Zso Game", {}, "DVD"}};
+    const std::string drive = work.File("drive");
+    ASSERT_EQ(::mkdir(drive.c_str(), 0755), 0);
+    for (const Add& add : adds) {
+        SCOPED_TRACE(add.Name);
+        std::vector<std::string> args{"add", drive, add.Image, "--name", add.Name};
+        args.insert(args.end(), add.Media.begin(), add.Media.end());
+        const CliResult added = RunCli(args);
+        ASSERT_EQ(added.Status, 0) << added.Err;
+        if (add.Image == work.File("Game.cue")) {
+            EXPECT_NE(added.Err.find("warning: The sheet's second track is not part of the game"),
+                      std::string::npos) << added.Err;
+        }
+        const std::string output = work.File(add.Name + ".iso");
+        ASSERT_EQ(RunCli({"export", drive, add.Name, output}).Status, 0);
+        EXPECT_TRUE(ReadBytes(output) == ReadBytes(iso)) << "the exported image differs";
+    }
+    const auto games = nlohmann::json::parse(RunCli({"list", drive, "--json"}).Out);
+    ASSERT_EQ(games.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(games[i]["media"], adds[i].Expected) << adds[i].Name;
+        EXPECT_EQ(games[i]["size"], ReadBytes(iso).size()) << adds[i].Name;
+    }
 }
 
 struct BadAdd {

@@ -25,6 +25,12 @@ public:
         if (OnStatus)
             OnStatus(text);
     }
+    void Notice(const wxString& text) override
+    {
+        OnCaller();
+        Notices.push_back(text);
+        Shown.push_back(text);
+    }
     void Failure(const wxString& text) override
     {
         OnCaller();
@@ -59,6 +65,7 @@ public:
 
     std::vector<wxString> Statuses;
     std::vector<wxString> Shown;  // every text the progress dialog shows: stages and progress
+    std::vector<wxString> Notices;  // what the run told the user without stopping
     std::vector<wxString> Failures;
     std::vector<wxString> Warnings;
     std::vector<ConversionProgress> Progresses;

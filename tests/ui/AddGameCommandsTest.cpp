@@ -11,6 +11,7 @@
 
 #include "DriveFolder.h"
 #include "FolderLock.h"
+#include "DiscImages.h"
 #include "IsoImage.h"
 #include "UiTestSupport.h"
 
@@ -183,6 +184,25 @@ TEST_F(AddGameCommands, CancelledImageChoiceKeepsThePath)
     ChooseImage(iso);
     wxTEST_DIALOG(dialog->OnBrowseIsoClick(click), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
     EXPECT_EQ(dialog->IsoPathText->GetValue(), wxString::FromUTF8(iso));
+}
+
+// A BIN/CUE is a CD: picking one turns the media choice to CD, which the user may change back;
+// a plain image leaves the choice as it is.
+TEST_F(AddGameCommands, PickingACdDumpChoosesCd)
+{
+    const std::string iso = GoodImage();
+    ASSERT_TRUE(WriteRawTrack(iso, images.File("Game (Track 1).bin"), RawMode::Mode2_2352));
+    WriteBytes(images.File("Game.cue"),
+               "FILE \"Game (Track 1).bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n");
+    ChooseImage(iso);
+    EXPECT_EQ(dialog->MediaTypeChoice->GetStringSelection(), wxT("DVD"));
+    ChooseImage(images.File("Game.cue"));
+    EXPECT_EQ(dialog->MediaTypeChoice->GetStringSelection(), wxT("CD"));
+    dialog->MediaTypeChoice->SetStringSelection(wxT("DVD"));
+    ChooseImage(iso);
+    EXPECT_EQ(dialog->MediaTypeChoice->GetStringSelection(), wxT("DVD"));
+    ChooseImage(images.File("Game (Track 1).bin"));
+    EXPECT_EQ(dialog->MediaTypeChoice->GetStringSelection(), wxT("CD"));
 }
 
 TEST_F(AddGameCommands, GoodImageIsAddedUnderTheProgressDialogAndShownInTheGrid)

@@ -221,7 +221,13 @@ TEST_F(DialogTest, FileDialogOffersOnlyExistingIsoFiles)
     wxFileDialog* files = dialog->IsoFileDialog;
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(files->GetMessage(), wxString("Select Game ISO"));
-    EXPECT_EQ(files->GetWildcard(), wxString("PS2 ISO file (*.iso)|*.iso"));
+    // Every image form first, in either case of each letter; then the plain ISO entry, byte
+    // for byte as it always was.
+    EXPECT_EQ(files->GetWildcard(),
+              wxString("PS2 disc images (*.iso;*.cue;*.bin;*.cso;*.zso)|"
+                       "*.[iI][sS][oO];*.[cC][uU][eE];*.[bB][iI][nN];*.[cC][sS][oO];*.[zZ][sS][oO]|"
+                       "PS2 ISO file (*.iso)|*.iso"));
+    EXPECT_TRUE(files->GetWildcard().EndsWith(wxT("|PS2 ISO file (*.iso)|*.iso")));
     const long style = files->GetWindowStyleFlag();
     EXPECT_TRUE(style & wxFD_OPEN);
     EXPECT_TRUE(style & wxFD_FILE_MUST_EXIST);

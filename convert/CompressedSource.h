@@ -1,0 +1,79 @@
+// CSO (blocks of raw deflate) and ZSO (blocks of raw LZ4) images: a 24-byte little-endian
+// header, an index of block offsets, then the blocks, each decompressed when it is read.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <wx/string.h>
+
+#include <zlib.h>
+
+#include "ImageFormat.h"
+#include "ImageSource.h"
+#include "UniqueFd.h"
+
+constexpr std::size_t CompressedHeaderBytes = 24;
+constexpr std::uint32_t MaxCompressedBlockBytes = 16u << 20;
+
+struct CompressedHeader {
+    ImageFormat Format = ImageFormat::Cso;
+    std::uint64_t DataBytes = 0;
+    std::uint32_t BlockBytes = 0;
+    unsigned Shift = 0;        // a block's offset is its index entry shifted left by this
+    std::uint64_t Blocks = 0;  // the index holds one entry more: the end of the last block
+};
+
+struct CompressedHeaderParse {
+    std::optional<CompressedHeader> Header;
+    wxString Problem;  // what is wrong, to follow "The image ... is not a sound CSO file: "
+};
+
+// The header at the start of a file of `fileBytes` bytes: the magic, a block size that is a
+// power of two of at least 2048, a data size that is a whole number of 2048-byte sectors, and
+// an index that fits in the file.
+CompressedHeaderParse ParseCompressedHeader(const unsigned char* bytes, std::size_t size,
+                                            std::uint64_t fileBytes);
+
+// What is wrong with a stretch of the index (empty when nothing): `entries` are the entries of
+// blocks `firstBlock` onwards, the last of them the end of the stretch's last block. The index
+// must only grow, start after itself and end inside the file, and give every block room for
+// its data. Checked in stretches, so that no reader holds a DVD's whole index.
+wxString CompressedIndexProblem(const CompressedHeader& header, const std::uint32_t* entries,
+                                std::size_t count, std::uint64_t firstBlock,
+                                std::uint64_t fileBytes);
+
+class CompressedSource final : public ImageSource {
+public:
+    // Reads and checks the header and the index; Problem() says why the image is refused.
+    CompressedSource(UniqueFd file, wxString name, ImageFormat format);
+    ~CompressedSource() override;
+    CompressedSource(const CompressedSource&) = delete;
+    CompressedSource& operator=(const CompressedSource&) = delete;
+
+    const wxString& Problem() const { return Problem_; }
+
+    std::int64_t DataBytes() const override { return static_cast<std::int64_t>(Header_.DataBytes); }
+    Outcome Read(std::int64_t first, std::size_t count, unsigned char* out) override;
+
+private:
+    wxString Load(ImageFormat format);
+    // Reads the stretch of the index from `firstBlock` into Window_; false with `error` (0 at
+    // the end of the file) when it cannot be read.
+    bool ReadIndex(std::uint64_t firstBlock, int& error);
+    Outcome Decode(std::uint64_t block);
+    Outcome Damaged(std::uint64_t block, const wxString& what) const;
+
+    UniqueFd File_;
+    const wxString Name_;
+    wxString Problem_;
+    CompressedHeader Header_;
+    std::vector<std::uint32_t> Window_;  // index entries from block WindowStart_ on
+    std::uint64_t WindowStart_ = 0;
+    std::vector<unsigned char> Packed_;
+    std::vector<unsigned char> Block_;
+    std::optional<std::uint64_t> Decoded_;  // the block Block_ holds
+    z_stream Inflate_ {};
+    bool InflateReady_ = false;
+};
