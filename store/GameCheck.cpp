@@ -9,7 +9,7 @@
 #include "DriveFolder.h"
 #include "GameRecord.h"
 #include "PartFiles.h"
-#include "Terminal.h"
+#include "Quoted.h"
 
 namespace {
 
