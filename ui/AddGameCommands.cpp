@@ -8,8 +8,10 @@
 void zandrelDialog::OnBrowseIsoClick(wxCommandEvent& event)
 {
     (void)event;
-    if (IsoFileDialog->ShowModal() == wxID_OK)
-        IsoPathText->SetValue(IsoFileDialog->GetPath());
+    if (IsoFileDialog->ShowModal() != wxID_OK)
+        return;
+    IsoPathText->SetValue(IsoFileDialog->GetPath());
+    FillEmptyName(IsoFileDialog->GetPath());
 }
 
 void zandrelDialog::OnProcessClick(wxCommandEvent& event)
