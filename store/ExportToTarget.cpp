@@ -40,7 +40,7 @@ bool IsDriveFile(const DriveFolder& drive, const GameEntry& entry, const struct 
 // A name in the target's folder that nothing else uses; ExportGame creates it exclusively.
 wxString TemporaryBeside(const wxString& target)
 {
-    static std::mt19937_64 random{std::random_device{}()};
+    thread_local std::mt19937_64 random{std::random_device{}()};
     const wxFileName name(target);
     for (;;) {
         wxFileName temporary(name);

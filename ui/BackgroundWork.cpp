@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <wx/progdlg.h>
+#include <wx/utils.h>
 
 #include "EventPump.h"
 
@@ -19,6 +20,10 @@ void RunInBackground(wxWindow* parent, const ProgressLook& look, StopToken& stop
                      const std::function<void()>& work)
 {
     using Clock = std::chrono::steady_clock;
+    // Events keep being dispatched while the work runs, also before the progress dialog shows:
+    // no window may start a second command meanwhile.
+    wxWindowDisabler noOtherCommand;
+    wxBusyCursor busy;
     std::atomic<bool> ended{false};
     std::thread worker([&] {
         work();

@@ -53,13 +53,21 @@ TEST_P(OneImage, FillsTheFieldsAndStartsNothing)
     EXPECT_FALSE(progress.Shown);
 }
 
+// The cases' names, in the order of the sites.
+std::string SiteName(const ::testing::TestParamInfo<DialogWidget>& info)
+{
+    static const char* const Names[] = {"isoField", "nameField", "folderField", "dialog"};
+    return Names[info.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(Sites, OneImage,
                          ::testing::Values(&WidgetOf<&zandrelDialog::IsoPathText>,
                                            &WidgetOf<&zandrelDialog::GameNameText>,
                                            &WidgetOf<&zandrelDialog::FolderPathText>,
                                            [](const zandrelDialog& d) -> wxWindow* {
                                                return const_cast<zandrelDialog*>(&d);
-                                           }));
+                                           }),
+                         SiteName);
 
 TEST_F(Dropped, OneImageKeepsATypedNameAndACdImageChoosesCd)
 {
