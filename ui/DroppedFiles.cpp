@@ -46,7 +46,11 @@ bool ImageDropTarget::OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& fil
 {
     (void)x;
     (void)y;
-    Dialog_.OnFilesDropped(Site_, files);
+    // Taken once the drop is over: the program the files came from waits for the drop to end,
+    // and a queue of conversions would hold it as long.
+    zandrelDialog& dialog = Dialog_;
+    const zandrelDialog::DropSite site = Site_;
+    Dialog_.CallAfter([&dialog, site, files] { dialog.OnFilesDropped(site, files); });
     return true;
 }
 

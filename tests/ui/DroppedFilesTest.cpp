@@ -24,6 +24,7 @@ protected:
         for (const std::string& path : paths)
             files.Add(wxString::FromUTF8(path));
         EXPECT_TRUE(target->OnDropFiles(5, 5, files));
+        PumpEvents();  // the dialog takes the files once the drop is over
     }
 
     std::vector<std::string> GamesOnDrive()
@@ -175,6 +176,23 @@ TEST_F(Dropped, AbortStopsTheQueueAndRemovesTheCurrentGamesParts)
         << "the stopped game's parts are removed";
     EXPECT_EQ(end.Message, wxT("Added to the drive:\n  First\n\nStopped before they were added:\n"
                                "  Large\n  Never"));
+}
+
+TEST_F(Dropped, TheDropEndsBeforeTheQuestionSoTheSourceIsNotHeld)
+{
+    const std::vector<std::string> two = {MakeImage("A.iso", "SLUS_201.01"),
+                                          MakeImage("B.iso", "SLUS_201.02")};
+    ChooseFolder(drive.Path());
+    wxArrayString files;
+    for (const std::string& path : two)
+        files.Add(wxString::FromUTF8(path));
+    auto* target = dynamic_cast<wxFileDropTarget*>(dialog->GetDropTarget());
+    ASSERT_TRUE(target);
+    // A box inside the drop would fail here: no box is expected yet.
+    EXPECT_TRUE(target->OnDropFiles(5, 5, files));
+    ShownMessage question;
+    wxTEST_DIALOG(PumpEvents(), MessageBoxCapture(question, wxID_NO));
+    EXPECT_EQ(question.Caption, wxT("Add games"));
 }
 
 TEST_F(Dropped, SeveralImagesWithoutADriveFolderAskForOne)
