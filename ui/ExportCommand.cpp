@@ -39,7 +39,10 @@ void zandrelDialog::OnExportSelected(wxCommandEvent& event)
         return;
     const GameEntry entry = LoadedGames->Entries[*index];
 
-    wxFileDialog save(this, _("Export game"), ExportFolder(*IsoFileDialog), name + _(".iso"),
+    // A name may hold a '/', which no file name can.
+    wxString fileName = name + _(".iso");
+    fileName.Replace(wxT("/"), wxT("_"));
+    wxFileDialog save(this, _("Export game"), ExportFolder(*IsoFileDialog), fileName,
                       _("PS2 ISO file (*.iso)|*.iso"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (save.ShowModal() != wxID_OK)
         return;

@@ -77,6 +77,30 @@ TEST_F(ExportCommand, TheSaveDialogOffersTheGameNameBesideTheLastImage)
     EXPECT_TRUE(ListNames(out.Path()).empty());
 }
 
+TEST_F(ExportCommand, ASlashInTheNameIsNotOfferedAsAFolder)
+{
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({EntryOf("AC/DC", "ul.SLES_111.11", 1, MediaCD)}));
+    WriteParts(drive.Path(), "AC/DC", "SLES_111.11", 1, 1000);
+    ChooseFolder(drive.Path());
+    wxString name;
+    class Look : public wxExpectModalBase<wxFileDialog, Look> {
+    public:
+        explicit Look(wxString& name) : Name_(name) {}
+
+    protected:
+        int OnInvoked(wxFileDialog* dlg) const override
+        {
+            Name_ = dlg->GetFilename();
+            return wxID_CANCEL;
+        }
+
+    private:
+        wxString& Name_;
+    };
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_EXPORT, 0), Look(name));
+    EXPECT_EQ(name, wxT("AC_DC.iso"));
+}
+
 // A stopped export, into a new file or over an old one: nothing new is left and the old file
 // is as it was.
 class StoppedExport : public ExportCommand, public ::testing::WithParamInterface<bool> {};
