@@ -69,11 +69,6 @@ void ReportError(const wxString& text)
     PrintErr(wxT("zandrel-cli: ") + text + wxT("\n"));
 }
 
-wxString Quoted(const wxString& text)
-{
-    return wxT("\"") + VisibleText(text) + wxT("\"");
-}
-
 void InstallConsoleMessageOutput()
 {
     delete wxMessageOutput::Set(new ConsoleMessageOutput);

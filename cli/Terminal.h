@@ -11,6 +11,7 @@
 #include "ConversionReport.h"
 #include "GameEntry.h"
 #include "ProgressBar.h"
+#include "Quoted.h"
 #include "StopToken.h"
 #include "Text.h"  // a crafted name cannot move the cursor or break a line
 
@@ -18,9 +19,6 @@ void PrintOut(const wxString& text);       // stdout, as given
 void PrintErr(const wxString& text);       // stderr, as given
 void PrintOutLine(const wxString& text);   // stdout, with a line break
 void ReportError(const wxString& text);    // stderr: "zandrel-cli: " + text + line break
-
-// `text` between double quotes, made visible.
-wxString Quoted(const wxString& text);
 
 std::string Utf8(const wxString& text);
 

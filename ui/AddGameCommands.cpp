@@ -19,6 +19,7 @@ void zandrelDialog::OnBrowseIsoClick(wxCommandEvent& event)
     // A BIN/CUE is a CD dump; the user may still choose otherwise before processing.
     if (IsCdImage(ImageFormatAt(IsoFileDialog->GetPath())))
         MediaTypeChoice->SetStringSelection(_("CD"));
+    FillEmptyName(IsoFileDialog->GetPath());
 }
 
 void zandrelDialog::OnProcessClick(wxCommandEvent& event)

@@ -4,11 +4,10 @@
 #include <chrono>
 #include <memory>
 
-#include <wx/app.h>
-#include <wx/evtloop.h>
 #include <wx/progdlg.h>
 #include <wx/translation.h>
 
+#include "EventPump.h"
 #include "GuiConversionReport.h"
 #include "ProcessingThread.h"
 #include "zandrelProcess.h"
@@ -16,28 +15,6 @@
 namespace {
 
 constexpr auto DispatchSlice = std::chrono::milliseconds(20);
-
-// Dispatches the GUI's events for a while; never sleeps without looking at them.
-class EventPump {
-public:
-    EventPump()
-    {
-        if (!wxEventLoopBase::GetActive()) {
-            OwnLoop_ = std::make_unique<wxGUIEventLoop>();
-            Activator_ = std::make_unique<wxEventLoopActivator>(OwnLoop_.get());
-        }
-    }
-
-    void DispatchFor(std::chrono::milliseconds slice)
-    {
-        wxEventLoopBase::GetActive()->DispatchTimeout(static_cast<unsigned long>(slice.count()));
-        wxTheApp->ProcessPendingEvents();
-    }
-
-private:
-    std::unique_ptr<wxGUIEventLoop> OwnLoop_;
-    std::unique_ptr<wxEventLoopActivator> Activator_;
-};
 
 } // namespace
 

@@ -128,7 +128,7 @@ void zandrelDialog::OnGridCellRightClick(wxGridEvent& event)
         return;
     GamesGrid->SelectRow(row, false);
     GamesGrid->SetFocus();
-    RenameMenuItem->Enable(GamesGrid->GetCellValue(row, 2) != _("Corrupted"));
+    EnableGridMenu(row);
     GamesGrid->PopupMenu(&GridPopupMenu, event.GetPosition());
 }
 
@@ -153,7 +153,7 @@ void zandrelDialog::OnRenameSelected(wxCommandEvent& event)
     (void)event;
     if (!SelectedRow(*GamesGrid))
         return;
-    wxString newName = wxGetTextFromUser(_("Type new game name :"), _("Rename"), wxEmptyString,
+    wxString newName = wxGetTextFromUser(_("Type new game name :"), _("Rename"), RenameStartText_,
                                          this, -1, -1, true);
     if (newName.empty())
         return;

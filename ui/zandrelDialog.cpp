@@ -19,6 +19,8 @@ const long zandrelDialog::ID_GRID1 = wxNewId();
 const long zandrelDialog::ID_BUTTON3 = wxNewId();
 const long zandrelDialog::ID_MENU_DELETE = wxNewId();
 const long zandrelDialog::ID_MENU_RENAME = wxNewId();
+const long zandrelDialog::ID_MENU_EXPORT = wxNewId();
+const long zandrelDialog::ID_MENU_CHECK = wxNewId();
 
 wxBEGIN_EVENT_TABLE(zandrelDialog, wxDialog)
 wxEND_EVENT_TABLE()
@@ -168,6 +170,7 @@ zandrelDialog::zandrelDialog(wxWindow* parent, wxWindowID id)
             wxCommandEventHandler(zandrelDialog::OnRenameSelected));
     Connect(wxID_ANY, wxEVT_INIT_DIALOG, wxInitDialogEventHandler(zandrelDialog::OnDialogInit));
     Connect(wxID_ANY, wxEVT_CLOSE_WINDOW, wxCloseEventHandler(zandrelDialog::OnClose));
+    SetUpAddedCommands();
 }
 
 zandrelDialog::~zandrelDialog()

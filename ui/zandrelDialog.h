@@ -47,6 +47,11 @@ public:
     // Says, without stopping anyone, when the chosen folder is on a drive the loader cannot read.
     wxInfoBar* DriveNoteBar = nullptr;
 
+    // Commands beyond the list's own: popup items after a separator, a drop target on the
+    // dialog and on each text field, keys and a tooltip on the grid.
+    wxMenuItem* ExportMenuItem = nullptr;
+    wxMenuItem* CheckDriveMenuItem = nullptr;
+
     static const long ID_STATICTEXT1;
     static const long ID_TEXTCTRL1;
     static const long ID_BUTTON1;
@@ -61,6 +66,11 @@ public:
     static const long ID_BUTTON3;
     static const long ID_MENU_DELETE;
     static const long ID_MENU_RENAME;
+    static const long ID_MENU_EXPORT;
+    static const long ID_MENU_CHECK;
+
+    // Where a drop landed: a folder dropped on the folder field is the drive folder.
+    enum class DropSite { Dialog, IsoField, FolderField, NameField };
 
     void OnBrowseIsoClick(wxCommandEvent& event);
     void OnBrowseFolderClick(wxCommandEvent& event);
@@ -73,6 +83,24 @@ public:
     void OnDialogInit(wxInitDialogEvent& event);
     void OnClose(wxCloseEvent& event);
 
+    void OnExportSelected(wxCommandEvent& event);
+    void OnCheckDriveSelected(wxCommandEvent& event);
+    void OnGridContextMenu(wxContextMenuEvent& event);
+    void OnGridKeyDown(wxKeyEvent& event);
+    void OnGridMotion(wxMouseEvent& event);
+    void OnFilesDropped(DropSite site, const wxArrayString& files);
+
 private:
+    // Appends the added popup items, sets the drop targets and binds the added handlers.
+    void SetUpAddedCommands();
+    // The popup items' states for a click on `row`, or on no row.
+    void EnableGridMenu(int row);
+    // Fills an empty name field with the name the image's file name gives.
+    void FillEmptyName(const wxString& imagePath);
+    void ChooseDriveFolder(const wxString& folder);
+    void AddQueued(const wxArrayString& images);
+
+    wxString RenameStartText_;  // what the rename box opens with: empty but for F2
+    int ToolTipRow_ = -1;       // the row the grid's tooltip describes
     wxDECLARE_EVENT_TABLE();
 };

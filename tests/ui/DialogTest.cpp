@@ -196,7 +196,8 @@ TEST_F(DialogTest, OnlyTheIsoBrowseButtonHasATooltip)
 TEST_F(DialogTest, PopupMenuHoldsDeleteWithStockIconThenRename)
 {
     wxMenu& menu = dialog->GridPopupMenu;
-    ASSERT_EQ(menu.GetMenuItemCount(), 2u);
+    // Delete, Rename ..., then a separator, Export ... and Check drive ...
+    ASSERT_EQ(menu.GetMenuItemCount(), 5u);
     wxMenuItem* first = menu.FindItemByPosition(0);
     wxMenuItem* second = menu.FindItemByPosition(1);
     EXPECT_EQ(first, dialog->DeleteMenuItem);
@@ -214,6 +215,24 @@ TEST_F(DialogTest, PopupMenuHoldsDeleteWithStockIconThenRename)
     ASSERT_TRUE(first->GetBitmap().IsOk());
     EXPECT_EQ(first->GetBitmap().GetSize(), stock.GetSize());
     EXPECT_FALSE(second->GetBitmap().IsOk());
+}
+
+TEST_F(DialogTest, PopupMenuEndsWithExportAndCheckDriveAfterASeparator)
+{
+    wxMenu& menu = dialog->GridPopupMenu;
+    ASSERT_EQ(menu.GetMenuItemCount(), 5u);
+    EXPECT_TRUE(menu.FindItemByPosition(2)->IsSeparator());
+    wxMenuItem* exportItem = menu.FindItemByPosition(3);
+    wxMenuItem* checkItem = menu.FindItemByPosition(4);
+    EXPECT_EQ(exportItem, dialog->ExportMenuItem);
+    EXPECT_EQ(checkItem, dialog->CheckDriveMenuItem);
+    EXPECT_EQ(exportItem->GetItemLabelText(), wxString("Export ..."));
+    EXPECT_EQ(checkItem->GetItemLabelText(), wxString("Check drive ..."));
+    // Drawn after the fourteen ids of the dialog's widgets and its two first items.
+    EXPECT_GT(zandrelDialog::ID_MENU_EXPORT, zandrelDialog::ID_MENU_RENAME);
+    EXPECT_GT(zandrelDialog::ID_MENU_CHECK, zandrelDialog::ID_MENU_EXPORT);
+    EXPECT_EQ(exportItem->GetId(), zandrelDialog::ID_MENU_EXPORT);
+    EXPECT_EQ(checkItem->GetId(), zandrelDialog::ID_MENU_CHECK);
 }
 
 TEST_F(DialogTest, FileDialogOffersOnlyExistingIsoFiles)

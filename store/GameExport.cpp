@@ -16,7 +16,8 @@
 #include "GameCheck.h"
 #include "PartFiles.h"
 #include "SystemError.h"
-#include "Terminal.h"
+#include "Quoted.h"
+#include "Text.h"
 
 namespace {
 

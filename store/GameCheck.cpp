@@ -10,7 +10,8 @@
 #include "GameRecord.h"
 #include "ListFile.h"
 #include "PartFiles.h"
-#include "Terminal.h"
+#include "Quoted.h"
+#include "Text.h"
 
 namespace {
 

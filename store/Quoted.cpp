@@ -1,0 +1,8 @@
+#include "Quoted.h"
+
+#include "Text.h"
+
+wxString Quoted(const wxString& text)
+{
+    return wxT("\"") + VisibleText(text) + wxT("\"");
+}

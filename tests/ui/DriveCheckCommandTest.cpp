@@ -1,0 +1,175 @@
+// "Check drive ..." in the grid's popup: the report of `zandrel-cli check` in a box, and the
+// popup on a grid without rows or beside them, where no cell sends its right click.
+#include <optional>
+
+#include <wx/textctrl.h>
+#include <wx/tokenzr.h>
+
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "AddedCommandsSupport.h"
+#include "GameFiles.h"
+
+namespace {
+
+const GameEntry Alpha = EntryOf("Alpha", "ul.SLUS_209.46", 1, MediaDVD);
+const GameEntry Broken = EntryOf("Broken", "ul.SCES_500.01", 1, MediaCD);
+
+struct DriveCase {
+    const char* Label;
+    std::vector<GameEntry> Games;
+    std::vector<std::string> Leftovers;  // file names written beside the games
+    std::string Report;
+};
+
+void PrintTo(const DriveCase& c, std::ostream* os)
+{
+    *os << c.Label;
+}
+
+class CheckDrive : public AddedCommandsTest, public ::testing::WithParamInterface<DriveCase> {};
+
+TEST_P(CheckDrive, ShowsTheReportInABox)
+{
+    const DriveCase& c = GetParam();
+    if (!c.Games.empty()) {  // a fresh drive has no list file yet
+        WriteBytes(drive.File("ul.cfg"), RecordBytes(c.Games));
+        WriteParts(drive.Path(), "Alpha", "SLUS_209.46", 1, 1000);
+    }
+    for (const std::string& name : c.Leftovers)
+        WriteBytes(drive.File(name), "left");
+    ChooseFolder(drive.Path());
+    ShownMessage box;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_CHECK), MessageBoxCapture(box));
+    EXPECT_EQ(box.Count, 1);
+    EXPECT_EQ(box.Caption, wxT("Check drive"));
+    EXPECT_EQ(box.Message, wxString::FromUTF8(c.Report)) << box.Message;
+}
+
+const std::string BrokenPart = PartNameOf(Broken, 0);
+const std::string Leftover = PartNameOf(EntryOf("Gone", "ul.SLES_999.99", 1, 0), 0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Drives, CheckDrive,
+    ::testing::Values(
+        DriveCase{"sound", {Alpha}, {}, "Every game on the drive is sound."},
+        DriveCase{"missingPart", {Alpha, Broken}, {},
+                  "\"Broken\": part \"" + BrokenPart + "\" is missing"},
+        DriveCase{"leftover", {Alpha}, {Leftover},
+                  "Part files of no game (an interrupted conversion leaves these):\n  " + Leftover},
+        DriveCase{"newPartLeftBeside", {Alpha}, {PartNameOf(Alpha, 0) + ".new"},
+                  "Leftovers of an interrupted add (new parts never put in place):\n  " +
+                      PartNameOf(Alpha, 0) + ".new"},
+        DriveCase{"temporaryList", {Alpha}, {"zandrel-4242-1.tmp"},
+                  "Temporary files of an interrupted change of the list (partial lists):\n"
+                  "  zandrel-4242-1.tmp"},
+        DriveCase{"freshDrive", {}, {}, "Every game on the drive is sound."}),
+    [](const auto& info) { return info.param.Label; });
+
+TEST_F(AddedCommandsTest, ALongReportShowsInAWindowOfItsOwn)
+{
+    std::vector<GameEntry> missing;
+    for (int i = 0; i < 20; ++i)
+        missing.push_back(EntryOf("Game " + std::to_string(i), "ul.SLUS_100.0" + std::to_string(i % 10), 1, MediaDVD));
+    WriteBytes(drive.File("ul.cfg"), RecordBytes(missing));
+    ChooseFolder(drive.Path());
+    wxString shown;
+    class ReadReport : public wxExpectModalBase<wxDialog, ReadReport> {
+    public:
+        explicit ReadReport(wxString& into) : Into_(into) {}
+
+    protected:
+        int OnInvoked(wxDialog* window) const override
+        {
+            for (wxWindow* child : window->GetChildren())
+                if (auto* text = dynamic_cast<wxTextCtrl*>(child))
+                    Into_ = text->GetValue();
+            return wxID_OK;
+        }
+
+    private:
+        wxString& Into_;
+    };
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_CHECK), ReadReport(shown));
+    EXPECT_EQ(wxStringTokenize(shown, wxT("\n")).size(), 20u) << shown;
+    EXPECT_TRUE(shown.StartsWith(wxT("\"Game 0\": part "))) << shown;
+}
+
+// The states of the popup's items while it is up after a context-menu event at `point` (in the
+// grid window's coordinates); the menu is closed with Escape.
+struct MenuState {
+    bool Delete, Rename, Export, Check;
+};
+
+std::optional<MenuState> ContextMenuAt(zandrelDialog& dialog, wxPoint point)
+{
+    std::optional<MenuState> state;
+    auto onOpen = [&](wxMenuEvent& event) {
+        state = MenuState{dialog.DeleteMenuItem->IsEnabled(), dialog.RenameMenuItem->IsEnabled(),
+                          dialog.ExportMenuItem->IsEnabled(), dialog.CheckDriveMenuItem->IsEnabled()};
+        event.Skip();
+    };
+    dialog.GridPopupMenu.Bind(wxEVT_MENU_OPEN, onOpen);
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    closer.Start(300);
+    wxWindow* cells = dialog.GamesGrid->GetGridWindow();
+    wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, cells->GetId(), cells->ClientToScreen(point));
+    menu.SetEventObject(cells);
+    cells->GetEventHandler()->ProcessEvent(menu);
+    closer.Stop();
+    dialog.GridPopupMenu.Unbind(wxEVT_MENU_OPEN, onOpen);
+    PumpEvents();
+    return state;
+}
+
+TEST_F(AddedCommandsTest, OnAFreshDriveThePopupOffersOnlyCheckDrive)
+{
+    ChooseFolder(drive.Path());
+    ASSERT_EQ(dialog->GamesGrid->GetNumberRows(), 0);
+    const auto state = ContextMenuAt(*dialog, wxPoint(100, 100));
+    ASSERT_TRUE(state) << "no popup on a grid without rows";
+    EXPECT_FALSE(state->Delete);
+    EXPECT_FALSE(state->Rename);
+    EXPECT_FALSE(state->Export);
+    EXPECT_TRUE(state->Check);
+}
+
+TEST_F(AddedCommandsTest, BesideTheRowsThePopupOffersOnlyCheckDriveAndARowThenAllAgain)
+{
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({Alpha}));
+    WriteParts(drive.Path(), "Alpha", "SLUS_209.46", 1, 1000);
+    ChooseFolder(drive.Path());
+    const wxRect row = dialog->GamesGrid->CellToRect(0, 0);
+    const auto below = ContextMenuAt(*dialog, wxPoint(row.x + 5, row.GetBottom() + 60));
+    ASSERT_TRUE(below);
+    EXPECT_FALSE(below->Delete);
+    EXPECT_TRUE(below->Check);
+
+    // A right click on the row itself: its own menu, everything it allows enabled again.
+    std::optional<MenuState> onRow;
+    auto onOpen = [&](wxMenuEvent& event) {
+        onRow = MenuState{dialog->DeleteMenuItem->IsEnabled(), dialog->RenameMenuItem->IsEnabled(),
+                          dialog->ExportMenuItem->IsEnabled(),
+                          dialog->CheckDriveMenuItem->IsEnabled()};
+        event.Skip();
+    };
+    dialog->GridPopupMenu.Bind(wxEVT_MENU_OPEN, onOpen);
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    closer.Start(300);
+    wxGridEvent click(dialog->GamesGrid->GetId(), wxEVT_GRID_CELL_RIGHT_CLICK, dialog->GamesGrid,
+                      0, 0, row.x + 5, row.y + 5);
+    dialog->GamesGrid->GetEventHandler()->ProcessEvent(click);
+    closer.Stop();
+    dialog->GridPopupMenu.Unbind(wxEVT_MENU_OPEN, onOpen);
+    PumpEvents();
+    ASSERT_TRUE(onRow);
+    EXPECT_TRUE(onRow->Delete);
+    EXPECT_TRUE(onRow->Rename);
+    EXPECT_TRUE(onRow->Export);
+    EXPECT_TRUE(onRow->Check);
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+// Files dropped on the dialog, through wx's drop target API on the dialog and on each text
+// field (each is a drop site of its own in GTK): one image fills the fields, several are added
+// one after the other, a folder on the folder field is the drive, anything else is ignored.
+#include <algorithm>
+#include <set>
+
+#include <wx/dnd.h>
+#include <wx/textctrl.h>
+
+#include "AddedCommandsSupport.h"
+#include "GameFiles.h"
+#include "zandrelProcess.h"
+
+namespace {
+
+class Dropped : public AddedCommandsTest {
+protected:
+    // Drops `paths` on `site`'s own drop target, as GTK hands a drop to it.
+    void Drop(wxWindow* site, const std::vector<std::string>& paths)
+    {
+        auto* target = dynamic_cast<wxFileDropTarget*>(site->GetDropTarget());
+        ASSERT_TRUE(target) << "no file drop target on " << site->GetName().utf8_str();
+        wxArrayString files;
+        for (const std::string& path : paths)
+            files.Add(wxString::FromUTF8(path));
+        EXPECT_TRUE(target->OnDropFiles(5, 5, files));
+        PumpEvents();  // the dialog takes the files once the drop is over
+    }
+
+    std::vector<std::string> GamesOnDrive()
+    {
+        zandrelProcess reader;
+        std::vector<std::string> names;
+        for (const GameEntry& entry : reader.LoadGameList(wxString::FromUTF8(drive.Path()))->Entries)
+            names.push_back(std::string(NameText(entry).utf8_str()));
+        return names;
+    }
+};
+
+using Site = DialogWidget;
+
+class OneImage : public Dropped, public ::testing::WithParamInterface<Site> {};
+
+TEST_P(OneImage, FillsTheFieldsAndStartsNothing)
+{
+    const std::string image = MakeImage("SLUS_209.46.Alpha Game.iso", "SLUS_209.46");
+    dialog->MediaTypeChoice->SetStringSelection(wxT("CD"));
+    ProgressSeen progress;
+    Drop(GetParam()(*dialog), {image});
+    PumpEvents();
+    EXPECT_EQ(dialog->IsoPathText->GetValue(), wxString::FromUTF8(image));
+    EXPECT_EQ(dialog->GameNameText->GetValue(), wxT("Alpha Game"));
+    EXPECT_EQ(dialog->MediaTypeChoice->GetStringSelection(), wxT("DVD"));
+    EXPECT_FALSE(progress.Shown);
+}
+
+// The cases' names, in the order of the sites.
+std::string SiteName(const ::testing::TestParamInfo<DialogWidget>& info)
+{
+    static const char* const Names[] = {"isoField", "nameField", "folderField", "dialog"};
+    return Names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Sites, OneImage,
+                         ::testing::Values(&WidgetOf<&zandrelDialog::IsoPathText>,
+                                           &WidgetOf<&zandrelDialog::GameNameText>,
+                                           &WidgetOf<&zandrelDialog::FolderPathText>,
+                                           [](const zandrelDialog& d) -> wxWindow* {
+                                               return const_cast<zandrelDialog*>(&d);
+                                           }),
+                         SiteName);
+
+TEST_F(Dropped, OneImageKeepsATypedNameAndACdImageChoosesCd)
+{
+    const std::string image = images.File("Game.cue");
+    WriteBytes(image, "FILE \"Game.bin\" BINARY\n");
+    dialog->GameNameText->SetValue(wxT("Typed"));
+    Drop(dialog, {image});
+    EXPECT_EQ(dialog->GameNameText->GetValue(), wxT("Typed"));
+    EXPECT_EQ(dialog->MediaTypeChoice->GetStringSelection(), wxT("CD"));
+}
+
+TEST_F(Dropped, AnythingElseIsIgnoredWithoutABox)
+{
+    const std::string notes = images.File("notes.txt");
+    WriteBytes(notes, "text");
+    Drop(dialog->IsoPathText, {notes});
+    Drop(dialog->GameNameText, {images.Path() + "/missing.iso"});
+    Drop(dialog, {notes, notes});
+    EXPECT_TRUE(dialog->IsoPathText->GetValue().empty());
+    EXPECT_TRUE(dialog->GameNameText->GetValue().empty());
+}
+
+TEST_F(Dropped, AFolderOnTheFolderFieldIsTheDriveAndItsGamesAreListed)
+{
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({EntryOf("Alpha", "ul.SLUS_209.46", 1, MediaDVD)}));
+    WriteParts(drive.Path(), "Alpha", "SLUS_209.46", 1, 1000);
+    Drop(dialog->FolderPathText, {drive.Path()});
+    EXPECT_EQ(dialog->FolderPathText->GetValue(), wxString::FromUTF8(drive.Path()));
+    ASSERT_EQ(dialog->GamesGrid->GetNumberRows(), 1);
+    EXPECT_EQ(dialog->GamesGrid->GetCellValue(0, 0), wxT("Alpha"));
+}
+
+TEST_F(Dropped, ThreeImagesAreAddedInTheirOrderWithTheirNamesAfterOneQuestion)
+{
+    const std::vector<std::string> three = {MakeImage("SLUS_201.01.Cherry.iso", "SLUS_201.01"),
+                                            MakeImage("Apple.iso", "SLUS_201.02"),
+                                            MakeImage("Banana.iso", "SLUS_201.03")};
+    ChooseFolder(drive.Path());
+    std::set<wxString> messages;
+    ProgressSeen progress([&](wxProgressDialog& shown) { messages.insert(shown.GetMessage()); });
+    ShownMessage question, end;
+    wxTEST_DIALOG(Drop(dialog, three), MessageBoxCapture(question, wxID_YES), MessageBoxCapture(end));
+    EXPECT_TRUE(question.Message.Contains(wxT("\n  Cherry\n  Apple\n  Banana"))) << question.Message;
+    EXPECT_EQ(GamesOnDrive(), (std::vector<std::string>{"Cherry", "Apple", "Banana"}));
+    EXPECT_EQ(dialog->GamesGrid->GetNumberRows(), 3);
+    EXPECT_EQ(end.Caption, wxT("success"));
+    EXPECT_EQ(end.Message, wxT("Added to the drive:\n  Cherry\n  Apple\n  Banana"));
+    EXPECT_EQ(progress.Title, wxT("Processing ISO file"));
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const wxString& m) {
+        return m.StartsWith(wxT("\"Banana\" (3 of 3): "));
+    }));
+}
+
+TEST_F(Dropped, AFolderOfImagesIsQueuedAndNoIsNoRun)
+{
+    MakeImage("One.iso", "SLUS_201.01");
+    ChooseFolder(drive.Path());
+    ShownMessage question;
+    wxTEST_DIALOG(Drop(dialog, {images.Path()}), MessageBoxCapture(question, wxID_NO));
+    EXPECT_TRUE(question.Message.Contains(wxT("\n  One"))) << question.Message;
+    EXPECT_TRUE(GamesOnDrive().empty());
+}
+
+TEST_F(Dropped, ABadImageInTheQueueIsReportedAtTheEndAndTheOthersAreAdded)
+{
+    const std::string bad = images.File("Bad.iso");
+    WriteBytes(bad, std::string(100000, 'x'));
+    const std::vector<std::string> three = {MakeImage("First.iso", "SLUS_201.01"), bad,
+                                            MakeImage("Last.iso", "SLUS_201.03")};
+    ChooseFolder(drive.Path());
+    bool hiddenAtFailure = false;
+    ProgressSeen progress([&](wxProgressDialog& shown) {
+        hiddenAtFailure = hiddenAtFailure || !shown.IsShown();
+    });
+    ShownMessage question, end;
+    // Exactly two boxes: no box of its own for the failure.
+    wxTEST_DIALOG(Drop(dialog, three), MessageBoxCapture(question, wxID_YES), MessageBoxCapture(end));
+    EXPECT_EQ(GamesOnDrive(), (std::vector<std::string>{"First", "Last"}));
+    EXPECT_EQ(end.Caption, wxT("Error"));
+    EXPECT_EQ(end.Message, wxT("Added to the drive:\n  First\n  Last\n\nNot added:\n  \"Bad\": "
+                               "This is not a valid iso file."));
+    EXPECT_FALSE(hiddenAtFailure) << "a failure in the queue does not hide its progress dialog";
+}
+
+TEST_F(Dropped, AbortStopsTheQueueAndRemovesTheCurrentGamesParts)
+{
+    const std::vector<std::string> three = {
+        MakeImage("First.iso", "SLUS_201.01"),
+        MakeImage("Large.iso", "SLUS_201.02", (std::int64_t(1) << 30) + 5000000),
+        MakeImage("Never.iso", "SLUS_201.03")};
+    ChooseFolder(drive.Path());
+    bool pressed = false;
+    ProgressSeen progress([&](wxProgressDialog& shown) {
+        if (!pressed && shown.GetMessage().StartsWith(wxT("\"Large\" (2 of 3): Writing game parts"))) {
+            pressed = true;
+            PressAbort(shown);
+        }
+    });
+    ShownMessage question, end;
+    wxTEST_DIALOG(Drop(dialog, three), MessageBoxCapture(question, wxID_YES), MessageBoxCapture(end));
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(GamesOnDrive(), std::vector<std::string>{"First"});
+    const GameEntry first = EntryOf("First", "ul.SLUS_201.01", 1, MediaDVD);
+    EXPECT_EQ(ListNames(drive.Path()), (std::vector<std::string>{PartNameOf(first, 0), "ul.cfg"}))
+        << "the stopped game's parts are removed";
+    EXPECT_EQ(end.Message, wxT("Added to the drive:\n  First\n\nStopped before they were added:\n"
+                               "  Large\n  Never"));
+}
+
+TEST_F(Dropped, TheDropEndsBeforeTheQuestionSoTheSourceIsNotHeld)
+{
+    const std::vector<std::string> two = {MakeImage("A.iso", "SLUS_201.01"),
+                                          MakeImage("B.iso", "SLUS_201.02")};
+    ChooseFolder(drive.Path());
+    wxArrayString files;
+    for (const std::string& path : two)
+        files.Add(wxString::FromUTF8(path));
+    auto* target = dynamic_cast<wxFileDropTarget*>(dialog->GetDropTarget());
+    ASSERT_TRUE(target);
+    // A box inside the drop would fail here: no box is expected yet.
+    EXPECT_TRUE(target->OnDropFiles(5, 5, files));
+    ShownMessage question;
+    wxTEST_DIALOG(PumpEvents(), MessageBoxCapture(question, wxID_NO));
+    EXPECT_EQ(question.Caption, wxT("Add games"));
+}
+
+TEST_F(Dropped, SeveralImagesWithoutADriveFolderAskForOne)
+{
+    const std::vector<std::string> two = {MakeImage("A.iso", "SLUS_201.01"),
+                                          MakeImage("B.iso", "SLUS_201.02")};
+    ShownMessage box;
+    wxTEST_DIALOG(Drop(dialog, two), MessageBoxCapture(box));
+    EXPECT_EQ(box.Caption, wxT("Error"));
+    EXPECT_TRUE(box.Message.Contains(wxT("cfg File Location :"))) << box.Message;
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// "Export ..." in the grid's popup: the game joined back into its image, a stop that leaves
+// nothing new, a target that is one of the game's own parts refused.
+#include <unistd.h>
+
+#include <wx/filedlg.h>
+
+#include "AddedCommandsSupport.h"
+#include "GameFiles.h"
+
+namespace {
+
+class ExportCommand : public AddedCommandsTest {
+protected:
+    void SetUp() override
+    {
+        AddedCommandsTest::SetUp();
+        image = MakeImage("alpha.iso", "SLUS_209.46");
+        AddGame(image, "Alpha");
+        ChooseFolder(drive.Path());
+        ASSERT_EQ(dialog->GamesGrid->GetNumberRows(), 1);
+    }
+
+    std::string image;
+    TempDir out;
+};
+
+TEST_F(ExportCommand, WritesTheImageByteForByteAndSaysWhere)
+{
+    const std::string target = out.File("alpha.iso");
+    ShownMessage box;
+    ProgressSeen progress;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_EXPORT, 0),
+                  PickFile(wxString::FromUTF8(target)), MessageBoxCapture(box));
+    EXPECT_TRUE(ReadBytes(target) == ReadBytes(image));
+    EXPECT_EQ(ListNames(out.Path()), std::vector<std::string>{"alpha.iso"});
+    EXPECT_EQ(box.Caption, wxT("success"));
+    EXPECT_EQ(box.Message, wxString::FromUTF8("\"Alpha\" was written to \"" + target + "\"."));
+    EXPECT_TRUE(progress.Shown);
+    EXPECT_EQ(progress.Title, wxT("Exporting game"));
+}
+
+TEST_F(ExportCommand, AnAgreedOverwriteReplacesTheOldFile)
+{
+    const std::string target = out.File("old.iso");
+    WriteBytes(target, "an older image");
+    ShownMessage box;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_EXPORT, 0),
+                  PickFile(wxString::FromUTF8(target)), MessageBoxCapture(box));
+    EXPECT_TRUE(ReadBytes(target) == ReadBytes(image));
+    EXPECT_EQ(ListNames(out.Path()), std::vector<std::string>{"old.iso"});
+}
+
+TEST_F(ExportCommand, TheSaveDialogOffersTheGameNameBesideTheLastImage)
+{
+    wxString name, folder;
+    class Look : public wxExpectModalBase<wxFileDialog, Look> {
+    public:
+        Look(wxString& name, wxString& folder) : Name_(name), Folder_(folder) {}
+
+    protected:
+        int OnInvoked(wxFileDialog* dlg) const override
+        {
+            Name_ = dlg->GetFilename();
+            Folder_ = dlg->GetDirectory();
+            return wxID_CANCEL;
+        }
+
+    private:
+        wxString& Name_;
+        wxString& Folder_;
+    };
+    wxCommandEvent browse(wxEVT_BUTTON, zandrelDialog::ID_BUTTON1);
+    wxTEST_DIALOG(dialog->OnBrowseIsoClick(browse), PickFile(wxString::FromUTF8(image)));
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_EXPORT, 0), Look(name, folder));
+    EXPECT_EQ(name, wxT("Alpha.iso"));
+    EXPECT_EQ(folder, wxString::FromUTF8(images.Path()));
+    EXPECT_TRUE(ListNames(out.Path()).empty());
+}
+
+TEST_F(ExportCommand, ASlashInTheNameIsNotOfferedAsAFolder)
+{
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({EntryOf("AC/DC", "ul.SLES_111.11", 1, MediaCD)}));
+    WriteParts(drive.Path(), "AC/DC", "SLES_111.11", 1, 1000);
+    ChooseFolder(drive.Path());
+    wxString name;
+    class Look : public wxExpectModalBase<wxFileDialog, Look> {
+    public:
+        explicit Look(wxString& name) : Name_(name) {}
+
+    protected:
+        int OnInvoked(wxFileDialog* dlg) const override
+        {
+            Name_ = dlg->GetFilename();
+            return wxID_CANCEL;
+        }
+
+    private:
+        wxString& Name_;
+    };
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_EXPORT, 0), Look(name));
+    EXPECT_EQ(name, wxT("AC_DC.iso"));
+}
+
+// A stopped export, into a new file or over an old one: nothing new is left and the old file
+// is as it was.
+class StoppedExport : public ExportCommand, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StoppedExport, LeavesNothingNew)
+{
+    // A game of two parts, the first a whole GiB (sparse, so quick to make), so that the copy
+    // is still running when the abort button is pressed.
+    const GameEntry big = EntryOf("Big", "ul.SLES_111.11", 2, MediaDVD);
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({big}));
+    WriteParts(drive.Path(), "Big", "SLES_111.11", 2, 1000);
+    ASSERT_EQ(::truncate(drive.File(PartNameOf(big, 0)).c_str(), off_t(1) << 30), 0);
+    ChooseFolder(drive.Path());
+
+    const bool overwrite = GetParam();
+    const std::string target = out.File("big.iso");
+    if (overwrite)
+        WriteBytes(target, "an older image");
+    bool pressed = false;
+    ProgressSeen progress([&](wxProgressDialog& shown) {
+        if (!pressed && shown.IsShown()) {
+            pressed = true;
+            PressAbort(shown);
+        }
+    });
+    ShownMessage box;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_EXPORT, 0),
+                  PickFile(wxString::FromUTF8(target)),
+                  MessageBoxCapture(box).Optional());
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(box.Count, 0) << box.Message;
+    if (overwrite) {
+        EXPECT_EQ(ListNames(out.Path()), std::vector<std::string>{"big.iso"});
+        EXPECT_EQ(ReadBytes(target), "an older image");
+    } else {
+        EXPECT_TRUE(ListNames(out.Path()).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, StoppedExport, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "overOldFile" : "newFile"; });
+
+TEST_F(ExportCommand, OneOfTheGamesPartsIsRefusedAsTarget)
+{
+    const GameEntry alpha = EntryOf("Alpha", "ul.SLUS_209.46", 1, MediaDVD);
+    const std::string part = drive.File(PartNameOf(alpha, 0));
+    const std::string before = ReadBytes(part);
+    ShownMessage box;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_EXPORT, 0),
+                  PickFile(wxString::FromUTF8(part)), MessageBoxCapture(box));
+    EXPECT_EQ(box.Caption, wxT("Error"));
+    EXPECT_TRUE(box.Message.Contains(wxT("it is not overwritten"))) << box.Message;
+    EXPECT_TRUE(ReadBytes(part) == before);
+    EXPECT_EQ(ListNames(drive.Path()).size(), 2u);  // the part and ul.cfg, nothing beside them
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+// The dialog's commands beyond adding, listing, deleting and renaming: where they are bound and
+// when the popup offers them.
+#include <wx/translation.h>
+
+#include "ImageDropTarget.h"
+#include "zandrelDialog.h"
+
+void zandrelDialog::SetUpAddedCommands()
+{
+    GridPopupMenu.AppendSeparator();
+    ExportMenuItem = GridPopupMenu.Append(ID_MENU_EXPORT, _("Export ..."));
+    CheckDriveMenuItem = GridPopupMenu.Append(ID_MENU_CHECK, _("Check drive ..."));
+    Bind(wxEVT_MENU, &zandrelDialog::OnExportSelected, this, ID_MENU_EXPORT);
+    Bind(wxEVT_MENU, &zandrelDialog::OnCheckDriveSelected, this, ID_MENU_CHECK);
+
+    // A right click beside the cells, or on a grid without rows, sends no cell event.
+    GamesGrid->Bind(wxEVT_CONTEXT_MENU, &zandrelDialog::OnGridContextMenu, this);
+    GamesGrid->Bind(wxEVT_KEY_DOWN, &zandrelDialog::OnGridKeyDown, this);
+    GamesGrid->GetGridWindow()->Bind(wxEVT_MOTION, &zandrelDialog::OnGridMotion, this);
+
+    // Each text field is a drop site of its own in GTK and would take a file as its URI text.
+    SetDropTarget(new ImageDropTarget(*this, DropSite::Dialog));
+    IsoPathText->SetDropTarget(new ImageDropTarget(*this, DropSite::IsoField));
+    FolderPathText->SetDropTarget(new ImageDropTarget(*this, DropSite::FolderField));
+    GameNameText->SetDropTarget(new ImageDropTarget(*this, DropSite::NameField));
+}
+
+void zandrelDialog::EnableGridMenu(int row)
+{
+    const bool onGame = row >= 0 && row < GamesGrid->GetNumberRows();
+    const bool whole = onGame && GamesGrid->GetCellValue(row, 2) != _("Corrupted");
+    DeleteMenuItem->Enable(onGame);
+    RenameMenuItem->Enable(whole);
+    ExportMenuItem->Enable(whole);
+    CheckDriveMenuItem->Enable(!FolderPathText->GetValue().empty());
+}
+
+void zandrelDialog::OnGridContextMenu(wxContextMenuEvent& event)
+{
+    const wxPoint screen = event.GetPosition();
+    if (screen == wxDefaultPosition)
+        return;  // the menu key: the grid's cursor row has no point to show the menu at
+    wxWindow* cells = GamesGrid->GetGridWindow();
+    const wxPoint point = GamesGrid->CalcUnscrolledPosition(cells->ScreenToClient(screen));
+    const int row = GamesGrid->YToRow(point.y);
+    if (row != wxNOT_FOUND && GamesGrid->XToCol(point.x) != wxNOT_FOUND)
+        return;  // a cell's own right click shows the menu for its row
+    GamesGrid->ClearSelection();
+    EnableGridMenu(-1);
+    GamesGrid->PopupMenu(&GridPopupMenu, GamesGrid->ScreenToClient(screen));
+}

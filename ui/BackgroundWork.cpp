@@ -1,0 +1,52 @@
+#include "BackgroundWork.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <wx/progdlg.h>
+#include <wx/utils.h>
+
+#include "EventPump.h"
+
+namespace {
+
+constexpr auto DispatchSlice = std::chrono::milliseconds(20);
+constexpr auto PulseInterval = std::chrono::milliseconds(200);
+
+} // namespace
+
+void RunInBackground(wxWindow* parent, const ProgressLook& look, StopToken& stop,
+                     const std::function<void()>& work)
+{
+    using Clock = std::chrono::steady_clock;
+    // Events keep being dispatched while the work runs, also before the progress dialog shows:
+    // no window may start a second command meanwhile.
+    wxWindowDisabler noOtherCommand;
+    wxBusyCursor busy;
+    std::atomic<bool> ended{false};
+    std::thread worker([&] {
+        work();
+        ended.store(true);
+    });
+    EventPump pump;
+    std::unique_ptr<wxProgressDialog> dialog;
+    const Clock::time_point started = Clock::now();
+    Clock::time_point lastPulse;
+    while (!ended.load()) {
+        pump.DispatchFor(DispatchSlice);
+        const Clock::time_point now = Clock::now();
+        if (!dialog && now - started >= look.ShowAfter && !ended.load()) {
+            const int style = wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH |
+                              (look.CanStop ? wxPD_CAN_ABORT : 0);
+            dialog = std::make_unique<wxProgressDialog>(look.Title, look.Message, 100, parent,
+                                                        style);
+        }
+        if (dialog && now - lastPulse >= PulseInterval) {
+            lastPulse = now;
+            if (!dialog->Pulse() || dialog->WasCancelled())
+                stop.Raise();
+        }
+    }
+    worker.join();
+}

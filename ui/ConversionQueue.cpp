@@ -1,0 +1,113 @@
+#include "ConversionQueue.h"
+
+#include <chrono>
+#include <memory>
+
+#include <wx/progdlg.h>
+#include <wx/translation.h>
+
+#include "EventPump.h"
+#include "ProcessingThread.h"
+#include "Quoted.h"
+
+namespace {
+
+constexpr auto DispatchSlice = std::chrono::milliseconds(20);
+
+// The conversion's reports for a game of the queue: its texts on the queue's dialog after the
+// game's name and place, its failure kept for the closing box instead of a box of its own.
+class QueueReport : public ConversionReport {
+public:
+    QueueReport(wxProgressDialog& dialog, const wxString& heading)
+        : Dialog_(dialog), Heading_(heading)
+    {
+    }
+
+    void Status(const wxString& text) override { Dialog_.Pulse(Heading_ + text); }
+    void Progress(const ConversionProgress& progress) override
+    {
+        Dialog_.Pulse(Heading_ + progress.Text);
+    }
+    void Failure(const wxString& text) override { Failure_ = text; }
+    bool StopRequested() override { return Dialog_.WasCancelled(); }
+
+    const wxString& FailureText() const { return Failure_; }
+
+private:
+    wxProgressDialog& Dialog_;
+    wxString Heading_;
+    wxString Failure_;
+};
+
+// One game's run, the loop of RunWithProgress without its own dialog. True when added.
+bool ConvertOne(wxProgressDialog& dialog, QueueReport& report, const ConversionRequest& request)
+{
+    ProcessingThread thread;
+    if (!thread.Start(request)) {
+        report.Failure(_("The conversion could not be started."));
+        return false;
+    }
+    EventPump pump;
+    while (!thread.Done && !thread.Ended()) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(thread.PollInterval);
+        while (std::chrono::steady_clock::now() < until && !thread.Ended()) {
+            pump.DispatchFor(DispatchSlice);
+            thread.Deliver(report);
+        }
+        if (!thread.WorkerOwnsProgress && !dialog.WasCancelled())
+            dialog.Pulse();
+    }
+    return thread.Finish(report);
+}
+
+void AddLines(wxString& text, const wxString& heading, const std::vector<wxString>& lines)
+{
+    if (lines.empty())
+        return;
+    if (!text.empty())
+        text += wxT("\n\n");
+    text += heading;
+    for (const wxString& line : lines)
+        text += wxT("\n  ") + line;
+}
+
+} // namespace
+
+QueueResult RunConversionQueue(wxWindow* parent, const wxString& folder,
+                               const std::vector<QueuedImage>& images)
+{
+    QueueResult result;
+    auto dialog = std::make_unique<wxProgressDialog>(
+        _("Processing ISO file"), wxString(wxT(' '), 46), 100, parent,
+        wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH);
+    for (size_t i = 0; i < images.size(); ++i) {
+        const QueuedImage& image = images[i];
+        if (dialog->WasCancelled()) {
+            result.NotTried.push_back(image.GameName);
+            continue;
+        }
+        const wxString heading = wxString::Format(_("%s (%d of %d): "), Quoted(image.GameName),
+                                                  static_cast<int>(i + 1),
+                                                  static_cast<int>(images.size()));
+        QueueReport report(*dialog, heading);
+        dialog->Pulse(heading);
+        if (ConvertOne(*dialog, report, {image.Path, folder, image.GameName, image.MediaType}))
+            result.Added.push_back(image.GameName);
+        else if (!report.FailureText().empty())
+            result.Failed.push_back(Quoted(image.GameName) + wxT(": ") + report.FailureText());
+        else
+            result.NotTried.push_back(image.GameName);  // stopped while it was written
+    }
+    dialog.reset();
+    return result;
+}
+
+wxString QueueResultText(const QueueResult& result)
+{
+    wxString text;
+    AddLines(text, _("Added to the drive:"), result.Added);
+    AddLines(text, _("Not added:"), result.Failed);
+    AddLines(text, _("Stopped before they were added:"), result.NotTried);
+    return text;
+}

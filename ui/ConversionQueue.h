@@ -1,0 +1,28 @@
+// Several images added one after the other under one "Processing ISO file" dialog: one game at
+// a time, so that each game's parts lie unfragmented. A failure is noted and the next image
+// follows; the abort button stops the game being written (its parts are removed) and the queue.
+#pragma once
+
+#include <vector>
+
+#include <wx/string.h>
+
+class wxWindow;
+
+struct QueuedImage {
+    wxString Path;
+    wxString GameName;
+    wxString MediaType;  // "DVD" or "CD"
+};
+
+struct QueueResult {
+    std::vector<wxString> Added;     // game names, in order
+    std::vector<wxString> Failed;    // "name: reason", in order
+    std::vector<wxString> NotTried;  // game names left when the queue was stopped
+};
+
+QueueResult RunConversionQueue(wxWindow* parent, const wxString& folder,
+                               const std::vector<QueuedImage>& images);
+
+// The one box the queue ends with: what was added, what failed and why, what was not tried.
+wxString QueueResultText(const QueueResult& result);

@@ -1,0 +1,123 @@
+// Files dropped on the dialog: one image fills the fields, several (or a folder of them) are
+// added one after the other, a folder dropped on "cfg File Location :" becomes the drive folder.
+// Anything else is ignored without a word, as a drop that missed.
+#include <algorithm>
+#include <vector>
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/translation.h>
+
+#include "ConversionQueue.h"
+#include "GamesGridFill.h"
+#include "ImageDropTarget.h"
+#include "ImageFileName.h"
+#include "zandrelDialog.h"
+
+namespace {
+
+constexpr size_t NamesInTheQuestion = 20;
+
+// The images among the dropped paths, a folder standing for the images in it (sorted).
+wxArrayString DroppedImages(const wxArrayString& files, bool& tookFolder)
+{
+    wxArrayString images;
+    tookFolder = false;
+    for (const wxString& path : files) {
+        if (wxFileName::DirExists(path)) {
+            wxArrayString inFolder;
+            wxDir::GetAllFiles(path, &inFolder, wxEmptyString, wxDIR_FILES);
+            inFolder.Sort();
+            for (const wxString& file : inFolder)
+                if (IsImageFileName(file))
+                    images.Add(file);
+            tookFolder = true;
+        } else if (wxFileName::FileExists(path) && IsImageFileName(path)) {
+            images.Add(path);
+        }
+    }
+    return images;
+}
+
+} // namespace
+
+bool ImageDropTarget::OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files)
+{
+    (void)x;
+    (void)y;
+    // Taken once the drop is over: the program the files came from waits for the drop to end,
+    // and a queue of conversions would hold it as long.
+    zandrelDialog& dialog = Dialog_;
+    const zandrelDialog::DropSite site = Site_;
+    Dialog_.CallAfter([&dialog, site, files] { dialog.OnFilesDropped(site, files); });
+    return true;
+}
+
+void zandrelDialog::OnFilesDropped(DropSite site, const wxArrayString& files)
+{
+    if (site == DropSite::FolderField && files.size() == 1 && wxFileName::DirExists(files[0])) {
+        ChooseDriveFolder(files[0]);
+        return;
+    }
+    bool tookFolder = false;
+    const wxArrayString images = DroppedImages(files, tookFolder);
+    if (images.empty())
+        return;
+    if (images.size() == 1 && !tookFolder) {
+        IsoPathText->SetValue(images[0]);
+        FillEmptyName(images[0]);
+        MediaTypeChoice->SetStringSelection(IsCdImageFileName(images[0]) ? _("CD") : _("DVD"));
+        return;
+    }
+    AddQueued(images);
+}
+
+void zandrelDialog::FillEmptyName(const wxString& imagePath)
+{
+    if (GameNameText->GetValue().empty())
+        GameNameText->SetValue(GameNameFromFileName(imagePath));
+}
+
+void zandrelDialog::ChooseDriveFolder(const wxString& folder)
+{
+    FolderDialog->SetPath(folder);
+    FolderPathText->SetValue(folder);
+    wxString problem;
+    LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder, &problem);
+    if (!problem.empty())
+        wxMessageBox(problem, _("Error"), wxICON_ERROR, this);
+}
+
+void zandrelDialog::AddQueued(const wxArrayString& images)
+{
+    const wxString folder = FolderPathText->GetValue();
+    if (folder.empty()) {
+        wxMessageBox(_("Choose the drive folder first: \"cfg File Location :\"."), _("Error"),
+                     wxICON_ERROR, this);
+        return;
+    }
+    std::vector<QueuedImage> queue;
+    wxString names;
+    for (const wxString& path : images) {
+        // A BIN/CUE image is a CD; any other takes the media chosen in the dialog.
+        const wxString media = IsCdImageFileName(path) ? wxString(_("CD"))
+                                                       : MediaTypeChoice->GetStringSelection();
+        queue.push_back({path, GameNameFromFileName(path), media});
+        if (queue.size() <= NamesInTheQuestion)
+            names += wxT("\n  ") + queue.back().GameName;
+    }
+    if (queue.size() > NamesInTheQuestion)
+        names += wxT("\n  ...");
+    const wxString question =
+        wxString::Format(_("Add these %d games to the drive, one after the other?"),
+                         static_cast<int>(queue.size())) + names;
+    if (wxMessageBox(question, _("Add games"), wxYES_NO | wxICON_QUESTION, this) != wxYES)
+        return;
+
+    const QueueResult result = RunConversionQueue(this, folder, queue);
+    LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder);
+    const bool allAdded = result.Failed.empty() && result.NotTried.empty();
+    wxMessageBox(QueueResultText(result), allAdded ? _("success") : _("Error"),
+                 allAdded ? wxICON_INFORMATION : wxICON_ERROR, this);
+}

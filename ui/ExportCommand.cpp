@@ -1,0 +1,66 @@
+// "Export ...": the selected game's parts joined back into one image file, as
+// `zandrel-cli export` joins them, under a progress dialog whose abort button stops the copy.
+#include <optional>
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/translation.h>
+#include <wx/utils.h>
+
+#include "BackgroundWork.h"
+#include "ExportToTarget.h"
+#include "Quoted.h"
+#include "RecordMatch.h"
+#include "zandrelDialog.h"
+
+namespace {
+
+// Where the save dialog opens: beside the image picked last, else in the home folder.
+wxString ExportFolder(const wxFileDialog& isoDialog)
+{
+    const wxString picked = isoDialog.GetPath();
+    if (!picked.empty())
+        return wxFileName(picked).GetPath();
+    return wxGetHomeDir();
+}
+
+} // namespace
+
+void zandrelDialog::OnExportSelected(wxCommandEvent& event)
+{
+    (void)event;
+    const wxArrayInt rows = GamesGrid->GetSelectedRows();
+    if (rows.IsEmpty() || rows.Last() >= GamesGrid->GetNumberRows())
+        return;
+    const wxString name = GamesGrid->GetCellValue(rows.Last(), 0);
+    const auto index = FindRecordByShownName(LoadedGames, name);
+    if (!index)
+        return;
+    const GameEntry entry = LoadedGames->Entries[*index];
+
+    // A name may hold a '/', which no file name can.
+    // Never translated: a file name extension.
+    wxString fileName = name + _(".iso");
+    fileName.Replace(wxT("/"), wxT("_"));
+    wxFileDialog save(this, _("Export game"), ExportFolder(*IsoFileDialog), fileName,
+                      _("PS2 ISO file (*.iso)|*.iso"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (save.ShowModal() != wxID_OK)
+        return;
+    const wxString target = save.GetPath();
+
+    const DriveFolder drive(FolderPathText->GetValue());
+    StopToken stop;
+    Outcome result;
+    RunInBackground(this, {_("Exporting game"), wxString::Format(_("Writing %s"), Quoted(target)),
+                           true, std::chrono::milliseconds(0)},
+                    stop, [&] { result = ExportToTarget(drive, entry, target, stop); });
+    if (result.Result == Outcome::Kind::Stopped)
+        return;  // the user's own wish; nothing new is left
+    if (!result.Ok()) {
+        wxMessageBox(result.Error, _("Error"), wxICON_ERROR, this);
+        return;
+    }
+    wxMessageBox(wxString::Format(_("%s was written to %s."), Quoted(name), Quoted(target)),
+                 _("success"), wxICON_INFORMATION, this);
+}

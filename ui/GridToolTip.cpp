@@ -1,0 +1,41 @@
+// The grid's tooltip on a row: the facts the columns leave out, boot id, parts and exact size.
+#include <wx/translation.h>
+
+#include "GameRecord.h"
+#include "PartFiles.h"
+#include "RecordMatch.h"
+#include "zandrelDialog.h"
+
+namespace {
+
+wxString RowFacts(const GameEntry& entry, const wxString& folder)
+{
+    const auto size = GameSizeTotal(folder, entry);
+    const wxString bytes = size ? wxString::Format(wxT("%llu"), static_cast<unsigned long long>(*size))
+                                : wxString(_("unknown"));
+    return wxString::Format(_("Boot id: %s\nParts: %u\nSize: %s bytes"), BootIdText(entry),
+                            static_cast<unsigned>(entry.Parts), bytes);
+}
+
+} // namespace
+
+void zandrelDialog::OnGridMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    const wxPoint point = GamesGrid->CalcUnscrolledPosition(event.GetPosition());
+    int row = GamesGrid->YToRow(point.y);
+    if (row >= GamesGrid->GetNumberRows())
+        row = wxNOT_FOUND;
+    if (row == ToolTipRow_)
+        return;
+    ToolTipRow_ = row;
+    wxWindow* cells = GamesGrid->GetGridWindow();
+    const auto index =
+        row == wxNOT_FOUND ? std::nullopt
+                           : FindRecordByShownName(LoadedGames, GamesGrid->GetCellValue(row, 0));
+    if (!index) {
+        cells->UnsetToolTip();
+        return;
+    }
+    cells->SetToolTip(RowFacts(LoadedGames->Entries[*index], FolderPathText->GetValue()));
+}
