@@ -152,6 +152,13 @@ void ProcessingThread::Fail(const wxString& text)
     Reports_.Failure(text);
 }
 
+bool ProcessingThread::Passed(const Outcome& step)
+{
+    if (!step.Ok())
+        Fail(step.Error);
+    return step.Ok();
+}
+
 std::nullopt_t ProcessingThread::Failed(const wxString& text)
 {
     Fail(text);
@@ -303,18 +310,14 @@ bool ProcessingThread::MakeParts(const DriveFolder& drive, PartWriter& writer, R
     // The list must be readable before anything is written, not only once the copy is done.
     std::vector<GameEntry> entries;
     const Outcome listed = ReadListRecords(drive, entries);
-    if (!listed.Ok()) {
-        Fail(listed.Error);
+    if (!Passed(listed))
         return false;
-    }
     if (room == Room::InsteadOfOld) {
         // No room for both: the old game goes first, its record before its parts, so that a
         // crash leaves parts of no game rather than a record without parts.
         const Outcome removed = UnregisterGame(drive, record);
-        if (!removed.Ok()) {
-            Fail(removed.Error);
+        if (!Passed(removed))
             return false;
-        }
         for (const wxString& name : ExistingPartNames(drive, stem))
             drive.Remove(name);
     }
@@ -336,16 +339,12 @@ bool ProcessingThread::PutInPlace(const DriveFolder& drive, PartWriter& writer,
         return false;
     std::vector<GameEntry> entries;
     const Outcome listed = ReadListRecords(drive, entries);
-    if (!listed.Ok()) {
-        Fail(listed.Error);
+    if (!Passed(listed))
         return false;
-    }
     PartSwap swap(drive, written, partNames, ExistingPartNames(drive, stem));
     const Outcome moved = swap.Prepare();
-    if (!moved.Ok()) {
-        Fail(moved.Error);
+    if (!Passed(moved))
         return false;
-    }
     const Outcome registered = RegisterGameIn(drive, entries, record);
     if (!registered.Ok()) {
         Fail(registered.Error);

@@ -100,6 +100,7 @@ private:
     void Say(const wxString& text);
     void Fail(const wxString& text);
     std::nullopt_t Failed(const wxString& text);  // Fail, for a check that yields a value
+    bool Passed(const Outcome& step);             // Fail with a step's reason unless it is Ok
     bool StopAsked() const { return StopAsked_.load(); }
 
     ReportQueue Reports_;
