@@ -24,24 +24,28 @@ void RunInBackground(wxWindow* parent, const ProgressLook& look, StopToken& stop
     // no window may start a second command meanwhile.
     wxWindowDisabler noOtherCommand;
     wxBusyCursor busy;
+    std::unique_ptr<wxProgressDialog> dialog;
+    const auto show = [&] {
+        const int style = wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH |
+                          (look.CanStop ? wxPD_CAN_ABORT : 0);
+        dialog = std::make_unique<wxProgressDialog>(look.Title, look.Message, 100, parent, style);
+    };
+    // A dialog wanted from the start shows before the work begins, however soon it ends.
+    if (look.ShowAfter.count() == 0)
+        show();
     std::atomic<bool> ended{false};
     std::thread worker([&] {
         work();
         ended.store(true);
     });
     EventPump pump;
-    std::unique_ptr<wxProgressDialog> dialog;
     const Clock::time_point started = Clock::now();
     Clock::time_point lastPulse;
     while (!ended.load()) {
         pump.DispatchFor(DispatchSlice);
         const Clock::time_point now = Clock::now();
-        if (!dialog && now - started >= look.ShowAfter && !ended.load()) {
-            const int style = wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH |
-                              (look.CanStop ? wxPD_CAN_ABORT : 0);
-            dialog = std::make_unique<wxProgressDialog>(look.Title, look.Message, 100, parent,
-                                                        style);
-        }
+        if (!dialog && now - started >= look.ShowAfter && !ended.load())
+            show();
         if (dialog && now - lastPulse >= PulseInterval) {
             lastPulse = now;
             if (!dialog->Pulse() || dialog->WasCancelled())
