@@ -23,14 +23,15 @@ std::optional<int> SelectedRow(const wxGrid& grid)
     return rows.Last();
 }
 
-// The name that finds the row's own record byte for byte, so that a row shown like another (a
-// Latin-1 "Café" beside a UTF-8 one) still names its own. The rows are the loaded list's
-// records, in order.
-wxString RowRecordName(const wxGrid& grid, const GameList* list, int row)
+// The row's own record, by its position and its bytes: two games of one name, or a Latin-1
+// "Café" beside a UTF-8 one, each stay their own row. The rows are the loaded list's records,
+// in order.
+RecordPick RowRecord(const wxGrid& grid, const GameList* list, int row)
 {
     if (list && row < static_cast<int>(list->Entries.size()))
-        return ExactNameText(list->Entries[static_cast<std::size_t>(row)]);
-    return grid.GetCellValue(row, 0);
+        return RecordPick::Row(static_cast<std::size_t>(row),
+                               list->Entries[static_cast<std::size_t>(row)]);
+    return RecordPick::Named(grid.GetCellValue(row, 0));
 }
 
 // A storage operation that could not do everything it was asked.
@@ -84,9 +85,13 @@ GameList* ShowChanged(wxWindow* parent, wxGrid& grid, zandrelProcess& process,
     return process.CurrentList.get();
 }
 
-// The first row that shows `name`: the one the store's next command by that name acts on.
-void SelectRowNamed(wxGrid& grid, const wxString& name)
+// The renamed row where it was, else the first row that shows `name`.
+void SelectRowNamed(wxGrid& grid, int renamed, const wxString& name)
 {
+    if (renamed < grid.GetNumberRows() && grid.GetCellValue(renamed, 0) == name) {
+        grid.SelectRow(renamed, false);
+        return;
+    }
     for (int row = 0; row < grid.GetNumberRows(); ++row)
         if (grid.GetCellValue(row, 0) == name) {
             grid.SelectRow(row, false);
@@ -138,12 +143,12 @@ void zandrelDialog::OnDeleteSelected(wxCommandEvent& event)
     const auto row = SelectedRow(*GamesGrid);
     if (!row)
         return;
-    const wxString name = RowRecordName(*GamesGrid, LoadedGames, *row);
+    const RecordPick game = RowRecord(*GamesGrid, LoadedGames, *row);
     const wxString folder = FolderPathText->GetValue();
     Outcome result;
     {
         DriveWaitCursor waitCursor(*Process);
-        result = Process->DeleteGame(name, folder);
+        result = Process->DeleteGame(game, folder);
     }
     LoadedGames = ShowChanged(this, *GamesGrid, *Process, result, folder);
 }
@@ -162,15 +167,15 @@ void zandrelDialog::OnRenameSelected(wxCommandEvent& event)
     const auto row = SelectedRow(*GamesGrid);
     if (!row)
         return;
-    const wxString oldName = RowRecordName(*GamesGrid, LoadedGames, *row);
+    const RecordPick game = RowRecord(*GamesGrid, LoadedGames, *row);
     Outcome result;
     {
         DriveWaitCursor waitCursor(*Process);
-        result = Process->RenameGame(oldName, newName, folder);
+        result = Process->RenameGame(game, newName, folder);
     }
     LoadedGames = ShowChanged(this, *GamesGrid, *Process, result, folder);
     // The name as stored and shown (cut at a character), so that the row still names its record
     // for the next command.
     if (result.Ok())
-        SelectRowNamed(*GamesGrid, Utf8OrLatin1ToText(RenamedNameBytes(newName)));
+        SelectRowNamed(*GamesGrid, *row, Utf8OrLatin1ToText(RenamedNameBytes(newName)));
 }

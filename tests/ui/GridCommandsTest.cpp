@@ -150,6 +150,72 @@ TEST_F(GridCommandsTest, RowsThatShowAlikeEachNameTheirOwnRecord)
     EXPECT_TRUE(PathExists(drive.File(PartNameOf("Caf\xC3\xA9", "SLUS_300.00", 0))));
 }
 
+// A rename to the name of another game of the drive is refused in one box, before anything
+// changes.
+TEST_F(GridCommandsTest, RenameToAnotherGamesNameIsRefusedAndChangesNothing)
+{
+    const GameEntry dvd = EntryOf("Alpha Game", "ul.SLUS_209.46", 1, MediaDVD);
+    const GameEntry cd = EntryOf("Beta Game", "ul.SCES_500.01", 1, MediaCD);
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({dvd, cd}));
+    WriteParts(drive.Path(), "Alpha Game", "SLUS_209.46", 1, 1024);
+    WriteParts(drive.Path(), "Beta Game", "SCES_500.01", 1, 1024);
+    Choose(drive.Path());
+    const std::vector<std::string> before = ListNames(drive.Path());
+    Select(1);
+
+    ShownMessage box;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_RENAME),
+                  wxExpectModal<wxTextEntryDialog>(wxT("Alpha Game")), MessageBoxCapture(box));
+
+    EXPECT_EQ(box.Count, 1);
+    EXPECT_EQ(box.Caption, wxT("Error"));
+    EXPECT_EQ(box.Message, wxT("A game named \"Alpha Game\" is already on the drive."));
+    EXPECT_EQ(ListNames(drive.Path()), before);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha Game", "Beta Game"}));
+}
+
+// Two games of one name (another tool made them): each row's commands act on its own record
+// and its own parts, never on the first record of that name.
+TEST_F(GridCommandsTest, RowsOfOneNameEachDeleteTheirOwnGame)
+{
+    const GameEntry dvd = EntryOf("Alpha Game", "ul.SLUS_209.46", 2, MediaDVD);
+    const GameEntry cd = EntryOf("Alpha Game", "ul.SCES_500.01", 1, MediaCD);
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({dvd, cd}));
+    WriteParts(drive.Path(), "Alpha Game", "SLUS_209.46", 2, 1024);
+    WriteParts(drive.Path(), "Alpha Game", "SCES_500.01", 1, 1024);
+    Choose(drive.Path());
+
+    Select(1);
+    Command(zandrelDialog::ID_MENU_DELETE);
+
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({dvd}));
+    EXPECT_FALSE(PathExists(drive.File(PartNameOf("Alpha Game", "SCES_500.01", 0))));
+    for (unsigned part : {0u, 1u})
+        EXPECT_TRUE(PathExists(drive.File(PartNameOf("Alpha Game", "SLUS_209.46", part))));
+    ASSERT_EQ(dialog->GamesGrid->GetNumberRows(), 1);
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"Alpha Game", "DVD", "2.00 KB"}));
+}
+
+// A row names its record as it was shown: when another program has changed that record since,
+// the command does nothing to any other game and the grid shows the list as it is now.
+TEST_F(GridCommandsTest, ARowWhoseRecordChangedMeanwhileDeletesNothing)
+{
+    const GameEntry dvd = EntryOf("Alpha Game", "ul.SLUS_209.46", 1, MediaDVD);
+    const GameEntry cd = EntryOf("Alpha Game", "ul.SCES_500.01", 1, MediaCD);
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({dvd, cd}));
+    WriteParts(drive.Path(), "Alpha Game", "SLUS_209.46", 1, 1024);
+    Choose(drive.Path());
+    const GameEntry other = EntryOf("Alpha Game", "ul.SLES_111.11", 1, MediaCD);
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({dvd, other}));
+
+    Select(1);
+    Command(zandrelDialog::ID_MENU_DELETE);
+
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({dvd, other}));
+    EXPECT_TRUE(PathExists(drive.File(PartNameOf("Alpha Game", "SLUS_209.46", 0))));
+    EXPECT_EQ(dialog->GamesGrid->GetNumberRows(), 2);
+}
+
 // The folder dialog gives a path that is not UTF-8 as its bytes (wx's GTK start-up keeps them);
 // the grid lists that folder and the commands change it.
 TEST_F(GridCommandsTest, AFolderNamedInLatin1IsListedAndChanged)
