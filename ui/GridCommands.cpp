@@ -10,6 +10,7 @@
 #include "GameRecord.h"
 #include "GamesGridFill.h"
 #include "Text.h"
+#include "Utf8ByteValidator.h"
 #include "zandrelDialog.h"
 
 namespace {
@@ -158,8 +159,16 @@ void zandrelDialog::OnRenameSelected(wxCommandEvent& event)
     (void)event;
     if (!SelectedRow(*GamesGrid))
         return;
-    wxString newName = wxGetTextFromUser(_("Type new game name :"), _("Rename"), RenameStartText_,
-                                         this, -1, -1, true);
+    // The box holds no more than the record keeps, and says so before anything changes.
+    wxTextEntryDialog box(this,
+                          _("Type new game name :") + wxT("\n") +
+                              wxString::Format(_("(at most %d bytes in UTF-8)"),
+                                               static_cast<int>(MaxRenameBytes)),
+                          _("Rename"), RenameStartText_);
+    box.SetTextValidator(Utf8ByteValidator(MaxRenameBytes));
+    if (box.ShowModal() != wxID_OK)
+        return;
+    wxString newName = box.GetValue();
     if (newName.empty())
         return;
     newName.Truncate(MaxRenameBytes);
