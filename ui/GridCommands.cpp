@@ -106,12 +106,15 @@ void zandrelDialog::OnBrowseFolderClick(wxCommandEvent& event)
 {
     (void)event;
     ClearGamesGrid(*GamesGrid);
-    if (FolderDialog->ShowModal() != wxID_OK)
+    // A cancelled choice leaves the folder the field names: the grid shows its games again.
+    if (FolderDialog->ShowModal() == wxID_OK)
+        FolderPathText->SetValue(FolderDialog->GetPath());
+    const wxString folder = FolderPathText->GetValue();
+    if (folder.empty())
         return;
-    FolderPathText->SetValue(FolderDialog->GetPath());
-    ShowDriveNote(FolderDialog->GetPath());
+    ShowDriveNote(folder);
     wxString problem;
-    LoadedGames = FillGamesGrid(*GamesGrid, *Process, FolderDialog->GetPath(), &problem);
+    LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder, &problem);
     // An empty grid alone would say the folder has no games.
     if (!problem.empty())
         wxMessageBox(problem, _("Error"), wxICON_ERROR, this);

@@ -236,18 +236,34 @@ TEST_F(GridCommandsTest, AFolderNamedInLatin1IsListedAndChanged)
     EXPECT_FALSE(PathExists(folder + "/" + PartNameOf("Alpha", "SLUS_209.46", 0)));
 }
 
-TEST_F(GridCommandsTest, CancellingEmptiesTheGridAndKeepsTheFolderText)
+// A cancelled choice keeps the folder the field names, and the grid shows that folder's games
+// as they are now, so that the rows and the field never disagree.
+TEST_F(GridCommandsTest, CancellingShowsTheGamesOfTheFolderTheFieldStillNames)
 {
     WriteDrive(drive.Path());
     Choose(drive.Path());
-    const GameList* loaded = dialog->LoadedGames;
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({Alpha, Eleven}));
 
     wxCommandEvent click(wxEVT_BUTTON, zandrelDialog::ID_BUTTON2);
     wxTEST_DIALOG(dialog->OnBrowseFolderClick(click), wxExpectModal<wxDirDialog>::Cancel());
 
-    EXPECT_EQ(dialog->GamesGrid->GetNumberRows(), 0);
     EXPECT_EQ(dialog->FolderPathText->GetValue(), wxString::FromUTF8(drive.Path()));
-    EXPECT_EQ(dialog->LoadedGames, loaded);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Eleven"}));
+    EXPECT_EQ(dialog->LoadedGames, dialog->Process->CurrentList.get());
+    // The rows name their records: a command on one acts on it.
+    Select(1);
+    Command(zandrelDialog::ID_MENU_DELETE);
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({Alpha}));
+}
+
+// With no folder chosen yet, a cancelled choice leaves the grid empty.
+TEST_F(GridCommandsTest, CancellingTheFirstChoiceShowsNoRows)
+{
+    wxCommandEvent click(wxEVT_BUTTON, zandrelDialog::ID_BUTTON2);
+    wxTEST_DIALOG(dialog->OnBrowseFolderClick(click), wxExpectModal<wxDirDialog>::Cancel());
+
+    EXPECT_EQ(dialog->GamesGrid->GetNumberRows(), 0);
+    EXPECT_TRUE(dialog->FolderPathText->GetValue().empty());
 }
 
 TEST_F(GridCommandsTest, FolderWithoutAListShowsNoRows)
