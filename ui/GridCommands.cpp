@@ -107,17 +107,21 @@ void zandrelDialog::OnBrowseFolderClick(wxCommandEvent& event)
     (void)event;
     ClearGamesGrid(*GamesGrid);
     // A cancelled choice leaves the folder the field names: the grid shows its games again.
-    if (FolderDialog->ShowModal() == wxID_OK)
+    const bool chosen = FolderDialog->ShowModal() == wxID_OK;
+    if (chosen)
         FolderPathText->SetValue(FolderDialog->GetPath());
     const wxString folder = FolderPathText->GetValue();
     if (folder.empty())
         return;
     ShowDriveNote(folder);
-    wxString problem;
-    LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder, &problem);
+    wxString problem, warning;
+    LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder, &problem, &warning);
     // An empty grid alone would say the folder has no games.
     if (!problem.empty())
         wxMessageBox(problem, _("Error"), wxICON_ERROR, this);
+    // Once, when the folder is chosen; the change that drops the bytes says so again.
+    else if (chosen && !warning.empty())
+        wxMessageBox(warning, _("Warning"), wxICON_WARNING, this);
 }
 
 void zandrelDialog::ShowDriveNote(const wxString& folder)

@@ -120,6 +120,24 @@ TEST_F(DeleteGameTest, ARowIsFoundByItsBytesInTheListAsItIsNow)
     EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes({Middle}));
 }
 
+// A list that ends in part of a record (another tool's, or a write cut short): the change
+// cannot keep those bytes in a list of records, and says it dropped them and where they stay.
+TEST_F(DeleteGameTest, DroppingAPartialRecordIsAWarning)
+{
+    WriteBytes(dir.File("ul.cfg"), RecordBytes({First, Middle}) + std::string(22, 'p'));
+    WriteParts(dir.Path(), "First", "SLES_501.23", 2);
+    Load();
+
+    const Outcome result = process.DeleteGame(wxT("First"), Folder());
+
+    EXPECT_TRUE(result.Ok()) << result.Error;
+    EXPECT_EQ(result.Warning, wxT("The last 22 bytes of \"") + Folder() +
+                                  wxT("/ul.cfg\", which were no whole record, were dropped. "
+                                      "org.ul.cfg still holds them."));
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes({Middle}));
+    EXPECT_EQ(ReadBytes(dir.File("org.ul.cfg")), RecordBytes({First, Middle}) + std::string(22, 'p'));
+}
+
 TEST_F(DeleteGameTest, OnlyGameLeavesAnEmptyListAndTheBackupHoldsIt)
 {
     const std::string withTail = RecordBytes({First}) + std::string(36, 't');

@@ -216,6 +216,35 @@ TEST_F(GridCommandsTest, ARowWhoseRecordChangedMeanwhileDeletesNothing)
     EXPECT_EQ(dialog->GamesGrid->GetNumberRows(), 2);
 }
 
+// A 150-byte list: two rows, one warning naming the file when the folder is chosen, and the
+// change that drops the partial record says so.
+TEST_F(GridCommandsTest, APartialRecordIsNamedWhenListedAndWhenDropped)
+{
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({Alpha, Eleven}) + std::string(22, 'p'));
+    WriteParts(drive.Path(), "Alpha", "SLUS_209.46", 2, 1024);
+    WriteParts(drive.Path(), "Eleven", "SLES_111.11", 11, 1024);
+
+    ShownMessage listed;
+    wxCommandEvent click(wxEVT_BUTTON, zandrelDialog::ID_BUTTON2);
+    wxTEST_DIALOG(dialog->OnBrowseFolderClick(click),
+                  wxExpectModal<wxDirDialog>(wxString::FromUTF8(drive.Path())),
+                  MessageBoxCapture(listed));
+    EXPECT_EQ(listed.Count, 1);
+    EXPECT_EQ(listed.Caption, wxT("Warning"));
+    EXPECT_EQ(listed.Message, wxT("The list file \"") + wxString::FromUTF8(drive.File("ul.cfg")) +
+                                  wxT("\" ends in 22 bytes that are no whole record of 64 bytes: "
+                                      "they belong to no game, and the next change of the list "
+                                      "drops them."));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Eleven"}));
+
+    ShownMessage dropped;
+    Select(1);
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_DELETE), MessageBoxCapture(dropped));
+    EXPECT_EQ(dropped.Caption, wxT("Warning"));
+    EXPECT_NE(dropped.Message.Find(wxT("The last 22 bytes of")), wxNOT_FOUND) << dropped.Message;
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({Alpha}));
+}
+
 // The folder dialog gives a path that is not UTF-8 as its bytes (wx's GTK start-up keeps them);
 // the grid lists that folder and the commands change it.
 TEST_F(GridCommandsTest, AFolderNamedInLatin1IsListedAndChanged)
