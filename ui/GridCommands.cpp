@@ -139,6 +139,8 @@ void zandrelDialog::OnGridCellRightClick(wxGridEvent& event)
     const int row = event.GetRow();
     if (row < 0 || row >= GamesGrid->GetNumberRows())
         return;
+    // The cursor's frame goes with the selection: the keys then act on the row clicked too.
+    GamesGrid->SetGridCursor(row, event.GetCol() < 0 ? 0 : event.GetCol());
     GamesGrid->SelectRow(row, false);
     GamesGrid->SetFocus();
     EnableGridMenu(row);

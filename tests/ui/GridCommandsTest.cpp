@@ -317,6 +317,34 @@ TEST_F(GridCommandsTest, RightClickOffersRenameOnlyForASizedRow)
     EXPECT_TRUE(dialog->DeleteMenuItem->IsEnabled());
 }
 
+// A right click moves the cursor's frame to the row it selects, so that the keys that follow
+// act on the row the menu was for.
+TEST_F(GridCommandsTest, RightClickMovesTheCursorToTheRowClicked)
+{
+    WriteDrive(drive.Path());
+    Choose(drive.Path());
+    dialog->GamesGrid->SetGridCursor(0, 0);
+
+    RightClick(3);
+
+    EXPECT_EQ(dialog->GamesGrid->GetGridCursorRow(), 3);
+    EXPECT_EQ(dialog->GamesGrid->GetSelectedRows(), wxArrayInt(1, 3));
+}
+
+// A path too long for its field can still be read whole: it is the field's tooltip.
+TEST_F(GridCommandsTest, ThePathFieldsCarryTheirWholePathAsTooltip)
+{
+    const std::string deep = drive.File(std::string(60, 'd') + "/" + std::string(60, 'e'));
+    ASSERT_EQ(RunCommand("mkdir -p '" + deep + "'"), 0);
+    EXPECT_EQ(dialog->FolderPathText->GetToolTipText(), wxString());
+
+    Choose(deep);
+    dialog->IsoPathText->SetValue(wxString::FromUTF8(deep + "/game.iso"));
+
+    EXPECT_EQ(dialog->FolderPathText->GetToolTipText(), wxString::FromUTF8(deep));
+    EXPECT_EQ(dialog->IsoPathText->GetToolTipText(), wxString::FromUTF8(deep + "/game.iso"));
+}
+
 TEST_F(GridCommandsTest, DeleteRemovesTheRowAndTheGameWithoutAMessage)
 {
     WriteDrive(drive.Path());
