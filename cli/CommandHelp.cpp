@@ -1,5 +1,7 @@
 #include "CommandHelp.h"
 
+#include <algorithm>
+
 #include <vector>
 
 #include <wx/translation.h>
@@ -26,11 +28,14 @@ const CommandExplanation Explanations[] = {
                  "is replaced only once all its new parts are written.\n")},
     {wxT("delete"),
      wxTRANSLATE("Removes the part files and the record of the game NAME, matched as list shows\n"
-                 "it. The previous ul.cfg is kept as org.ul.cfg.\n")},
+                 "it. A NAME that several games have is refused, their boot ids listed;\n"
+                 "--boot-id ID names one of them. The previous ul.cfg is kept as org.ul.cfg.\n")},
     {wxT("rename"),
      wxTRANSLATE("Gives the game OLD the name NEW: its record and its part files, whose names\n"
                  "hold the name's checksum. NEW is cut to what a record holds; a game shown as\n"
-                 "\"Corrupted\" cannot be renamed. The previous ul.cfg is kept as org.ul.cfg.\n")},
+                 "\"Corrupted\" cannot be renamed, and NEW may not be another game's name.\n"
+                 "--boot-id ID names one of several games called OLD. The previous ul.cfg is\n"
+                 "kept as org.ul.cfg.\n")},
     {wxT("check"),
      wxTRANSLATE("Looks at every game of FOLDER: all parts there, each but the last exactly\n"
                  "1 GiB, a boot id that can name a file, no stray files, and each part in one\n"
@@ -40,7 +45,7 @@ const CommandExplanation Explanations[] = {
     {wxT("export"),
      wxTRANSLATE("Joins the parts of the game NAME, in order, into the new file OUTPUT (an\n"
                  "existing file is never overwritten), checking each part's size: the result\n"
-                 "is the original image.\n")},
+                 "is the original image. --boot-id ID names one of several games called NAME.\n")},
 };
 
 wxString Explanation(const Command& command)
@@ -77,8 +82,12 @@ wxString CommandHelpText(const Command& command)
             options.push_back(entry);
     options.push_back({wxCMD_LINE_SWITCH, "h", "help", wxTRANSLATE("show the usage"),
                        wxCMD_LINE_VAL_NONE, 0});
+    // One column for the descriptions, past the longest option.
+    std::size_t width = 16;
     for (const wxCmdLineEntryDesc& entry : options)
-        text += wxString::Format(wxT("  %-16s%s\n"), OptionWords(entry),
-                                 wxGetTranslation(entry.description));
+        width = std::max(width, OptionWords(entry).length() + 2);
+    for (const wxCmdLineEntryDesc& entry : options)
+        text += wxT("  ") + OptionWords(entry).Pad(width - OptionWords(entry).length()) +
+                wxGetTranslation(entry.description) + wxT("\n");
     return text;
 }

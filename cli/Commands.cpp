@@ -35,6 +35,9 @@ wxString JsonText(const nlohmann::json& value)
 
 // ExitSuccess when `result` is Done (after its warning, if any); otherwise reports why and
 // returns ExitFailed, or the signal's status when a stop ended the wait for the drive.
+// Never translated: an option's name on the command line.
+const wxString BootIdOption = wxT("boot-id");
+
 int StoreExit(const Outcome& result, const wxString& typedName, const wxString& folder)
 {
     switch (result.Result) {
@@ -79,14 +82,26 @@ void WaitForTheDrive(zandrelProcess& process)
 // loads the folder's list and changes it. Each look-up reports its own failure in one line.
 struct CommandDrive {
     explicit CommandDrive(const wxCmdLineParser& arguments) : Folder(arguments.GetParam(0)) {}
+    // A command that takes --boot-id: a typed name must also have that boot id.
+    CommandDrive(const wxCmdLineParser& arguments, const wxString& bootIdOption)
+        : CommandDrive(arguments)
+    {
+        arguments.Found(bootIdOption, &BootId);
+    }
 
     const GameList* List() { return OpenDrive(Process, Folder); }
     const GameEntry* Game(const wxString& typedName)
     {
-        return OpenNamedGame(Process, Folder, typedName);
+        return OpenNamedGame(Process, Folder, Pick(typedName));
+    }
+    // The game a typed name means, made exact by --boot-id when given.
+    RecordPick Pick(const wxString& typedName) const
+    {
+        return RecordPick::Named(typedName, BootId);
     }
 
     const wxString Folder;
+    wxString BootId;
     zandrelProcess Process;
 };
 
@@ -205,14 +220,14 @@ int RunAdd(const wxCmdLineParser& arguments)
 int RunDelete(const wxCmdLineParser& arguments)
 {
     const wxString name = arguments.GetParam(1);
-    CommandDrive drive(arguments);
+    CommandDrive drive(arguments, BootIdOption);
     const GameEntry* entry = drive.Game(name);
     if (!entry)
         return ExitFailed;
     // The store finds the record by the same lookup in the same list.
     const wxString shownName = NameText(*entry);
     WaitForTheDrive(drive.Process);
-    const int status = StoreExit(drive.Process.DeleteGame(name, drive.Folder), name, drive.Folder);
+    const int status = StoreExit(drive.Process.DeleteGame(drive.Pick(name), drive.Folder), name, drive.Folder);
     if (status == ExitSuccess)
         PrintOutLine(wxString::Format(_("Deleted %s."), Quoted(shownName)));
     return status;
@@ -229,7 +244,7 @@ int RunRename(const wxCmdLineParser& arguments)
         return ExitFailed;
     }
 
-    CommandDrive drive(arguments);
+    CommandDrive drive(arguments, BootIdOption);
     const GameEntry* entry = drive.Game(oldName);
     if (!entry)
         return ExitFailed;
@@ -242,7 +257,7 @@ int RunRename(const wxCmdLineParser& arguments)
         return ExitFailed;
     }
     WaitForTheDrive(drive.Process);
-    const int status = StoreExit(drive.Process.RenameGame(oldName, newName, drive.Folder),
+    const int status = StoreExit(drive.Process.RenameGame(drive.Pick(oldName), newName, drive.Folder),
                                  oldName, drive.Folder);
     if (status == ExitSuccess)
         PrintOutLine(wxString::Format(_("Renamed %s to %s."), Quoted(shownName),
@@ -403,7 +418,7 @@ int RunCheck(const wxCmdLineParser& arguments)
 int RunExport(const wxCmdLineParser& arguments)
 {
     const wxString output = arguments.GetParam(2);
-    CommandDrive drive(arguments);
+    CommandDrive drive(arguments, BootIdOption);
     const GameEntry* entry = drive.Game(arguments.GetParam(1));
     if (!entry)
         return ExitFailed;
@@ -457,6 +472,8 @@ constexpr wxCmdLineEntryDesc NewName = Param(wxTRANSLATE("NEW"));
 // Never translated: a parameter's name in the usage.
 constexpr wxCmdLineEntryDesc Output = Param(wxTRANSLATE("OUTPUT"));
 constexpr wxCmdLineEntryDesc Json = Switch("json", wxTRANSLATE("print JSON"));
+constexpr wxCmdLineEntryDesc BootId =
+    Option("boot-id", wxTRANSLATE("the game's boot id, when several games have the name"));
 
 } // namespace
 
@@ -469,15 +486,15 @@ const std::vector<Command>& CommandTable()
          {Option("name", wxTRANSLATE("the game's name")),
           Option("media", wxTRANSLATE("DVD or CD")), Folder, Image},
          RunAdd},
-        {wxT("delete"), wxT("FOLDER NAME"), {Folder, Name}, RunDelete},
+        {wxT("delete"), wxT("FOLDER NAME [--boot-id ID]"), {BootId, Folder, Name}, RunDelete},
         {wxT("rename"),
-         wxT("FOLDER OLD NEW"),
-         {Folder, OldName, NewName},
+         wxT("FOLDER OLD NEW [--boot-id ID]"),
+         {BootId, Folder, OldName, NewName},
          RunRename},
         {wxT("check"), wxT("FOLDER [--json]"), {Json, Folder}, RunCheck},
         {wxT("export"),
-         wxT("FOLDER NAME OUTPUT"),
-         {Folder, Name, Output},
+         wxT("FOLDER NAME OUTPUT [--boot-id ID]"),
+         {BootId, Folder, Name, Output},
          RunExport},
     };
     return Table;

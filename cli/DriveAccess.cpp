@@ -35,6 +35,9 @@ const GameList* LoadDriveList(zandrelProcess& process, const wxString& folder, w
 {
     ListFileRead read;
     const GameList* list = process.LoadGameList(folder, &read);
+    const wxString partial = PartialRecordWarning(read, ListFilePath(folder));
+    if (!partial.empty())
+        ReportError(_("warning: ") + partial);
     if (list->Valid)
         return list;
     // No list file, or an empty one: no games. Any other list that did not load says why.

@@ -4,7 +4,6 @@
 
 #include "Terminal.h"
 #include "DriveAccess.h"
-#include "RecordMatch.h"
 #include "Text.h"
 
 wxString NoGameText(const wxString& typedName, const wxString& folder)
@@ -12,16 +11,26 @@ wxString NoGameText(const wxString& typedName, const wxString& folder)
     return wxString::Format(_("no game named %s in %s"), Quoted(typedName), Quoted(folder));
 }
 
+wxString BootIdHint()
+{
+    return _("give --boot-id ID to name one");
+}
+
 const GameEntry* OpenNamedGame(zandrelProcess& process, const wxString& folder,
-                               const wxString& typedName)
+                               const RecordPick& pick)
 {
     const GameList* list = OpenDrive(process, folder);
     if (!list)
         return nullptr;
-    const auto index = FindRecordByShownName(list, typedName);
-    if (!index) {
-        ReportError(NoGameText(typedName, folder));
+    std::size_t index = 0;
+    const Outcome found = pick.Find(list->Entries, index);
+    if (found.Result == Outcome::Kind::NotFound) {
+        ReportError(NoGameText(pick.ShownName(), folder));
         return nullptr;
     }
-    return &list->Entries[*index];
+    if (!found.Ok()) {
+        ReportError(found.Error + wxT(" ") + BootIdHint());
+        return nullptr;
+    }
+    return &list->Entries[index];
 }

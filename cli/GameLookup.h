@@ -4,12 +4,17 @@
 #include <wx/string.h>
 
 #include "GameList.h"
+#include "RecordPick.h"
 #include "zandrelProcess.h"
 
 // "no game named "NAME" in FOLDER"
 wxString NoGameText(const wxString& typedName, const wxString& folder);
 
-// Checks the folder, loads its list into `process` and finds the record `typedName` means; on
-// failure reports the one line (the folder's problem, or "no game named ...") and returns null.
+// Checks the folder, loads its list into `process` and finds the record `pick` means; on
+// failure reports the one line (the folder's problem, "no game named ...", or the boot ids of
+// the games that share the name) and returns null.
 const GameEntry* OpenNamedGame(zandrelProcess& process, const wxString& folder,
-                               const wxString& typedName);
+                               const RecordPick& pick);
+
+// How a refusal of a name several games have ends: what makes it exact.
+wxString BootIdHint();

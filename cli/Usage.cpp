@@ -20,7 +20,8 @@ wxString UsageText()
     text += wxT("  zandrel-cli help COMMAND\n\n");
     text += _(
         "FOLDER is the drive folder that holds ul.cfg and the part files.\n"
-        "A NAME or OLD is matched as the games list shows it; NEW is cut to 31 bytes\n"
+        "A NAME or OLD is matched as the games list shows it (--boot-id ID picks one of\n"
+        "several games of that name); NEW is cut to 31 bytes\n"
         "(UTF-8, never inside a character); an added NAME holds at most 32 bytes.\n"
         "add converts IMAGE into part files and adds the game to ul.cfg (media DVD unless\n"
         "--media CD); Ctrl-C cancels it and removes what it wrote.\n"

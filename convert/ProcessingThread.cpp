@@ -17,8 +17,9 @@
 #include "GameEntry.h"
 #include "GameRecord.h"
 #include "ListFile.h"
-#include "RegisterGame.h"
+#include "NameClash.h"
 #include "PartFiles.h"
+#include "RegisterGame.h"
 #include "SystemError.h"
 #include "Text.h"
 #include "UniqueFd.h"
@@ -312,6 +313,12 @@ bool ProcessingThread::MakeParts(const DriveFolder& drive, PartWriter& writer, R
     const Outcome listed = ReadListRecords(drive, entries);
     if (!Passed(listed))
         return false;
+    // A name another game has is refused before anything is written.
+    const wxString clash = AddClash(entries, record);
+    if (!clash.empty()) {
+        Fail(clash);
+        return false;
+    }
     if (room == Room::InsteadOfOld) {
         // No room for both: the old game goes first, its record before its parts, so that a
         // crash leaves parts of no game rather than a record without parts.
@@ -341,6 +348,12 @@ bool ProcessingThread::PutInPlace(const DriveFolder& drive, PartWriter& writer,
     const Outcome listed = ReadListRecords(drive, entries);
     if (!Passed(listed))
         return false;
+    // Looked at again when the record goes in: another add may have come in between.
+    const wxString clash = AddClash(entries, record);
+    if (!clash.empty()) {
+        Fail(clash);
+        return false;
+    }
     PartSwap swap(drive, written, partNames, ExistingPartNames(drive, stem));
     const Outcome moved = swap.Prepare();
     if (!Passed(moved))

@@ -4,7 +4,6 @@
 
 #include "ListChange.h"
 #include "PartFiles.h"
-#include "RecordMatch.h"
 #include "SystemError.h"
 
 namespace {
@@ -38,11 +37,16 @@ wxString RemoveParts(const DriveFolder& folder, const std::vector<PartFile>& par
 
 Outcome zandrelProcess::DeleteGame(wxString name, wxString folder)
 {
+    return DeleteGame(RecordPick::Named(name), folder);
+}
+
+Outcome zandrelProcess::DeleteGame(const RecordPick& pick, wxString folder)
+{
     if (!CurrentList)
         return Outcome::NoMatch();
     ListChange change(folder, LockWait);
     std::size_t match = 0;
-    const Outcome found = change.FindRecord(*CurrentList, name, match);
+    const Outcome found = change.FindRecord(*CurrentList, pick, match);
     if (!found.Ok())
         return found;
 

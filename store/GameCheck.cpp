@@ -190,6 +190,11 @@ GameCheck CheckGame(const DriveFolder& drive, PartFolder& parts, const GameEntry
     game.Name = NameText(entry);
     game.BootId = BootIdText(entry);
     game.Parts = entry.Parts;
+    // Shown as it is, since another tool may have written it; the loader looks for "ul." ones.
+    if (!ImageText(entry).StartsWith(wxT("ul.")))
+        game.Notes.push_back(wxString::Format(
+            _("its Image %s does not start with \"ul.\": the record may be another tool's"),
+            Quoted(ImageText(entry))));
 
     const wxString defect = BootIdDefect(game.BootId);
     const auto stem = RecordPartStem(entry);

@@ -6,7 +6,6 @@
 #include <wx/translation.h>
 
 #include "ListFile.h"
-#include "RecordMatch.h"
 #include "SystemError.h"
 
 namespace {
@@ -69,14 +68,11 @@ Outcome ListChange::Write(const std::vector<GameEntry>& entries) const
     return written;
 }
 
-Outcome ListChange::FindRecord(GameList& current, const wxString& name, std::size_t& index) const
+Outcome ListChange::FindRecord(GameList& current, const RecordPick& pick,
+                               std::size_t& index) const
 {
     if (!Begun_.Ok())
         return Begun_;
     current = List_;
-    const auto match = FindRecordByShownName(&current, name);
-    if (!match)
-        return Outcome::NoMatch();
-    index = *match;
-    return Outcome::Success();
+    return pick.Find(current.Entries, index);
 }

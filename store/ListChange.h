@@ -12,6 +12,7 @@
 #include "GameList.h"
 #include "Outcome.h"
 #include "PartFiles.h"
+#include "RecordPick.h"
 
 class ListChange {
 public:
@@ -25,9 +26,10 @@ public:
     // changed then.
     const Outcome& Begun() const { return Begun_; }
 
-    // Begins the change of the record shown as `name` in the list as it is now, which `current`
-    // then holds: its index, or why not (NoMatch when the list no longer has it).
-    Outcome FindRecord(GameList& current, const wxString& name, std::size_t& index) const;
+    // Begins the change of the record `pick` means in the list as it is now, which `current`
+    // then holds: its index, or why not (NoMatch when the list no longer has it, Refused when a
+    // name fits several games).
+    Outcome FindRecord(GameList& current, const RecordPick& pick, std::size_t& index) const;
 
     // The list as it is now: Valid as a loaded list is (a missing or empty file is not).
     const GameList& List() const { return List_; }

@@ -175,6 +175,46 @@ wxString ListFileProblem(const ListFileRead& read, const wxString& listPath)
     return wxString();
 }
 
+namespace {
+
+// The bytes after the last whole record: of no game, and no rewrite keeps them.
+unsigned long long PartialRecordBytes(const std::string& bytes)
+{
+    return bytes.size() % sizeof(GameEntry);
+}
+
+// What a rewrite that dropped a partial record says; empty when there was none.
+wxString DroppedPartialRecord(const ListFileRead& old, const wxString& listPath, bool backedUp)
+{
+    if (old.Result != Status::Read || PartialRecordBytes(old.Bytes) == 0)
+        return wxString();
+    const wxString dropped = wxString::Format(
+        _("The last %llu bytes of \"%s\", which were no whole record, were dropped."),
+        PartialRecordBytes(old.Bytes), VisibleText(listPath));
+    if (!backedUp)
+        return dropped;
+    return dropped + wxT(" ") +
+           wxString::Format(_("%s still holds them."), wxString::FromAscii(BackupFileName));
+}
+
+wxString Joined(const wxString& first, const wxString& second)
+{
+    return first.empty() ? second : second.empty() ? first : first + wxT("\n") + second;
+}
+
+} // namespace
+
+wxString PartialRecordWarning(const ListFileRead& read, const wxString& listPath)
+{
+    if (read.Result != Status::Read || PartialRecordBytes(read.Bytes) == 0)
+        return wxString();
+    return wxString::Format(_("The list file \"%s\" ends in %llu bytes that are no whole record "
+                              "of %d bytes: they belong to no game, and the next change of the "
+                              "list drops them."),
+                            VisibleText(listPath), PartialRecordBytes(read.Bytes),
+                            static_cast<int>(sizeof(GameEntry)));
+}
+
 std::vector<GameEntry> ListRecords(const std::string& bytes)
 {
     std::vector<GameEntry> entries(bytes.size() / sizeof(GameEntry));
@@ -243,11 +283,15 @@ Outcome RewriteListFile(const DriveFolder& folder, const std::vector<GameEntry>&
         ownership = old.Ownership;
     const Outcome rewrite = ReplaceFileAtomically(folder, wxString::FromAscii(ListFileName),
                                                    ListBytes(entries), ownership);
-    if (!rewrite.Ok() || backup.Ok())
+    if (!rewrite.Ok())
         return rewrite;
-    return Outcome::SuccessWithWarning(wxString::Format(
-        _("The list was changed, but the former list was not kept as %s: %s"),
-        wxString::FromAscii(BackupFileName), backup.Error));
+    const wxString dropped = DroppedPartialRecord(old, listPath, backup.Ok());
+    if (backup.Ok())
+        return dropped.empty() ? rewrite : Outcome::SuccessWithWarning(dropped);
+    return Outcome::SuccessWithWarning(Joined(
+        wxString::Format(_("The list was changed, but the former list was not kept as %s: %s"),
+                         wxString::FromAscii(BackupFileName), backup.Error),
+        dropped));
 }
 
 Outcome RewriteListFile(const wxString& folder, const std::vector<GameEntry>& entries)

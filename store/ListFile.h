@@ -70,6 +70,10 @@ ListFileRead ReadListFile(const DriveFolder& folder, ListFileAccess access,
 // file by `listPath`; empty for a list read or missing.
 wxString ListFileProblem(const ListFileRead& read, const wxString& listPath);
 
+// The warning of a list file read to its end whose length is not a whole number of records,
+// naming the file by `listPath`; empty when it is (or when it was not read).
+wxString PartialRecordWarning(const ListFileRead& read, const wxString& listPath);
+
 // The whole records in `bytes`: bytes after the last whole record belong to no record.
 std::vector<GameEntry> ListRecords(const std::string& bytes);
 
@@ -95,6 +99,7 @@ Outcome ReplaceFileAtomically(const DriveFolder& folder, const wxString& name,
 // The list file rewritten to hold `entries`, the former one kept as org.ul.cfg; both keep the
 // former list's owner, group and mode. The backup goes first and the rewrite goes on without
 // it: a failed backup alone is a success whose Warning says so; a failed rewrite is a failure,
-// and ul.cfg is then as it was.
+// and ul.cfg is then as it was. A former list that ended in a partial record loses it, and the
+// Warning says so too.
 Outcome RewriteListFile(const DriveFolder& folder, const std::vector<GameEntry>& entries);
 Outcome RewriteListFile(const wxString& folder, const std::vector<GameEntry>& entries);

@@ -9,9 +9,9 @@
 #include "GameNameCrc.h"
 #include "GameRecord.h"
 #include "ListChange.h"
+#include "NameClash.h"
 #include "PartFiles.h"
 #include "PartMoves.h"
-#include "RecordMatch.h"
 #include "SystemError.h"
 #include "Text.h"
 
@@ -54,14 +54,20 @@ wxString MoveConflict(const DriveFolder& folder, const std::vector<PartMove>& mo
 
 Outcome zandrelProcess::RenameGame(wxString oldName, wxString newName, wxString folder)
 {
+    return RenameGame(RecordPick::Named(oldName), newName, folder);
+}
+
+Outcome zandrelProcess::RenameGame(const RecordPick& pick, wxString newName, wxString folder)
+{
     if (!CurrentList)
         return Outcome::NoMatch();
     ListChange change(folder, LockWait);
     std::size_t match = 0;
-    const Outcome found = change.FindRecord(*CurrentList, oldName, match);
+    const Outcome found = change.FindRecord(*CurrentList, pick, match);
     if (!found.Ok())
         return found;
     const GameEntry& entry = CurrentList->Entries[match];
+    const wxString oldName = pick.ShownName();
 
     if (!RecordPartStem(entry))
         return Outcome::Refusal(wxString::Format(
@@ -77,9 +83,13 @@ Outcome zandrelProcess::RenameGame(wxString oldName, wxString newName, wxString 
         PlanMoves(change.Parts().GameParts(entry, &listError), newStem);
     if (listError)
         return Outcome::Failure(FileFailure(_("Could not read the folder"), folder, listError));
+    // The game that has the name first, then a file in the way: a person thinks in games.
+    const wxString clash = RenameClash(CurrentList->Entries, match, newBytes);
     const wxString conflict = MoveConflict(change.Folder(), moves);
-    if (!conflict.empty())
-        return Outcome::Refusal(conflict);
+    if (!clash.empty() || !conflict.empty())
+        return Outcome::Refusal(clash.empty()      ? conflict
+                                : conflict.empty() ? clash
+                                                   : clash + wxT(" ") + conflict);
 
     // Parts and record change as one: the record is written only once every part has its new
     // name, and the parts go back when it cannot be.

@@ -9,6 +9,7 @@
 #include "FolderLock.h"
 #include "GameList.h"
 #include "Outcome.h"
+#include "RecordPick.h"
 
 class wxWindow;
 struct ListFileRead;
@@ -29,11 +30,14 @@ public:
     // looked up in the list as it is now, and CurrentList becomes that list as changed (or as
     // found, when nothing changed). A warning of a change that was made is in the Warning.
 
-    // Removes the first record named `name` from ul.cfg, then its part files.
+    // Removes the record `pick` means from ul.cfg, then its part files.
+    Outcome DeleteGame(const RecordPick& pick, wxString folder);
+    // The one game named `name` (Refused when several are).
     Outcome DeleteGame(wxString name, wxString folder);
 
-    // Gives the first record named `oldName` the new name and its part files the new names,
-    // all of it or none of it.
+    // Gives the record `pick` means the new name and its part files the new names, all of it
+    // or none of it. Refused when another game of the drive has the new name already.
+    Outcome RenameGame(const RecordPick& pick, wxString newName, wxString folder);
     Outcome RenameGame(wxString oldName, wxString newName, wxString folder);
 
     std::uint32_t GameNameCrc(const char* name) const;

@@ -23,6 +23,16 @@ void zandrelDialog::SetUpAddedCommands()
     IsoPathText->SetDropTarget(new ImageDropTarget(*this, DropSite::IsoField));
     FolderPathText->SetDropTarget(new ImageDropTarget(*this, DropSite::FolderField));
     GameNameText->SetDropTarget(new ImageDropTarget(*this, DropSite::NameField));
+
+    // A long path is cut in its field: the whole of it is the field's tooltip.
+    for (wxTextCtrl* field : {IsoPathText, FolderPathText})
+        field->Bind(wxEVT_TEXT, [field](wxCommandEvent& event) {
+            event.Skip();
+            if (field->GetValue().empty())
+                field->UnsetToolTip();
+            else
+                field->SetToolTip(field->GetValue());
+        });
 }
 
 void zandrelDialog::EnableGridMenu(int row)

@@ -13,17 +13,27 @@ const char StatusText[] = "Alpha";
 
 } // namespace
 
+std::unique_ptr<wxSingleInstanceChecker> TakeInstanceLock()
+{
+    auto lock = std::make_unique<wxSingleInstanceChecker>();
+    // Never translated: the lock's file name in the home folder.
+    lock->Create(_("kestal"), wxEmptyString);
+    if (!lock->IsAnotherRunning())
+        return lock;
+    wxMessageBox(_("Another program instance is already running, aborting."), _("Error"),
+                 wxICON_ERROR, nullptr, -1, -1);
+    return nullptr;
+}
+
 void zandrelDialog::OnDialogInit(wxInitDialogEvent& event)
 {
     (void)event;
-    InstanceChecker = std::make_unique<wxSingleInstanceChecker>();
-    // Never translated: the lock's file name in the home folder.
-    InstanceChecker->Create(_("kestal"), wxEmptyString);
-    if (InstanceChecker->IsAnotherRunning()) {
-        wxMessageBox(_("Another program instance is already running, aborting."), _("Error"),
-                     wxICON_ERROR, nullptr, -1, -1);
-        Close(false);
-        return;
+    if (!InstanceChecker) {
+        InstanceChecker = TakeInstanceLock();
+        if (!InstanceChecker) {
+            Close(false);
+            return;
+        }
     }
 
     SetIcon(LoadAppIcon());

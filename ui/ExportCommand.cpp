@@ -33,11 +33,13 @@ void zandrelDialog::OnExportSelected(wxCommandEvent& event)
     const wxArrayInt rows = GamesGrid->GetSelectedRows();
     if (rows.IsEmpty() || rows.Last() >= GamesGrid->GetNumberRows())
         return;
-    const wxString name = GamesGrid->GetCellValue(rows.Last(), 0);
-    const auto index = FindRecordByShownName(LoadedGames, name);
-    if (!index)
+    // The row's own record: the rows are the loaded list's records in order, so that of two
+    // games of one name each row exports its own.
+    const auto index = static_cast<std::size_t>(rows.Last());
+    if (!LoadedGames || index >= LoadedGames->Entries.size())
         return;
-    const GameEntry entry = LoadedGames->Entries[*index];
+    const GameEntry entry = LoadedGames->Entries[index];
+    const wxString name = GamesGrid->GetCellValue(rows.Last(), 0);
 
     // A name may hold a '/', which no file name can.
     // Never translated: a file name extension.

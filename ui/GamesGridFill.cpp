@@ -30,12 +30,14 @@ void ShowGamesList(wxGrid& grid, const GameList& list, const wxString& folder)
 }
 
 GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& folder,
-                        wxString* listProblem)
+                        wxString* listProblem, wxString* listWarning)
 {
     ListFileRead read;
     GameList* list = process.LoadGameList(folder, &read);
     if (listProblem)
         *listProblem = list->Valid ? wxString() : ListFileProblem(read, ListFilePath(folder));
+    if (listWarning)
+        *listWarning = PartialRecordWarning(read, ListFilePath(folder));
     ShowGamesList(grid, *list, folder);
     return list;
 }

@@ -16,6 +16,7 @@ void ShowGamesList(wxGrid& grid, const GameList& list, const wxString& folder);
 // Empties the grid, loads folder/ul.cfg through `process` and adds one row per record: name,
 // media type and the size of its part files (or "Corrupted"). Returns the loaded list, which
 // `process` owns; the caller keeps it as LoadedGames. `listProblem`, when given, receives why a
-// list file that is there could not be shown (empty when it was, or when there is none).
+// list file that is there could not be shown (empty when it was, or when there is none);
+// `listWarning` what the user should know of a list that was shown (a partial record).
 GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& folder,
-                        wxString* listProblem = nullptr);
+                        wxString* listProblem = nullptr, wxString* listWarning = nullptr);

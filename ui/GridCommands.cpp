@@ -10,6 +10,7 @@
 #include "GameRecord.h"
 #include "GamesGridFill.h"
 #include "Text.h"
+#include "Utf8ByteValidator.h"
 #include "zandrelDialog.h"
 
 namespace {
@@ -23,14 +24,15 @@ std::optional<int> SelectedRow(const wxGrid& grid)
     return rows.Last();
 }
 
-// The name that finds the row's own record byte for byte, so that a row shown like another (a
-// Latin-1 "Café" beside a UTF-8 one) still names its own. The rows are the loaded list's
-// records, in order.
-wxString RowRecordName(const wxGrid& grid, const GameList* list, int row)
+// The row's own record, by its position and its bytes: two games of one name, or a Latin-1
+// "Café" beside a UTF-8 one, each stay their own row. The rows are the loaded list's records,
+// in order.
+RecordPick RowRecord(const wxGrid& grid, const GameList* list, int row)
 {
     if (list && row < static_cast<int>(list->Entries.size()))
-        return ExactNameText(list->Entries[static_cast<std::size_t>(row)]);
-    return grid.GetCellValue(row, 0);
+        return RecordPick::Row(static_cast<std::size_t>(row),
+                               list->Entries[static_cast<std::size_t>(row)]);
+    return RecordPick::Named(grid.GetCellValue(row, 0));
 }
 
 // A storage operation that could not do everything it was asked.
@@ -84,9 +86,13 @@ GameList* ShowChanged(wxWindow* parent, wxGrid& grid, zandrelProcess& process,
     return process.CurrentList.get();
 }
 
-// The first row that shows `name`: the one the store's next command by that name acts on.
-void SelectRowNamed(wxGrid& grid, const wxString& name)
+// The renamed row where it was, else the first row that shows `name`.
+void SelectRowNamed(wxGrid& grid, int renamed, const wxString& name)
 {
+    if (renamed < grid.GetNumberRows() && grid.GetCellValue(renamed, 0) == name) {
+        grid.SelectRow(renamed, false);
+        return;
+    }
     for (int row = 0; row < grid.GetNumberRows(); ++row)
         if (grid.GetCellValue(row, 0) == name) {
             grid.SelectRow(row, false);
@@ -100,15 +106,22 @@ void zandrelDialog::OnBrowseFolderClick(wxCommandEvent& event)
 {
     (void)event;
     ClearGamesGrid(*GamesGrid);
-    if (FolderDialog->ShowModal() != wxID_OK)
+    // A cancelled choice leaves the folder the field names: the grid shows its games again.
+    const bool chosen = FolderDialog->ShowModal() == wxID_OK;
+    if (chosen)
+        FolderPathText->SetValue(FolderDialog->GetPath());
+    const wxString folder = FolderPathText->GetValue();
+    if (folder.empty())
         return;
-    FolderPathText->SetValue(FolderDialog->GetPath());
-    ShowDriveNote(FolderDialog->GetPath());
-    wxString problem;
-    LoadedGames = FillGamesGrid(*GamesGrid, *Process, FolderDialog->GetPath(), &problem);
+    ShowDriveNote(folder);
+    wxString problem, warning;
+    LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder, &problem, &warning);
     // An empty grid alone would say the folder has no games.
     if (!problem.empty())
         wxMessageBox(problem, _("Error"), wxICON_ERROR, this);
+    // Once, when the folder is chosen; the change that drops the bytes says so again.
+    else if (chosen && !warning.empty())
+        wxMessageBox(warning, _("Warning"), wxICON_WARNING, this);
 }
 
 void zandrelDialog::ShowDriveNote(const wxString& folder)
@@ -126,6 +139,8 @@ void zandrelDialog::OnGridCellRightClick(wxGridEvent& event)
     const int row = event.GetRow();
     if (row < 0 || row >= GamesGrid->GetNumberRows())
         return;
+    // The cursor's frame goes with the selection: the keys then act on the row clicked too.
+    GamesGrid->SetGridCursor(row, event.GetCol() < 0 ? 0 : event.GetCol());
     GamesGrid->SelectRow(row, false);
     GamesGrid->SetFocus();
     EnableGridMenu(row);
@@ -138,12 +153,12 @@ void zandrelDialog::OnDeleteSelected(wxCommandEvent& event)
     const auto row = SelectedRow(*GamesGrid);
     if (!row)
         return;
-    const wxString name = RowRecordName(*GamesGrid, LoadedGames, *row);
+    const RecordPick game = RowRecord(*GamesGrid, LoadedGames, *row);
     const wxString folder = FolderPathText->GetValue();
     Outcome result;
     {
         DriveWaitCursor waitCursor(*Process);
-        result = Process->DeleteGame(name, folder);
+        result = Process->DeleteGame(game, folder);
     }
     LoadedGames = ShowChanged(this, *GamesGrid, *Process, result, folder);
 }
@@ -153,8 +168,16 @@ void zandrelDialog::OnRenameSelected(wxCommandEvent& event)
     (void)event;
     if (!SelectedRow(*GamesGrid))
         return;
-    wxString newName = wxGetTextFromUser(_("Type new game name :"), _("Rename"), RenameStartText_,
-                                         this, -1, -1, true);
+    // The box holds no more than the record keeps, and says so before anything changes.
+    wxTextEntryDialog box(this,
+                          _("Type new game name :") + wxT("\n") +
+                              wxString::Format(_("(at most %d bytes in UTF-8)"),
+                                               static_cast<int>(MaxRenameBytes)),
+                          _("Rename"), RenameStartText_);
+    box.SetTextValidator(Utf8ByteValidator(MaxRenameBytes));
+    if (box.ShowModal() != wxID_OK)
+        return;
+    wxString newName = box.GetValue();
     if (newName.empty())
         return;
     newName.Truncate(MaxRenameBytes);
@@ -162,15 +185,15 @@ void zandrelDialog::OnRenameSelected(wxCommandEvent& event)
     const auto row = SelectedRow(*GamesGrid);
     if (!row)
         return;
-    const wxString oldName = RowRecordName(*GamesGrid, LoadedGames, *row);
+    const RecordPick game = RowRecord(*GamesGrid, LoadedGames, *row);
     Outcome result;
     {
         DriveWaitCursor waitCursor(*Process);
-        result = Process->RenameGame(oldName, newName, folder);
+        result = Process->RenameGame(game, newName, folder);
     }
     LoadedGames = ShowChanged(this, *GamesGrid, *Process, result, folder);
     // The name as stored and shown (cut at a character), so that the row still names its record
     // for the next command.
     if (result.Ok())
-        SelectRowNamed(*GamesGrid, Utf8OrLatin1ToText(RenamedNameBytes(newName)));
+        SelectRowNamed(*GamesGrid, *row, Utf8OrLatin1ToText(RenamedNameBytes(newName)));
 }

@@ -30,12 +30,12 @@ void zandrelDialog::OnGridMotion(wxMouseEvent& event)
         return;
     ToolTipRow_ = row;
     wxWindow* cells = GamesGrid->GetGridWindow();
-    const auto index =
-        row == wxNOT_FOUND ? std::nullopt
-                           : FindRecordByShownName(LoadedGames, GamesGrid->GetCellValue(row, 0));
-    if (!index) {
+    // The row's own record (the rows are the loaded list's, in order), not the first of its name.
+    if (row == wxNOT_FOUND || !LoadedGames ||
+        static_cast<std::size_t>(row) >= LoadedGames->Entries.size()) {
         cells->UnsetToolTip();
         return;
     }
-    cells->SetToolTip(RowFacts(LoadedGames->Entries[*index], FolderPathText->GetValue()));
+    cells->SetToolTip(
+        RowFacts(LoadedGames->Entries[static_cast<std::size_t>(row)], FolderPathText->GetValue()));
 }

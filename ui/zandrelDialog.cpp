@@ -5,6 +5,9 @@
 #include <wx/sizer.h>
 #include <wx/tooltip.h>
 
+#include "GameRecord.h"
+#include "Utf8ByteValidator.h"
+
 const long zandrelDialog::ID_STATICTEXT1 = wxNewId();
 const long zandrelDialog::ID_TEXTCTRL1 = wxNewId();
 const long zandrelDialog::ID_BUTTON1 = wxNewId();
@@ -112,9 +115,10 @@ zandrelDialog::zandrelDialog(wxWindow* parent, wxWindowID id)
     GameNameLabel = new wxStaticText(this, ID_STATICTEXT4, _("Game Name :"), wxDefaultPosition,
                                      wxDefaultSize, 0, wxT("ID_STATICTEXT4"));
     nameRow->Add(GameNameLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    // A record's Name counts bytes: a letter with an accent takes two, a Japanese one three.
     GameNameText = new wxTextCtrl(this, ID_TEXTCTRL2, wxEmptyString, wxDefaultPosition,
-                                  wxDefaultSize, 0, wxDefaultValidator, wxT("ID_TEXTCTRL2"));
-    GameNameText->SetMaxLength(32);
+                                  wxDefaultSize, 0, Utf8ByteValidator(MaxNameBytes),
+                                  wxT("ID_TEXTCTRL2"));
     nameRow->Add(GameNameText, 3, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     gameBox->Add(nameRow, 1, wxEXPAND, 5);
     topSizer->Add(gameBox, 0, wxALL | wxEXPAND, 5);

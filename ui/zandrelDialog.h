@@ -18,6 +18,11 @@
 #include "GameList.h"
 #include "zandrelProcess.h"
 
+// The lock that makes this start the only one: taken, or null once the box that refuses the
+// start has been shown (and answered). Taken before the dialog is made, so that a refused start
+// shows nothing but that box.
+std::unique_ptr<wxSingleInstanceChecker> TakeInstanceLock();
+
 class zandrelDialog : public wxDialog {
 public:
     zandrelDialog(wxWindow* parent, wxWindowID id = -1);
@@ -26,7 +31,8 @@ public:
     // Members and handlers are public so that tests can drive the handlers directly.
     std::unique_ptr<zandrelProcess> Process;  // created by OnDialogInit, lives until exit
     GameList* LoadedGames = nullptr;          // owned by Process; good until the next load
-    std::unique_ptr<wxSingleInstanceChecker> InstanceChecker;  // released by OnClose
+    // Given by the start, else taken by OnDialogInit; released by OnClose.
+    std::unique_ptr<wxSingleInstanceChecker> InstanceChecker;
     wxTextCtrl* FolderPathText = nullptr;
     wxStaticText* FolderLabel = nullptr;
     wxButton* BrowseIsoButton = nullptr;

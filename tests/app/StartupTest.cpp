@@ -63,6 +63,7 @@ TEST_F(StartupTest, SecondStartShowsOneErrorBoxEndsWithZeroAndLeavesTheFirstRunn
     EXPECT_EQ(std::count(titles.begin(), titles.end(), "Error"), 1);
     EXPECT_EQ(std::count(titles.begin(), titles.end(), MainTitle), 0)
         << "the refused start must not finish its set-up";
+    EXPECT_EQ(titles, std::vector<std::string>{"Error"}) << "no window behind the box";
     EXPECT_TRUE(second.Running()) << "the box waits for the user";
 
     ASSERT_EQ(PressReturnIn(box), 0);

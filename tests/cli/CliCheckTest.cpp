@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sys/mount.h>
@@ -245,6 +246,33 @@ TEST(CliCheck, EmptyDriveIsSound)
     const CliResult result = RunCli({"check", drive.Path()});
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(result.Out, "No games.\n");
+}
+
+} // namespace
+
+namespace {
+
+// A record whose Image lacks the "ul." the loader looks for is another tool's, perhaps: check
+// lists it as it is and marks it.
+TEST(CliCheck, ARecordWhoseImageIsNotUlIsMarked)
+{
+    TempDir drive;
+    GameEntry foreign = Record("Foreign", "SLUS_203.12", 1);
+    std::memcpy(foreign.Image, "XX.", 3);
+    const GameEntry own = Record("Own", "SLUS_203.12", 1);
+    WriteListFile(drive.Path(), {foreign, own});
+    WriteSmallGame(drive.Path(), foreign, 10);
+    WriteSmallGame(drive.Path(), own, 10);
+
+    const CliResult result = RunCli({"check", drive.Path()});
+
+    ASSERT_TRUE(result.Exited);
+    const std::string mark =
+        "  its Image \"XX.SLUS_203.12\" does not start with \"ul.\": the record may be another "
+        "tool's\n";
+    EXPECT_NE(result.Out.find("Foreign: "), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find(mark), std::string::npos) << result.Out;
+    EXPECT_EQ(result.Out.find(mark), result.Out.rfind(mark)) << "only the foreign record";
 }
 
 } // namespace

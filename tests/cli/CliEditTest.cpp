@@ -104,6 +104,83 @@ TEST_F(CliEdit, EmptyNewNameIsRefused)
     EXPECT_TRUE(PathExists(drive.File(PartName(first, 0))));
 }
 
+// Two games of one name, from another tool: the name alone is refused with both boot ids
+// listed and nothing done; --boot-id names the one meant.
+class CliTwinNames : public ::testing::TestWithParam<std::vector<std::string>> {
+protected:
+    void SetUp() override
+    {
+        WriteListFile(drive.Path(), {dvd, cd});
+        WriteSmallGame(drive.Path(), dvd, 300);
+        WriteSmallGame(drive.Path(), cd, 400);
+    }
+
+    // The command's words for the drive, the game's name and what follows.
+    std::vector<std::string> Words() const
+    {
+        std::vector<std::string> words{GetParam()[0], drive.Path(), "Alpha Game"};
+        for (std::size_t i = 1; i < GetParam().size(); ++i)
+            words.push_back(GetParam()[i] == "OUT" ? drive.File("out.iso") : GetParam()[i]);
+        return words;
+    }
+
+    TempDir drive;
+    const GameEntry dvd = Record("Alpha Game", "SLUS_209.46", 1);
+    const GameEntry cd = Record("Alpha Game", "SCES_500.01", 1, MediaCD);
+};
+
+TEST_P(CliTwinNames, NameAloneIsRefusedNamingTheBootIds)
+{
+    const std::string before = ReadBytes(drive.File("ul.cfg"));
+    const CliResult result = RunCli(Words());
+    ASSERT_TRUE(result.Exited);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err, "zandrel-cli: Several games are named \"Alpha Game\"; their boot ids: "
+                          "SLUS_209.46, SCES_500.01. give --boot-id ID to name one\n");
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), before);
+    EXPECT_EQ(ListNames(drive.Path()).size(), 3u) << "no backup, no output, no part touched";
+}
+
+TEST_P(CliTwinNames, BootIdTakesTheOneMeant)
+{
+    std::vector<std::string> words = Words();
+    words.insert(words.end(), {"--boot-id", "SCES_500.01"});
+    const CliResult result = RunCli(words);
+    ASSERT_TRUE(result.Exited);
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_TRUE(PathExists(drive.File(PartName(dvd, 0)))) << "the other game untouched";
+    if (GetParam()[0] == "delete") {
+        EXPECT_FALSE(PathExists(drive.File(PartName(cd, 0))));
+        EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), ReadBytes(drive.File("org.ul.cfg")).substr(0, 64));
+    } else if (GetParam()[0] == "rename") {
+        EXPECT_TRUE(PathExists(drive.File(PartName(Record("Gamma", "SCES_500.01", 1), 0))));
+        EXPECT_EQ(RunCli({"list", drive.Path()}).Out,
+                  "Alpha Game\tDVD\t300 B\tSLUS_209.46\t1\nGamma\tCD\t400 B\tSCES_500.01\t1\n");
+    } else {
+        EXPECT_EQ(ReadBytes(drive.File("out.iso")), ReadBytes(drive.File(PartName(cd, 0))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliTwinNames,
+                         ::testing::Values(std::vector<std::string>{"delete"},
+                                           std::vector<std::string>{"rename", "Gamma"},
+                                           std::vector<std::string>{"export", "OUT"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& info) {
+                             return info.param[0];
+                         });
+
+// Like the grid, the command line gives no game a name another game of the drive has.
+TEST_F(CliEdit, RenameToAnotherGamesNameIsRefused)
+{
+    const std::string before = ReadBytes(drive.File("ul.cfg"));
+    const CliResult result = RunCli({"rename", drive.Path(), "Second Game", "First Game"});
+    ASSERT_TRUE(result.Exited);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err, "zandrel-cli: A game named \"First Game\" is already on the drive.\n");
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), before);
+    EXPECT_TRUE(PathExists(drive.File(PartName(second, 0))));
+}
+
 TEST(CliEditNames, ANameOfBytesAbove0x7FIsTypedAsTheListShowsIt)
 {
     TempDir drive;

@@ -108,3 +108,29 @@ TEST(CliListFolders, ControlCharactersInANameCannotBreakTheLine)
 }
 
 } // namespace
+
+namespace {
+
+// A list of two records and 22 bytes of a third (150 bytes): the whole records are listed, and
+// stderr names the file and the bytes that belong to no game.
+TEST(CliPartialList, ListsTheWholeRecordsAndWarnsOfTheRest)
+{
+    TempDir drive;
+    const GameEntry a = Record("Game A", "SLUS_203.12", 1);
+    const GameEntry b = Record("Game B", "SLES_500.01", 1, MediaCD);
+    WriteListFile(drive.Path(), {a, b});
+    WriteSmallGame(drive.Path(), a, 10);
+    WriteSmallGame(drive.Path(), b, 20);
+    WriteBytes(drive.File("ul.cfg"), ReadBytes(drive.File("ul.cfg")) + std::string(22, 'x'));
+
+    const CliResult result = RunCli({"list", drive.Path()});
+
+    ASSERT_TRUE(result.Exited);
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Out, "Game A\tDVD\t10 B\tSLUS_203.12\t1\nGame B\tCD\t20 B\tSLES_500.01\t1\n");
+    EXPECT_EQ(result.Err, "zandrel-cli: warning: The list file \"" + drive.File("ul.cfg") +
+                              "\" ends in 22 bytes that are no whole record of 64 bytes: they "
+                              "belong to no game, and the next change of the list drops them.\n");
+}
+
+} // namespace

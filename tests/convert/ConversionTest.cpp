@@ -183,11 +183,15 @@ TEST_F(Conversion, SameNameAndImageIsUpdatedInPlace)
     updated[60] = 0x55;
     EXPECT_TRUE(ReadBytes(drive.File("ul.cfg")) == other + updated);
 
-    // The same name from another disc is another game.
+    // The same name from another disc would be a second game of one name: refused, nothing
+    // written.
     const std::string second = SmallImage("SLUS_999.99", 0, "second.iso");
-    ASSERT_TRUE(Convert(second, drive.Path(), "Game", "CD")->Result);
-    EXPECT_TRUE(ReadBytes(drive.File("ul.cfg")) ==
-                other + updated + Record("Game", "SLUS_999.99", 1, 0x12));
+    const std::vector<std::string> before = ListNames(drive.Path());
+    const auto refused = Convert(second, drive.Path(), "Game", "CD");
+    EXPECT_FALSE(refused->Result);
+    EXPECT_EQ(refused->Report.FailureText(), "A game named \"Game\" is already on the drive.");
+    EXPECT_TRUE(ReadBytes(drive.File("ul.cfg")) == other + updated);
+    EXPECT_EQ(ListNames(drive.Path()), before);
 }
 
 TEST_F(Conversion, GameStaysWhenOnlyTheBackupCannotBeWritten)

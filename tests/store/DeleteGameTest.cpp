@@ -72,7 +72,9 @@ TEST_F(DeleteGameTest, PartsWithTheGamesStemGoOtherFilesStay)
     EXPECT_EQ(ListNames(dir.Path()), kept);
 }
 
-TEST_F(DeleteGameTest, TwinRecordsOnlyTheFirstLeavesTheList)
+// Records of one name (another tool's): a typed name alone is refused, naming their boot ids; a
+// boot id or a row's position and bytes takes exactly the one meant.
+TEST_F(DeleteGameTest, TwinRecordsAreRefusedByNameAndTakenOneByOneByBootIdOrRow)
 {
     const GameEntry twin = MakeEntry("Middle", "ul.SLUS_200.01", 2, MediaCD, 0x70);
     const GameEntry otherImage = MakeEntry("Middle", "ul.SLUS_999.99", 1, MediaCD, 0x50);
@@ -80,13 +82,60 @@ TEST_F(DeleteGameTest, TwinRecordsOnlyTheFirstLeavesTheList)
     WriteParts(dir.Path(), "Middle", "SLUS_200.01", 2);
     WriteParts(dir.Path(), "Middle", "SLUS_999.99", 1);
     Load();
+    const std::vector<std::string> before = ListNames(dir.Path());
 
-    EXPECT_TRUE(process.DeleteGame(wxT("Middle"), Folder()).Ok());
+    const Outcome named = process.DeleteGame(wxT("Middle"), Folder());
+    EXPECT_EQ(named.Result, Outcome::Kind::Refused);
+    EXPECT_EQ(named.Error, wxT("Several games are named \"Middle\"; their boot ids: SLUS_200.01, "
+                               "SLUS_200.01, SLUS_999.99."));
+    EXPECT_EQ(ListNames(dir.Path()), before) << "nothing changed, no backup";
 
-    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes({twin, otherImage}));
+    EXPECT_TRUE(process.DeleteGame(RecordPick::Named(wxT("Middle"), wxT("SLUS_999.99")), Folder())
+                    .Ok());
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes({Middle, twin}));
+    EXPECT_FALSE(PathExists(dir.File(PartNameOf("Middle", "SLUS_999.99", 0))));
+    EXPECT_TRUE(PathExists(dir.File(PartNameOf("Middle", "SLUS_200.01", 0))));
+
+    EXPECT_TRUE(process.DeleteGame(RecordPick::Row(1, twin), Folder()).Ok());
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes({Middle}));
     // The twin shares the name and the boot id, so it shared the part files, which are gone.
     EXPECT_FALSE(PathExists(dir.File(PartNameOf("Middle", "SLUS_200.01", 0))));
-    EXPECT_TRUE(PathExists(dir.File(PartNameOf("Middle", "SLUS_999.99", 0))));
+}
+
+// A row names its record by position and bytes as it was shown: a record that moved is still
+// found by its bytes; one that is no longer there is not confused with another of its name.
+TEST_F(DeleteGameTest, ARowIsFoundByItsBytesInTheListAsItIsNow)
+{
+    const GameEntry otherImage = MakeEntry("Middle", "ul.SLUS_999.99", 1, MediaCD, 0x50);
+    WriteList(dir.Path(), {First, Middle, otherImage});
+    Load();
+    // Another writer took the first record away since the rows were shown.
+    WriteList(dir.Path(), {Middle, otherImage});
+
+    EXPECT_TRUE(process.DeleteGame(RecordPick::Row(2, otherImage), Folder()).Ok());
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes({Middle}));
+
+    const Outcome gone = process.DeleteGame(RecordPick::Row(2, otherImage), Folder());
+    EXPECT_EQ(gone.Result, Outcome::Kind::NotFound);
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes({Middle}));
+}
+
+// A list that ends in part of a record (another tool's, or a write cut short): the change
+// cannot keep those bytes in a list of records, and says it dropped them and where they stay.
+TEST_F(DeleteGameTest, DroppingAPartialRecordIsAWarning)
+{
+    WriteBytes(dir.File("ul.cfg"), RecordBytes({First, Middle}) + std::string(22, 'p'));
+    WriteParts(dir.Path(), "First", "SLES_501.23", 2);
+    Load();
+
+    const Outcome result = process.DeleteGame(wxT("First"), Folder());
+
+    EXPECT_TRUE(result.Ok()) << result.Error;
+    EXPECT_EQ(result.Warning, wxT("The last 22 bytes of \"") + Folder() +
+                                  wxT("/ul.cfg\", which were no whole record, were dropped. "
+                                      "org.ul.cfg still holds them."));
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes({Middle}));
+    EXPECT_EQ(ReadBytes(dir.File("org.ul.cfg")), RecordBytes({First, Middle}) + std::string(22, 'p'));
 }
 
 TEST_F(DeleteGameTest, OnlyGameLeavesAnEmptyListAndTheBackupHoldsIt)

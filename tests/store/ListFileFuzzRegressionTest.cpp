@@ -58,15 +58,11 @@ TEST(ListFileFuzzRegression, EveryKeptInputLoadsDecodesAndDeletesInsideTheDrive)
         }
         if (whole > 0) {
             std::vector<GameEntry> kept = list->Entries;
-            const Outcome deleted = process.DeleteGame(NameText(kept.back()), folder);
+            // The last row is the one deleted, whatever other records share its name.
+            const Outcome deleted =
+                process.DeleteGame(RecordPick::Row(kept.size() - 1, kept.back()), folder);
             EXPECT_TRUE(deleted.Ok()) << deleted.Error;
-            // The first record of that name is the one deleted.
-            const std::string name = NameBytes(kept.back());
-            for (auto it = kept.begin(); it != kept.end(); ++it)
-                if (NameBytes(*it) == name) {
-                    kept.erase(it);
-                    break;
-                }
+            kept.pop_back();
             EXPECT_EQ(ReadBytes(drive + "/ul.cfg"), RecordBytes(kept));
         }
         for (const char* name : {"ul.cfg", "x.00"})

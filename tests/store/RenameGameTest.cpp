@@ -224,6 +224,48 @@ TEST_F(RenameGameTest, OntoAnotherGamesPartIsRefusedWithNothingChanged)
     EXPECT_EQ(RecordBytes(process.CurrentList->Entries), RecordBytes({Alpha, sameBoot}));
 }
 
+// Another game already has the new name, on another disc (no part in the way): two games of
+// one name could not be told apart, so the rename is refused before anything changes, the
+// name meant as the list shows it too (a Latin-1 record another tool wrote).
+struct TakenName {
+    const char* Case;
+    std::string Stored;  // the other game's Name bytes
+    const char* Typed;   // the new name, UTF-8
+    const char* Said;    // the name the refusal gives, UTF-8
+};
+
+class RenameGameTakenName : public RenameGameTest,
+                            public ::testing::WithParamInterface<TakenName> {};
+
+TEST_P(RenameGameTakenName, IsRefusedWithNothingChanged)
+{
+    const GameEntry other = MakeEntry(GetParam().Stored, "ul.SCES_500.01", 1, MediaCD, 0x20);
+    WriteList(dir.Path(), {Alpha, other});
+    WriteParts(dir.Path(), "Alpha", Boot, 2, 1000, 'a');
+    WriteParts(dir.Path(), GetParam().Stored, "SCES_500.01", 1);
+    const std::vector<std::string> before = ListNames(dir.Path());
+    Load();
+
+    const Outcome result = Rename(wxT("Alpha"), wxString::FromUTF8(GetParam().Typed));
+
+    EXPECT_EQ(result.Result, Outcome::Kind::Refused);
+    EXPECT_EQ(result.Error, wxT("A game named \"") + wxString::FromUTF8(GetParam().Said) +
+                                wxT("\" is already on the drive."));
+    EXPECT_EQ(ListNames(dir.Path()), before) << "no part moved, no backup";
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes({Alpha, other}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RenameGameTakenName,
+    ::testing::Values(TakenName{"Same", "Beta", "Beta", "Beta"},
+                      TakenName{"Latin1", "Caf\xE9", "Caf\xC3\xA9", "Caf\xC3\xA9"},
+                      TakenName{"CutToTheSame", "A Name Far Longer Than The Reco",
+                                "A Name Far Longer Than The Record Holds",
+                                "A Name Far Longer Than The Reco"}),
+    [](const ::testing::TestParamInfo<TakenName>& info) {
+        return std::string(info.param.Case);
+    });
+
 // An interrupted re-add leaves "<part name>.new" beside parts: a rename moves the parts only,
 // each keeping its index, and the leftovers stay as they were (no "already exists").
 class RenameGameLeftovers : public RenameGameTest,

@@ -150,6 +150,101 @@ TEST_F(GridCommandsTest, RowsThatShowAlikeEachNameTheirOwnRecord)
     EXPECT_TRUE(PathExists(drive.File(PartNameOf("Caf\xC3\xA9", "SLUS_300.00", 0))));
 }
 
+// A rename to the name of another game of the drive is refused in one box, before anything
+// changes.
+TEST_F(GridCommandsTest, RenameToAnotherGamesNameIsRefusedAndChangesNothing)
+{
+    const GameEntry dvd = EntryOf("Alpha Game", "ul.SLUS_209.46", 1, MediaDVD);
+    const GameEntry cd = EntryOf("Beta Game", "ul.SCES_500.01", 1, MediaCD);
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({dvd, cd}));
+    WriteParts(drive.Path(), "Alpha Game", "SLUS_209.46", 1, 1024);
+    WriteParts(drive.Path(), "Beta Game", "SCES_500.01", 1, 1024);
+    Choose(drive.Path());
+    const std::vector<std::string> before = ListNames(drive.Path());
+    Select(1);
+
+    ShownMessage box;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_RENAME),
+                  wxExpectModal<wxTextEntryDialog>(wxT("Alpha Game")), MessageBoxCapture(box));
+
+    EXPECT_EQ(box.Count, 1);
+    EXPECT_EQ(box.Caption, wxT("Error"));
+    EXPECT_EQ(box.Message, wxT("A game named \"Alpha Game\" is already on the drive."));
+    EXPECT_EQ(ListNames(drive.Path()), before);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha Game", "Beta Game"}));
+}
+
+// Two games of one name (another tool made them): each row's commands act on its own record
+// and its own parts, never on the first record of that name.
+TEST_F(GridCommandsTest, RowsOfOneNameEachDeleteTheirOwnGame)
+{
+    const GameEntry dvd = EntryOf("Alpha Game", "ul.SLUS_209.46", 2, MediaDVD);
+    const GameEntry cd = EntryOf("Alpha Game", "ul.SCES_500.01", 1, MediaCD);
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({dvd, cd}));
+    WriteParts(drive.Path(), "Alpha Game", "SLUS_209.46", 2, 1024);
+    WriteParts(drive.Path(), "Alpha Game", "SCES_500.01", 1, 1024);
+    Choose(drive.Path());
+
+    Select(1);
+    Command(zandrelDialog::ID_MENU_DELETE);
+
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({dvd}));
+    EXPECT_FALSE(PathExists(drive.File(PartNameOf("Alpha Game", "SCES_500.01", 0))));
+    for (unsigned part : {0u, 1u})
+        EXPECT_TRUE(PathExists(drive.File(PartNameOf("Alpha Game", "SLUS_209.46", part))));
+    ASSERT_EQ(dialog->GamesGrid->GetNumberRows(), 1);
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"Alpha Game", "DVD", "2.00 KB"}));
+}
+
+// A row names its record as it was shown: when another program has changed that record since,
+// the command does nothing to any other game and the grid shows the list as it is now.
+TEST_F(GridCommandsTest, ARowWhoseRecordChangedMeanwhileDeletesNothing)
+{
+    const GameEntry dvd = EntryOf("Alpha Game", "ul.SLUS_209.46", 1, MediaDVD);
+    const GameEntry cd = EntryOf("Alpha Game", "ul.SCES_500.01", 1, MediaCD);
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({dvd, cd}));
+    WriteParts(drive.Path(), "Alpha Game", "SLUS_209.46", 1, 1024);
+    Choose(drive.Path());
+    const GameEntry other = EntryOf("Alpha Game", "ul.SLES_111.11", 1, MediaCD);
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({dvd, other}));
+
+    Select(1);
+    Command(zandrelDialog::ID_MENU_DELETE);
+
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({dvd, other}));
+    EXPECT_TRUE(PathExists(drive.File(PartNameOf("Alpha Game", "SLUS_209.46", 0))));
+    EXPECT_EQ(dialog->GamesGrid->GetNumberRows(), 2);
+}
+
+// A 150-byte list: two rows, one warning naming the file when the folder is chosen, and the
+// change that drops the partial record says so.
+TEST_F(GridCommandsTest, APartialRecordIsNamedWhenListedAndWhenDropped)
+{
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({Alpha, Eleven}) + std::string(22, 'p'));
+    WriteParts(drive.Path(), "Alpha", "SLUS_209.46", 2, 1024);
+    WriteParts(drive.Path(), "Eleven", "SLES_111.11", 11, 1024);
+
+    ShownMessage listed;
+    wxCommandEvent click(wxEVT_BUTTON, zandrelDialog::ID_BUTTON2);
+    wxTEST_DIALOG(dialog->OnBrowseFolderClick(click),
+                  wxExpectModal<wxDirDialog>(wxString::FromUTF8(drive.Path())),
+                  MessageBoxCapture(listed));
+    EXPECT_EQ(listed.Count, 1);
+    EXPECT_EQ(listed.Caption, wxT("Warning"));
+    EXPECT_EQ(listed.Message, wxT("The list file \"") + wxString::FromUTF8(drive.File("ul.cfg")) +
+                                  wxT("\" ends in 22 bytes that are no whole record of 64 bytes: "
+                                      "they belong to no game, and the next change of the list "
+                                      "drops them."));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Eleven"}));
+
+    ShownMessage dropped;
+    Select(1);
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_DELETE), MessageBoxCapture(dropped));
+    EXPECT_EQ(dropped.Caption, wxT("Warning"));
+    EXPECT_NE(dropped.Message.Find(wxT("The last 22 bytes of")), wxNOT_FOUND) << dropped.Message;
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({Alpha}));
+}
+
 // The folder dialog gives a path that is not UTF-8 as its bytes (wx's GTK start-up keeps them);
 // the grid lists that folder and the commands change it.
 TEST_F(GridCommandsTest, AFolderNamedInLatin1IsListedAndChanged)
@@ -170,18 +265,34 @@ TEST_F(GridCommandsTest, AFolderNamedInLatin1IsListedAndChanged)
     EXPECT_FALSE(PathExists(folder + "/" + PartNameOf("Alpha", "SLUS_209.46", 0)));
 }
 
-TEST_F(GridCommandsTest, CancellingEmptiesTheGridAndKeepsTheFolderText)
+// A cancelled choice keeps the folder the field names, and the grid shows that folder's games
+// as they are now, so that the rows and the field never disagree.
+TEST_F(GridCommandsTest, CancellingShowsTheGamesOfTheFolderTheFieldStillNames)
 {
     WriteDrive(drive.Path());
     Choose(drive.Path());
-    const GameList* loaded = dialog->LoadedGames;
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({Alpha, Eleven}));
 
     wxCommandEvent click(wxEVT_BUTTON, zandrelDialog::ID_BUTTON2);
     wxTEST_DIALOG(dialog->OnBrowseFolderClick(click), wxExpectModal<wxDirDialog>::Cancel());
 
-    EXPECT_EQ(dialog->GamesGrid->GetNumberRows(), 0);
     EXPECT_EQ(dialog->FolderPathText->GetValue(), wxString::FromUTF8(drive.Path()));
-    EXPECT_EQ(dialog->LoadedGames, loaded);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Eleven"}));
+    EXPECT_EQ(dialog->LoadedGames, dialog->Process->CurrentList.get());
+    // The rows name their records: a command on one acts on it.
+    Select(1);
+    Command(zandrelDialog::ID_MENU_DELETE);
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({Alpha}));
+}
+
+// With no folder chosen yet, a cancelled choice leaves the grid empty.
+TEST_F(GridCommandsTest, CancellingTheFirstChoiceShowsNoRows)
+{
+    wxCommandEvent click(wxEVT_BUTTON, zandrelDialog::ID_BUTTON2);
+    wxTEST_DIALOG(dialog->OnBrowseFolderClick(click), wxExpectModal<wxDirDialog>::Cancel());
+
+    EXPECT_EQ(dialog->GamesGrid->GetNumberRows(), 0);
+    EXPECT_TRUE(dialog->FolderPathText->GetValue().empty());
 }
 
 TEST_F(GridCommandsTest, FolderWithoutAListShowsNoRows)
@@ -204,6 +315,34 @@ TEST_F(GridCommandsTest, RightClickOffersRenameOnlyForASizedRow)
     EXPECT_EQ(RightClick(0), std::optional<bool>(true));
     EXPECT_EQ(RightClick(4), std::optional<bool>(false));  // boot id that cannot name a file
     EXPECT_TRUE(dialog->DeleteMenuItem->IsEnabled());
+}
+
+// A right click moves the cursor's frame to the row it selects, so that the keys that follow
+// act on the row the menu was for.
+TEST_F(GridCommandsTest, RightClickMovesTheCursorToTheRowClicked)
+{
+    WriteDrive(drive.Path());
+    Choose(drive.Path());
+    dialog->GamesGrid->SetGridCursor(0, 0);
+
+    RightClick(3);
+
+    EXPECT_EQ(dialog->GamesGrid->GetGridCursorRow(), 3);
+    EXPECT_EQ(dialog->GamesGrid->GetSelectedRows(), wxArrayInt(1, 3));
+}
+
+// A path too long for its field can still be read whole: it is the field's tooltip.
+TEST_F(GridCommandsTest, ThePathFieldsCarryTheirWholePathAsTooltip)
+{
+    const std::string deep = drive.File(std::string(60, 'd') + "/" + std::string(60, 'e'));
+    ASSERT_EQ(RunCommand("mkdir -p '" + deep + "'"), 0);
+    EXPECT_EQ(dialog->FolderPathText->GetToolTipText(), wxString());
+
+    Choose(deep);
+    dialog->IsoPathText->SetValue(wxString::FromUTF8(deep + "/game.iso"));
+
+    EXPECT_EQ(dialog->FolderPathText->GetToolTipText(), wxString::FromUTF8(deep));
+    EXPECT_EQ(dialog->IsoPathText->GetToolTipText(), wxString::FromUTF8(deep + "/game.iso"));
 }
 
 TEST_F(GridCommandsTest, DeleteRemovesTheRowAndTheGameWithoutAMessage)

@@ -1,0 +1,38 @@
+#include "NameClash.h"
+
+#include <wx/translation.h>
+
+#include "Text.h"
+
+namespace {
+
+bool HasName(const GameEntry& entry, const std::string& nameBytes)
+{
+    return NameBytes(entry) == nameBytes || NameText(entry) == Utf8OrLatin1ToText(nameBytes);
+}
+
+} // namespace
+
+wxString NameTakenText(const std::string& nameBytes)
+{
+    return wxString::Format(_("A game named \"%s\" is already on the drive."),
+                            VisibleText(Utf8OrLatin1ToText(nameBytes)));
+}
+
+wxString RenameClash(const std::vector<GameEntry>& entries, std::size_t self,
+                     const std::string& nameBytes)
+{
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (i != self && HasName(entries[i], nameBytes))
+            return NameTakenText(nameBytes);
+    return wxString();
+}
+
+wxString AddClash(const std::vector<GameEntry>& entries, const GameEntry& game)
+{
+    const std::string nameBytes = NameBytes(game);
+    for (const GameEntry& entry : entries)
+        if (HasName(entry, nameBytes) && ImageBytes(entry) != ImageBytes(game))
+            return NameTakenText(nameBytes);
+    return wxString();
+}

@@ -1,0 +1,23 @@
+// Two games of one name on a drive: the loader's screen cannot tell them apart, nor can a typed
+// name. A rename or an add that would make such a pair is refused before anything changes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "GameEntry.h"
+
+// "A game named "X" is already on the drive."
+wxString NameTakenText(const std::string& nameBytes);
+
+// The refusal of a rename of entries[self] to `nameBytes` when another entry has that name
+// (its bytes, or how it shows); empty when the name is free.
+wxString RenameClash(const std::vector<GameEntry>& entries, std::size_t self,
+                     const std::string& nameBytes);
+
+// The refusal of an add of `game` when an entry of another boot id has its name; the same game
+// again (same name, same Image) replaces its record and is no clash.
+wxString AddClash(const std::vector<GameEntry>& entries, const GameEntry& game);
