@@ -354,22 +354,29 @@ bool ProcessingThread::PutInPlace(const DriveFolder& drive, PartWriter& writer,
         Fail(clash);
         return false;
     }
-    PartSwap swap(drive, written, partNames, ExistingPartNames(drive, stem));
-    const Outcome moved = swap.Prepare();
-    if (!Passed(moved))
+    const std::vector<wxString> oldParts = ExistingPartNames(drive, stem);
+    PartSwap swap(drive, written, partNames, oldParts);
+    if (!Passed(swap.Prepare()))
+        return false;
+    // With no old game, every part takes its name before the record names them: a crash in
+    // between leaves parts of no game, never a record without its part 00.
+    const bool firstAdd = oldParts.empty();
+    if (firstAdd && !Passed(swap.Complete()))
         return false;
     const Outcome registered = RegisterGameIn(drive, entries, record);
     if (!registered.Ok()) {
         Fail(registered.Error);
-        return false;  // the swap's end puts the old parts back
+        return false;  // the swap's end puts the old parts back and the new ones beside
     }
     if (!registered.Warning.empty())
         Reports_.Warning(registered.Warning);
-    const Outcome completed = swap.Complete();
-    if (!completed.Ok()) {
-        RewriteListFile(drive, entries);  // the old record back with the old parts
-        Fail(completed.Error);
-        return false;
+    if (!firstAdd) {
+        const Outcome completed = swap.Complete();
+        if (!completed.Ok()) {
+            RewriteListFile(drive, entries);  // the old record back with the old parts
+            Fail(completed.Error);
+            return false;
+        }
     }
     swap.Commit();
     writer.Keep();
