@@ -94,6 +94,7 @@ public:
     void OnGridContextMenu(wxContextMenuEvent& event);
     void ShowMenuForCursorRow();
     bool LeaveGridByTab(bool backward);
+    void FocusFirstEmptyField();
     void OnGridKeyDown(wxKeyEvent& event);
     void OnGridMotion(wxMouseEvent& event);
     void OnFilesDropped(DropSite site, const wxArrayString& files);
