@@ -28,6 +28,7 @@ void zandrelDialog::OnProcessClick(wxCommandEvent& event)
     if (FolderPathText->GetValue() == wxEmptyString || GameNameText->GetValue() == wxEmptyString ||
         IsoPathText->GetValue() == wxEmptyString) {
         wxMessageBox(_("All fields must be filled."), _("Error"), wxICON_ERROR, this);
+        FocusFirstEmptyField();
         return;
     }
     const wxString mediaType = MediaTypeChoice->GetStringSelection();
@@ -63,4 +64,15 @@ void zandrelDialog::ShowFragmentedWarning(const wxString& folder, const wxString
                 wxMessageBox(warning, _("Warning"), wxICON_WARNING, this);
             return;
         }
+}
+
+void zandrelDialog::FocusFirstEmptyField()
+{
+    // A path field is read-only: its Browse button is what fills it.
+    if (IsoPathText->GetValue().empty())
+        BrowseIsoButton->SetFocus();
+    else if (FolderPathText->GetValue().empty())
+        BrowseFolderButton->SetFocus();
+    else
+        GameNameText->SetFocus();
 }

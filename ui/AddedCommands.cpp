@@ -13,6 +13,9 @@ void zandrelDialog::SetUpAddedCommands()
     Bind(wxEVT_MENU, &zandrelDialog::OnExportSelected, this, ID_MENU_EXPORT);
     Bind(wxEVT_MENU, &zandrelDialog::OnCheckDriveSelected, this, ID_MENU_CHECK);
 
+    // Tab moves across the cells and, at the last one, on to the next control: the keyboard
+    // can leave the grid.
+    GamesGrid->SetTabBehaviour(wxGrid::Tab_Leave);
     // A right click beside the cells, or on a grid without rows, sends no cell event.
     GamesGrid->Bind(wxEVT_CONTEXT_MENU, &zandrelDialog::OnGridContextMenu, this);
     GamesGrid->Bind(wxEVT_KEY_DOWN, &zandrelDialog::OnGridKeyDown, this);
@@ -49,7 +52,7 @@ void zandrelDialog::OnGridContextMenu(wxContextMenuEvent& event)
 {
     const wxPoint screen = event.GetPosition();
     if (screen == wxDefaultPosition)
-        return;  // the menu key: the grid's cursor row has no point to show the menu at
+        return ShowMenuForCursorRow();  // the Menu key or Shift+F10
     wxWindow* cells = GamesGrid->GetGridWindow();
     const wxPoint point = GamesGrid->CalcUnscrolledPosition(cells->ScreenToClient(screen));
     const int row = GamesGrid->YToRow(point.y);
@@ -58,4 +61,20 @@ void zandrelDialog::OnGridContextMenu(wxContextMenuEvent& event)
     GamesGrid->ClearSelection();
     EnableGridMenu(-1);
     GamesGrid->PopupMenu(&GridPopupMenu, GamesGrid->ScreenToClient(screen));
+}
+
+void zandrelDialog::ShowMenuForCursorRow()
+{
+    const int row = GamesGrid->GetGridCursorRow();
+    if (row < 0 || row >= GamesGrid->GetNumberRows()) {
+        EnableGridMenu(-1);
+        GamesGrid->PopupMenu(&GridPopupMenu);
+        return;
+    }
+    GamesGrid->SelectRow(row, false);
+    EnableGridMenu(row);
+    // Under the row's first cell, where a right click on it would have shown the menu.
+    wxWindow* cells = GamesGrid->GetGridWindow();
+    const wxRect cell = GamesGrid->CellToRect(row, 0);
+    cells->PopupMenu(&GridPopupMenu, GamesGrid->CalcScrolledPosition(cell.GetBottomLeft()));
 }

@@ -43,6 +43,8 @@ void zandrelDialog::OnDialogInit(wxInitDialogEvent& event)
     GamesGrid->DeleteRows(0, 1, true);
     GamesGrid->SetSelectionMode(wxGrid::wxGridSelectRows);
     Process = std::make_unique<zandrelProcess>();
+    // The first control a person uses, not the read-only field before it.
+    BrowseIsoButton->SetFocus();
 }
 
 void zandrelDialog::OnClose(wxCloseEvent& event)

@@ -10,6 +10,8 @@
 void zandrelDialog::OnGridKeyDown(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
+    if (key == WXK_TAB && LeaveGridByTab(event.ShiftDown()))
+        return;
     const bool del = key == WXK_DELETE || key == WXK_NUMPAD_DELETE;
     const int row = GamesGrid->GetGridCursorRow();
     if ((!del && key != WXK_F2) || event.HasAnyModifiers() || row < 0 ||
@@ -33,4 +35,20 @@ void zandrelDialog::OnGridKeyDown(wxKeyEvent& event)
     RenameStartText_ = name;
     OnRenameSelected(command);
     RenameStartText_.clear();
+}
+
+bool zandrelDialog::LeaveGridByTab(bool backward)
+{
+    // At the last cell (the first, going back) Tab goes on to the next control, as it does
+    // everywhere else in the dialog; the grid's own Tab_Leave does not reach it under GTK.
+    const int row = GamesGrid->GetGridCursorRow();
+    const int col = GamesGrid->GetGridCursorCol();
+    const bool atEnd = backward ? row <= 0 && col <= 0
+                                : row < 0 || (row == GamesGrid->GetNumberRows() - 1 &&
+                                              col == GamesGrid->GetNumberCols() - 1);
+    if (!atEnd)
+        return false;
+    // The controls made before and after the grid, which the tab order follows.
+    (backward ? static_cast<wxWindow*>(GameNameText) : ProcessButton)->SetFocus();
+    return true;
 }

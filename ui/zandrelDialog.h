@@ -92,6 +92,9 @@ public:
     void OnExportSelected(wxCommandEvent& event);
     void OnCheckDriveSelected(wxCommandEvent& event);
     void OnGridContextMenu(wxContextMenuEvent& event);
+    void ShowMenuForCursorRow();
+    bool LeaveGridByTab(bool backward);
+    void FocusFirstEmptyField();
     void OnGridKeyDown(wxKeyEvent& event);
     void OnGridMotion(wxMouseEvent& event);
     void OnFilesDropped(DropSite site, const wxArrayString& files);

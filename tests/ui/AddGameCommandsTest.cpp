@@ -169,6 +169,12 @@ TEST_P(EmptyFields, GiveOneBoxAndNoRun)
     EXPECT_EQ(box.Style & wxICON_MASK, wxICON_ERROR);
     EXPECT_FALSE(watch.Shown);
     EXPECT_TRUE(ListNames(drive.Path()).empty());
+    // The first empty field, from the top, gets the focus; a path field through its button.
+    wxWindow* const empty = !f.Iso      ? static_cast<wxWindow*>(dialog->BrowseIsoButton)
+                            : !f.Folder ? static_cast<wxWindow*>(dialog->BrowseFolderButton)
+                                        : static_cast<wxWindow*>(dialog->GameNameText);
+    PumpEvents();
+    EXPECT_EQ(wxWindow::FindFocus(), empty);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, EmptyFields,

@@ -139,6 +139,12 @@ TEST_F(DialogTest, NameFieldRefusesTheThirtyThirdCharacter)
     EXPECT_EQ(dialog->GameNameText->GetValue(), wxString("abcdefghijklmnopqrstuvwxyz012345"));
 }
 
+// The focus starts on the first Browse button, not in the read-only ISO field before it.
+TEST_F(DialogTest, FocusStartsOnTheFirstBrowseButton)
+{
+    EXPECT_EQ(wxWindow::FindFocus(), dialog->BrowseIsoButton);
+}
+
 TEST_F(DialogTest, GridHasThreeLabelledColumnsOf200PixelsAndNoRows)
 {
     wxGrid* grid = dialog->GamesGrid;

@@ -1,6 +1,7 @@
 // Keys on the games grid, pressed through the X server (XTest): Delete asks and deletes, F2
 // renames with the current name in the box; the row's tooltip; a name from a browsed image.
 #include <chrono>
+#include <optional>
 
 #include <wx/uiaction.h>
 
@@ -27,12 +28,12 @@ protected:
 
     // Moves the grid's cursor (not its selection) to `row` and presses `key` on it, then
     // waits for the key to arrive: the boxes it opens are answered inside.
-    void PressOn(int row, int key)
+    void PressOn(int row, int key, int col = 0)
     {
         dialog->Raise();
         dialog->GamesGrid->SetFocus();
         dialog->GamesGrid->ClearSelection();
-        dialog->GamesGrid->SetGridCursor(row, 0);
+        dialog->GamesGrid->SetGridCursor(row, col);
         PumpEvents();
         bool arrived = false;
         auto seen = [&](wxKeyEvent& event) {
@@ -124,6 +125,43 @@ TEST_F(GridKeys, F2OnACorruptedRowDoesNothingAndTheMenuRenameStillOpensEmpty)
     };
     wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_RENAME, 0), Look(offered));
     EXPECT_TRUE(offered.empty()) << offered;
+}
+
+// Tab at the grid's last cell goes on to the next control instead of staying on the cells.
+TEST_F(GridKeys, TabAtTheLastCellLeavesTheGrid)
+{
+    PressOn(2, WXK_TAB, 2);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (dialog->GamesGrid->IsDescendant(wxWindow::FindFocus()) &&
+           std::chrono::steady_clock::now() < until)
+        PumpEvents();
+
+    EXPECT_EQ(wxWindow::FindFocus(), dialog->ProcessButton);
+}
+
+// Shift+F10 (as the Menu key) opens the popup for the cursor's row, as a right click on it does.
+TEST_F(GridKeys, ShiftF10OpensThePopupForTheCursorRow)
+{
+    std::optional<bool> renameEnabled;
+    auto onOpen = [&](wxMenuEvent& event) {
+        renameEnabled = dialog->RenameMenuItem->IsEnabled();
+        wxTheApp->CallAfter([] { wxUIActionSimulator().Char(WXK_ESCAPE); });
+        event.Skip();
+    };
+    dialog->GridPopupMenu.Bind(wxEVT_MENU_OPEN, onOpen);
+    dialog->Raise();
+    dialog->GamesGrid->SetFocus();
+    dialog->GamesGrid->ClearSelection();
+    dialog->GamesGrid->SetGridCursor(2, 0);
+    PumpEvents();
+    wxUIActionSimulator().Char(WXK_F10, wxMOD_SHIFT);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!renameEnabled && std::chrono::steady_clock::now() < until)
+        PumpEvents();
+    dialog->GridPopupMenu.Unbind(wxEVT_MENU_OPEN, onOpen);
+
+    EXPECT_EQ(renameEnabled, std::optional<bool>(true)) << "the menu of Gamma, a whole game";
+    EXPECT_EQ(dialog->GamesGrid->GetSelectedRows(), wxArrayInt(1, 2));
 }
 
 TEST_F(GridKeys, TheRowsTooltipShowsBootIdPartsAndSizeInBytes)
