@@ -76,7 +76,7 @@ wxString Labels(wxWindow* window)
 {
     wxString labels;
     for (wxWindow* child : window->GetChildren())
-        if (wxStaticText* text = wxDynamicCast(child, wxStaticText))
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
             labels += text->GetLabel() + wxT("\n");
         else
             labels += Labels(child);
@@ -94,7 +94,7 @@ public:
 protected:
     int OnInvoked(wxTextEntryDialog* box) const override
     {
-        auto* field = wxDynamicCast(FindChild(box, wxCLASSINFO(wxTextCtrl)), wxTextCtrl);
+        auto* field = dynamic_cast<wxTextCtrl*>(FindChild(box, wxCLASSINFO(wxTextCtrl)));
         if (!field)
             return wxID_CANCEL;
         field->WriteText(Pasted_);
