@@ -302,23 +302,28 @@ FolderLock ProcessingThread::LockFolder(const DriveFolder& drive)
     return lock;
 }
 
+bool ProcessingThread::ListTakes(const DriveFolder& drive, const GameEntry& record,
+                                 std::vector<GameEntry>& entries)
+{
+    if (!Passed(ReadListRecords(drive, entries)))
+        return false;
+    const wxString clash = AddClash(entries, record);
+    if (!clash.empty())
+        Fail(clash);
+    return clash.empty();
+}
+
 bool ProcessingThread::MakeParts(const DriveFolder& drive, PartWriter& writer, Room room,
                                  const GameEntry& record, const wxString& stem)
 {
     const FolderLock lock = LockFolder(drive);
     if (!lock.Held())
         return false;
-    // The list must be readable before anything is written, not only once the copy is done.
+    // The list must be readable, and free of another game of the name, before anything is
+    // written, not only once the copy is done.
     std::vector<GameEntry> entries;
-    const Outcome listed = ReadListRecords(drive, entries);
-    if (!Passed(listed))
+    if (!ListTakes(drive, record, entries))
         return false;
-    // A name another game has is refused before anything is written.
-    const wxString clash = AddClash(entries, record);
-    if (!clash.empty()) {
-        Fail(clash);
-        return false;
-    }
     if (room == Room::InsteadOfOld) {
         // No room for both: the old game goes first, its record before its parts, so that a
         // crash leaves parts of no game rather than a record without parts.
@@ -344,16 +349,10 @@ bool ProcessingThread::PutInPlace(const DriveFolder& drive, PartWriter& writer,
     const FolderLock lock = LockFolder(drive);
     if (!lock.Held() || StopAsked())
         return false;
-    std::vector<GameEntry> entries;
-    const Outcome listed = ReadListRecords(drive, entries);
-    if (!Passed(listed))
-        return false;
     // Looked at again when the record goes in: another add may have come in between.
-    const wxString clash = AddClash(entries, record);
-    if (!clash.empty()) {
-        Fail(clash);
+    std::vector<GameEntry> entries;
+    if (!ListTakes(drive, record, entries))
         return false;
-    }
     const std::vector<wxString> oldParts = ExistingPartNames(drive, stem);
     PartSwap swap(drive, written, partNames, oldParts);
     if (!Passed(swap.Prepare()))

@@ -85,6 +85,10 @@ private:
     // The folder's lock, waited for with a stop request; a failure other than a stop is
     // reported.
     FolderLock LockFolder(const DriveFolder& drive);
+    // Under the lock: the list as it is now, readable and with no other game of the record's
+    // name; false (the run failed) otherwise.
+    bool ListTakes(const DriveFolder& drive, const GameEntry& record,
+                   std::vector<GameEntry>& entries);
     // Under the lock: the list is readable, the old game has given up its place where it must,
     // and every part file is made. False when the run failed or was stopped.
     bool MakeParts(const DriveFolder& drive, PartWriter& writer, Room room,
