@@ -1,7 +1,6 @@
 #include "ListChange.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include <wx/translation.h>
 
@@ -59,11 +58,7 @@ Outcome ListChange::Write(const std::vector<GameEntry>& entries) const
         return written;
     // A rewrite whose last step failed (the folder's flush) has replaced the list all the
     // same: the change is made, and the failure is only a warning of it.
-    const ListFileRead now = ReadListFile(Folder(), ListFileAccess::ReadOnly);
-    std::string wanted(entries.size() * sizeof(GameEntry), '\0');
-    if (!entries.empty())
-        std::memcpy(&wanted[0], entries.data(), wanted.size());
-    if (now.Result == ListFileRead::Status::Read && now.Bytes == wanted)
+    if (ListFileHolds(Folder(), entries))
         return Outcome::SuccessWithWarning(written.Error);
     return written;
 }

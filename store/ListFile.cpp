@@ -298,3 +298,9 @@ Outcome RewriteListFile(const wxString& folder, const std::vector<GameEntry>& en
 {
     return RewriteListFile(DriveFolder(folder), entries);
 }
+
+bool ListFileHolds(const DriveFolder& folder, const std::vector<GameEntry>& entries)
+{
+    const ListFileRead now = ReadListFile(folder, ListFileAccess::ReadOnly);
+    return now.Result == ListFileRead::Status::Read && now.Bytes == ListBytes(entries);
+}

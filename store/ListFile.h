@@ -102,4 +102,8 @@ Outcome ReplaceFileAtomically(const DriveFolder& folder, const wxString& name,
 // and ul.cfg is then as it was. A former list that ended in a partial record loses it, and the
 // Warning says so too.
 Outcome RewriteListFile(const DriveFolder& folder, const std::vector<GameEntry>& entries);
+
+// Whether ul.cfg holds exactly `entries` now: after a rewrite that failed in its last step (the
+// folder's flush), the list has been replaced all the same.
+bool ListFileHolds(const DriveFolder& folder, const std::vector<GameEntry>& entries);
 Outcome RewriteListFile(const wxString& folder, const std::vector<GameEntry>& entries);

@@ -1,7 +1,6 @@
 #include "RegisterGame.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include <wx/translation.h>
@@ -22,9 +21,7 @@ Outcome Rewritten(const DriveFolder& drive, const std::vector<GameEntry>& wanted
     const Outcome written = RewriteListFile(drive, wanted);
     if (written.Ok())
         return written;
-    std::vector<GameEntry> now;
-    if (ReadListRecords(drive, now).Ok() && now.size() == wanted.size() &&
-        std::memcmp(now.data(), wanted.data(), now.size() * sizeof(GameEntry)) == 0)
+    if (ListFileHolds(drive, wanted))
         return Outcome::Success();
     return written;
 }
