@@ -327,23 +327,11 @@ void PrintCheck(const GameCheck& game)
         PrintOutLine(wxT("  ") + note);
 }
 
-void PrintNames(const wxString& heading, const std::vector<wxString>& names)
-{
-    if (!names.empty())
-        PrintOutLine(heading);
-    for (const wxString& name : names)
-        PrintOutLine(wxT("  ") + VisibleText(name));
-}
-
-void PrintUnowned(const std::vector<wxString>& unowned, const std::vector<wxString>& leftovers,
-                  const std::vector<wxString>& temporary, bool noGames)
+void PrintStray(const StrayFiles& files, bool noGames)
 {
     if (noGames)
         PrintOutLine(_("No games."));
-    PrintNames(_("Part files of no game (an interrupted conversion leaves these):"), unowned);
-    PrintNames(_("Leftovers of an interrupted add (new parts never put in place):"), leftovers);
-    PrintNames(_("Temporary files of an interrupted change of the list (partial lists):"),
-               temporary);
+    PrintOut(StrayFilesText(files));
 }
 
 nlohmann::json NamesJson(const std::vector<wxString>& names)
@@ -397,20 +385,19 @@ int RunCheck(const wxCmdLineParser& arguments)
         else
             PrintCheck(game);
     }
-    const std::vector<wxString> unowned = UnownedPartFiles(parts, list->Entries);
-    const std::vector<wxString> leftovers = LeftoverPartFiles(parts);
     const std::optional<std::vector<wxString>> temporary = TemporaryLeftovers(*folder);
     if (!temporary)
         return ExitForSignal(StopSignalNumber() != 0 ? StopSignalNumber() : 2);
+    const StrayFiles stray{UnownedPartFiles(parts, list->Entries), LeftoverPartFiles(parts),
+                           *temporary};
     if (json)
         PrintOutLine(JsonText({{"games", games},
-                               {"unowned_parts", NamesJson(unowned)},
-                               {"leftovers", NamesJson(leftovers)},
-                               {"temporary_files", NamesJson(*temporary)}}));
+                               {"unowned_parts", NamesJson(stray.Unowned)},
+                               {"leftovers", NamesJson(stray.Leftovers)},
+                               {"temporary_files", NamesJson(stray.Temporary)}}));
     else
-        PrintUnowned(unowned, leftovers, *temporary, list->Entries.empty());
-    return allSound && unowned.empty() && leftovers.empty() && temporary->empty() ? ExitSuccess
-                                                                                    : ExitFailed;
+        PrintStray(stray, list->Entries.empty());
+    return allSound && stray.Empty() ? ExitSuccess : ExitFailed;
 }
 
 // export FOLDER NAME OUTPUT: the game's parts joined into one image file.

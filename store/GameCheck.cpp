@@ -12,6 +12,7 @@
 #include "PartFiles.h"
 #include "Quoted.h"
 #include "Text.h"
+#include "Text.h"
 
 namespace {
 
@@ -216,4 +217,28 @@ GameCheck CheckGame(const DriveFolder& drive, PartFolder& parts, const GameEntry
             game.Problems.push_back(wxString::Format(_("stray file %s beyond the game's parts"),
                                                      Quoted(file.Name)));
     return game;
+}
+
+namespace {
+
+void AddSection(wxString& text, const wxString& heading, const std::vector<wxString>& names)
+{
+    if (!names.empty())
+        text += heading + wxT("\n");
+    for (const wxString& name : names)
+        text += wxT("  ") + VisibleText(name) + wxT("\n");
+}
+
+} // namespace
+
+wxString StrayFilesText(const StrayFiles& files)
+{
+    wxString text;
+    AddSection(text, _("Part files of no game (an interrupted conversion leaves these):"),
+               files.Unowned);
+    AddSection(text, _("Leftovers of an interrupted add (new parts never put in place):"),
+               files.Leftovers);
+    AddSection(text, _("Temporary files of an interrupted change of the list (partial lists):"),
+               files.Temporary);
+    return text;
 }

@@ -67,3 +67,16 @@ std::vector<wxString> LeftoverPartFiles(PartFolder& parts);
 // partial lists, of use to nobody. Every rewrite holds the drive's lock, so the caller holds it
 // too, and the folder is read afresh: a change under way is not taken for a leftover. Sorted.
 std::vector<wxString> LeftoverTemporaryFiles(const DriveFolder& folder);
+
+// The files of a check that belong to no game, by kind.
+struct StrayFiles {
+    std::vector<wxString> Unowned;    // UnownedPartFiles
+    std::vector<wxString> Leftovers;  // LeftoverPartFiles
+    std::vector<wxString> Temporary;  // LeftoverTemporaryFiles
+
+    bool Empty() const { return Unowned.empty() && Leftovers.empty() && Temporary.empty(); }
+};
+
+// The check's report of them, as the terminal and the dialog show it: for each kind that has
+// files, a heading line and one indented line per file, each line ended. "" when there are none.
+wxString StrayFilesText(const StrayFiles& files);
