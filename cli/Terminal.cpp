@@ -82,6 +82,7 @@ void InstallStopSignals()
     action.sa_flags = SA_RESTART;  // the copies look at the request between blocks
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);  // the terminal closed: stop as cleanly as for Ctrl-C
 }
 
 const StopToken& StopRequest()

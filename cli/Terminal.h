@@ -29,7 +29,7 @@ void InstallConsoleMessageOutput();
 // the command notices it between blocks, removes what it wrote and ends with 128 + the
 // signal's number.
 
-// Catches SIGINT and SIGTERM from now on.
+// Catches SIGINT, SIGTERM and SIGHUP from now on.
 void InstallStopSignals();
 
 // The process's stop request, raised by the first SIGINT or SIGTERM.

@@ -164,7 +164,10 @@ TEST(CliAdd, MissingFolderFails)
     EXPECT_NE(result.Err.find("No such file or directory"), std::string::npos) << result.Err;
 }
 
-TEST(CliAdd, CtrlCLeavesNoPartAndNoRecord)
+// Ctrl-C, a kill, or the terminal closing under the copy: each ends the add by itself.
+class CliAddStop : public ::testing::TestWithParam<int> {};
+
+TEST_P(CliAddStop, LeavesNoPartAndNoRecord)
 {
     TempDir work;
     const std::string image = work.File("big.iso");
@@ -190,14 +193,17 @@ TEST(CliAdd, CtrlCLeavesNoPartAndNoRecord)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_TRUE(copying) << "the copy never started";
-    child.Signal(SIGINT);
+    child.Signal(GetParam());
     const CliResult result = child.Wait();
     ASSERT_TRUE(result.Exited) << "the program must end by itself, not die of the signal";
-    EXPECT_EQ(result.Status, 130) << result.Err;
+    EXPECT_EQ(result.Status, 128 + GetParam()) << result.Err;
     EXPECT_NE(result.Err.find("cancelled"), std::string::npos) << result.Err;
     EXPECT_EQ(ListNames(drive), std::vector<std::string>{"ul.cfg"});
     EXPECT_EQ(ReadBytes(drive + "/ul.cfg"), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliAddStop, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 // Another zandrel holds the drive (here the test, through the same lock): the add waits, says so
 // on a line of its own also where no progress is drawn, and then adds the game.
