@@ -16,10 +16,19 @@ void zandrelDialog::OnBrowseIsoClick(wxCommandEvent& event)
     if (IsoFileDialog->ShowModal() != wxID_OK)
         return;
     IsoPathText->SetValue(IsoFileDialog->GetPath());
-    // A BIN/CUE is a CD dump; the user may still choose otherwise before processing.
-    if (IsCdImage(ImageFormatAt(IsoFileDialog->GetPath())))
-        MediaTypeChoice->SetStringSelection(_("CD"));
+    ChooseMediaFor(IsCdImage(ImageFormatAt(IsoFileDialog->GetPath())));
     FillEmptyName(IsoFileDialog->GetPath());
+}
+
+// A BIN/CUE is a CD dump, so it chooses CD; the user may still choose otherwise before
+// processing. A CD chosen for the last image, not by the user, is undone by a plain one.
+void zandrelDialog::ChooseMediaFor(bool cdImage)
+{
+    if (cdImage)
+        MediaTypeChoice->SetStringSelection(_("CD"));
+    else if (MediaChosenForImage_)
+        MediaTypeChoice->SetStringSelection(_("DVD"));
+    MediaChosenForImage_ = cdImage;
 }
 
 void zandrelDialog::OnProcessClick(wxCommandEvent& event)

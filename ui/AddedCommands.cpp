@@ -17,6 +17,7 @@ void zandrelDialog::SetUpAddedCommands()
     // can leave the grid.
     GamesGrid->SetTabBehaviour(wxGrid::Tab_Leave);
     // A right click beside the cells, or on a grid without rows, sends no cell event.
+    MediaTypeChoice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { MediaChosenForImage_ = false; });
     GamesGrid->Bind(wxEVT_CONTEXT_MENU, &zandrelDialog::OnGridContextMenu, this);
     GamesGrid->Bind(wxEVT_KEY_DOWN, &zandrelDialog::OnGridKeyDown, this);
     GamesGrid->GetGridWindow()->Bind(wxEVT_MOTION, &zandrelDialog::OnGridMotion, this);

@@ -68,6 +68,7 @@ void zandrelDialog::OnFilesDropped(DropSite site, const wxArrayString& files)
         IsoPathText->SetValue(images[0]);
         FillEmptyName(images[0]);
         MediaTypeChoice->SetStringSelection(IsCdImageFileName(images[0]) ? _("CD") : _("DVD"));
+        MediaChosenForImage_ = IsCdImageFileName(images[0]);
         return;
     }
     AddQueued(images);

@@ -106,10 +106,12 @@ private:
     void EnableGridMenu(int row);
     // Fills an empty name field with the name the image's file name gives.
     void FillEmptyName(const wxString& imagePath);
+    void ChooseMediaFor(bool cdImage);
     void ChooseDriveFolder(const wxString& folder);
     void AddQueued(const wxArrayString& images);
 
     wxString RenameStartText_;  // what the rename box opens with: empty but for F2
     int ToolTipRow_ = -1;       // the row the grid's tooltip describes
+    bool MediaChosenForImage_ = false;  // the media choice is the image's, not the user's
     wxDECLARE_EVENT_TABLE();
 };

@@ -211,6 +211,28 @@ TEST_F(AddGameCommands, PickingACdDumpChoosesCd)
     EXPECT_EQ(dialog->MediaTypeChoice->GetStringSelection(), wxT("CD"));
 }
 
+// CD was the dump's choice, not the user's: the next plain image is a DVD again. A CD the user
+// chose stays.
+TEST_F(AddGameCommands, APlainImageAfterACdDumpIsADvdAgainUnlessTheUserChoseCd)
+{
+    const std::string iso = GoodImage();
+    WriteBytes(images.File("Game.cue"),
+               "FILE \"Game (Track 1).bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n");
+    ChooseImage(images.File("Game.cue"));
+    ASSERT_EQ(dialog->MediaTypeChoice->GetStringSelection(), wxT("CD"));
+    ChooseImage(iso);
+    EXPECT_EQ(dialog->MediaTypeChoice->GetStringSelection(), wxT("DVD"));
+
+    ChooseImage(images.File("Game.cue"));
+    dialog->MediaTypeChoice->SetStringSelection(wxT("CD"));
+    wxCommandEvent chosen(wxEVT_CHOICE, dialog->MediaTypeChoice->GetId());
+    chosen.SetEventObject(dialog->MediaTypeChoice);
+    chosen.SetInt(dialog->MediaTypeChoice->GetSelection());
+    dialog->MediaTypeChoice->GetEventHandler()->ProcessEvent(chosen);
+    ChooseImage(iso);
+    EXPECT_EQ(dialog->MediaTypeChoice->GetStringSelection(), wxT("CD"));
+}
+
 TEST_F(AddGameCommands, GoodImageIsAddedUnderTheProgressDialogAndShownInTheGrid)
 {
     ChooseFolder(drive.Path());
