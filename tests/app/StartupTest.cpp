@@ -1,5 +1,5 @@
 // The whole program on the test's X server: its one window, the refused second start, the
-// close box, and the icon look-up from any folder.
+// close box, and the icon: looked up from any folder, shown as drawn.
 #include <algorithm>
 #include <chrono>
 #include <string>
