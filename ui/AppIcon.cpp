@@ -1,41 +1,49 @@
 #include "AppIcon.h"
 
+#include <optional>
+
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 
 namespace {
 
-bool LoadIconFrom(wxIcon& icon, const wxString& path)
+// wxIcon::LoadFile on GTK hands the file to GdkPixbuf before the ICO handler, and GdkPixbuf's
+// reader takes the PNG-compressed 256-pixel image for a bitmap: the window got a 128-pixel
+// picture of those PNG bytes. The bundle reads every image with wx's own ICO handler, and the
+// window manager picks the size it shows.
+std::optional<wxIconBundle> LoadIconsFrom(const wxString& path)
 {
     if (!wxFileName::FileExists(path))
-        return false;
+        return std::nullopt;
     wxLogNull quiet;  // an unreadable file leaves the window without an icon, silently
-    return icon.LoadFile(path, wxBITMAP_TYPE_ICO) && icon.IsOk();
+    wxIconBundle icons(path, wxBITMAP_TYPE_ICO);
+    if (icons.IsEmpty())
+        return std::nullopt;
+    return icons;
 }
 
 } // namespace
 
-wxIcon LoadAppIcon()
+wxIconBundle LoadAppIcons()
 {
     // Never translated: a file name.
     const wxString iconName = _("zandrel.ico");
-    wxIcon icon;
-    if (LoadIconFrom(icon, iconName))
-        return icon;
+    if (auto icons = LoadIconsFrom(iconName))
+        return *icons;
 
     const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
     wxFileName besideProgram(program.GetPath(), iconName);
-    if (LoadIconFrom(icon, besideProgram.GetFullPath()))
-        return icon;
+    if (auto icons = LoadIconsFrom(besideProgram.GetFullPath()))
+        return *icons;
 
     // <prefix>/bin/zandrel -> <prefix>/share/zandrel/zandrel.ico
     wxFileName installed(program.GetPath(), iconName);
     installed.RemoveLastDir();
     installed.AppendDir(wxT("share"));
     installed.AppendDir(wxT("zandrel"));
-    if (LoadIconFrom(icon, installed.GetFullPath()))
-        return icon;
+    if (auto icons = LoadIconsFrom(installed.GetFullPath()))
+        return *icons;
 
-    return wxIcon();
+    return wxIconBundle();
 }

@@ -36,7 +36,7 @@ void zandrelDialog::OnDialogInit(wxInitDialogEvent& event)
         }
     }
 
-    SetIcon(LoadAppIcon());
+    SetIcons(LoadAppIcons());
     // Never translated: the spaces between the title's words.
     SetTitle(GetTitle() + _(" ") + wxString(ZandrelVersion, wxConvISO8859_1) + _(" ")
              + wxString(StatusText, wxConvISO8859_1));

@@ -1,5 +1,5 @@
 // The whole program on the test's X server: its one window, the refused second start, the
-// close box, and the icon look-up from any folder.
+// close box, and the icon: looked up from any folder, shown as drawn.
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "IconDrawing.h"
 #include "ProgramProcess.h"
 #include "TempDir.h"
 #include "XWindows.h"
@@ -112,6 +113,32 @@ TEST_F(StartupTest, IconInTheWorkingFolderBecomesTheWindowsIcon)
     EXPECT_EQ(run.WaitForExit(10s), std::optional<int>(0));
 }
 
+TEST_F(StartupTest, WindowsIconShowsTheDrawingAtEverySize)
+{
+    TempDir work;
+    ASSERT_EQ(RunCommand("cp '" ZANDREL_SOURCE_DIR "/resources/zandrel.ico' '" + work.Path() + "/'"),
+              0);
+    ProgramProcess run(ZandrelProgram(), work.Path(), home.Path(), Log("run"));
+    const Window window = x.WaitForWindow(run.Pid(), MainTitle, 20s);
+    ASSERT_NE(window, 0u) << ReadBytes(Log("run"));
+    const std::vector<XIcon> icons = x.Icons(window);
+    x.RequestClose(window);
+    EXPECT_EQ(run.WaitForExit(10s), std::optional<int>(0));
+
+    // The sizes of zandrel.ico, each as drawn: a window manager picks the one it needs.
+    std::vector<int> sizes;
+    for (const XIcon& icon : icons) {
+        sizes.push_back(icon.Width);
+        const std::optional<XIcon> drawing = IconDrawing(icon.Width);
+        ASSERT_TRUE(drawing) << icon.Width << "x" << icon.Height << " is not a size drawn";
+        // A few levels for alpha premultiplied and restored; a wrong or shifted image
+        // differs by far more.
+        EXPECT_LE(LargestDifference(icon, *drawing), 4) << "the " << icon.Width << "-pixel icon";
+    }
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 64, 128, 256}));
+}
+
 namespace {
 
 // Where the program finds its icon when the working folder has none.
@@ -152,6 +179,7 @@ TEST_P(IconLookupTest, StartFromAFolderWithoutTheIconShowsOnlyTheDialog)
     const auto titles = x.TitlesOf(run.Pid());
     EXPECT_EQ(titles, std::vector<std::string>{MainTitle});
     EXPECT_EQ(x.HasIcon(window), place.IconPath != nullptr);
+    EXPECT_EQ(x.Icons(window).size(), place.IconPath ? 6u : 0u) << "every size of the file";
 
     x.RequestClose(window);
     EXPECT_EQ(run.WaitForExit(10s), std::optional<int>(0));

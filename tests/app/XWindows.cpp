@@ -81,6 +81,39 @@ bool XWindows::HasIcon(Window window)
     return has;
 }
 
+std::vector<XIcon> XWindows::Icons(Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<XIcon> icons;
+    // Xlib hands 32-bit items over as longs, whatever the size of a long.
+    if (XGetWindowProperty(display_, window, AtomNamed("_NET_WM_ICON"), 0, 1L << 24, False,
+                           XA_CARDINAL, &type, &format, &items, &after, &data)
+            == Success
+        && data && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        unsigned long at = 0;
+        while (at + 2 <= items) {
+            XIcon icon;
+            icon.Width = static_cast<int>(values[at]);
+            icon.Height = static_cast<int>(values[at + 1]);
+            at += 2;
+            const unsigned long count = static_cast<unsigned long>(icon.Width) * icon.Height;
+            if (count > items - at)
+                break;  // a truncated image: nothing after it can be read either
+            for (unsigned long i = 0; i < count; ++i)
+                icon.Pixels.push_back(static_cast<std::uint32_t>(values[at + i]));
+            at += count;
+            icons.push_back(std::move(icon));
+        }
+    }
+    if (data)
+        XFree(data);
+    return icons;
+}
+
 void XWindows::RequestClose(Window window)
 {
     XEvent event{};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,14 @@
 #include <X11/Xlib.h>
 
 #include <sys/types.h>
+
+// One image of a window's icon as the window manager reads it: rows top to bottom, each pixel
+// 0xAARRGGBB with straight (not premultiplied) alpha.
+struct XIcon {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Pixels;
+};
 
 class XWindows {
 public:
@@ -24,6 +33,8 @@ public:
     std::vector<Window> ShownWindowsOf(pid_t pid);
     std::string Title(Window window);
     bool HasIcon(Window window);
+    // Every image of the window's _NET_WM_ICON, in the order the window gives them.
+    std::vector<XIcon> Icons(Window window);
     // What the close box does: WM_DELETE_WINDOW through WM_PROTOCOLS.
     void RequestClose(Window window);
 

@@ -1,4 +1,5 @@
-// The window icon: found in the working directory, else next to the program, else none.
+// The window icon: every size of it, found in the working directory, else next to the program,
+// else none.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -48,10 +49,14 @@ TEST(AppIconTest, LoadsTheIconFromTheWorkingDirectory)
     ASSERT_EQ(RunCommand("cp '" ZANDREL_SOURCE_DIR "/resources/zandrel.ico' '" + folder.Path()
                          + "/'"), 0);
     InFolder in(folder.Path());
-    const wxIcon icon = LoadAppIcon();
-    ASSERT_TRUE(icon.IsOk());
-    EXPECT_GE(icon.GetWidth(), 16) << icon.GetWidth();
-    EXPECT_EQ(icon.GetWidth(), icon.GetHeight());
+    const wxIconBundle icons = LoadAppIcons();
+    ASSERT_EQ(icons.GetIconCount(), 6u) << "every size of the file";
+    for (size_t i = 0; i < icons.GetIconCount(); ++i) {
+        const wxIcon icon = icons.GetIconByIndex(i);
+        ASSERT_TRUE(icon.IsOk());
+        EXPECT_GE(icon.GetWidth(), 16) << icon.GetWidth();
+        EXPECT_EQ(icon.GetWidth(), icon.GetHeight());
+    }
 }
 
 TEST(AppIconTest, UnreadableIconFileLeavesNoIconAndNoMessage)
@@ -61,7 +66,7 @@ TEST(AppIconTest, UnreadableIconFileLeavesNoIconAndNoMessage)
     InFolder in(folder.Path());
     // The test program has no icon beside it, so every place fails, without a word.
     LogCounter log;
-    EXPECT_FALSE(LoadAppIcon().IsOk());
+    EXPECT_TRUE(LoadAppIcons().IsEmpty());
     wxLog::FlushActive();
     EXPECT_EQ(log.Count, 0);
 }
