@@ -16,7 +16,7 @@ trap 'rm -f "$master"' EXIT
 
 # Drawn once at 1024 pixels, then scaled down, so every size comes from the same shapes.
 "$CONVERT" -size 1024x1024 xc:none \
-  \( -size 1024x1024 gradient:'#3a3f9e-#241a52' \
+  \( -size 1024x1024 gradient:'#3a3f9e-#241a52' -alpha set \
      \( -size 1024x1024 xc:none -fill white -draw 'roundrectangle 24,24 1000,1000 180,180' \) \
      -compose DstIn -composite \) -compose Over -composite \
   -fill '#1a1440' -draw 'circle 520,500 520,146' \
