@@ -1,0 +1,52 @@
+#include "EmptyGridFocus.h"
+
+#include <wx/dcclient.h>
+#include <wx/grid.h>
+#include <wx/renderer.h>
+
+namespace {
+
+// Tab brings the focus to the grid's own window when it has no cells, else to its cells.
+bool HasFocusWithin(const wxGrid& grid)
+{
+    return grid.IsDescendant(wxWindow::FindFocus());
+}
+
+// A grid of rows paints as always; an empty one with the focus paints its space as the grid
+// does (the default cell background), the theme's frame of a focused field just inside it, and
+// the keyboard's focus rectangle within that.
+void PaintCells(wxGrid& grid, wxPaintEvent& event)
+{
+    if (grid.GetNumberRows() > 0 || !HasFocusWithin(grid)) {
+        event.Skip();
+        return;
+    }
+    wxWindow* cells = grid.GetGridWindow();
+    wxPaintDC dc(cells);
+    dc.SetBackground(wxBrush(grid.GetDefaultCellBackgroundColour()));
+    dc.Clear();
+    wxRect frame(cells->GetClientSize());
+    frame.Deflate(2);
+    wxRendererNative::Get().DrawTextCtrl(cells, dc, frame, wxCONTROL_FOCUSED);
+    frame.Deflate(4);
+    wxRendererNative::Get().DrawFocusRect(cells, dc, frame);
+}
+
+void RepaintWhenEmpty(wxGrid& grid, wxFocusEvent& event)
+{
+    event.Skip();
+    if (grid.GetNumberRows() == 0)
+        grid.GetGridWindow()->Refresh();
+}
+
+} // namespace
+
+void ShowFocusOfEmptyGrid(wxGrid& grid)
+{
+    wxWindow* cells = grid.GetGridWindow();
+    cells->Bind(wxEVT_PAINT, [&grid](wxPaintEvent& event) { PaintCells(grid, event); });
+    for (wxWindow* window : {static_cast<wxWindow*>(&grid), cells}) {
+        window->Bind(wxEVT_SET_FOCUS, [&grid](wxFocusEvent& event) { RepaintWhenEmpty(grid, event); });
+        window->Bind(wxEVT_KILL_FOCUS, [&grid](wxFocusEvent& event) { RepaintWhenEmpty(grid, event); });
+    }
+}
