@@ -32,11 +32,12 @@ void PaintCells(wxGrid& grid, wxPaintEvent& event)
     wxRendererNative::Get().DrawFocusRect(cells, dc, frame);
 }
 
-void RepaintWhenEmpty(wxGrid& grid, wxFocusEvent& event)
+// Also with rows: Tab gives the focus to the grid's own window, whose focus change does not
+// repaint the cells, so the cursor cell's frame would show only after the next key.
+void RepaintCells(wxGrid& grid, wxFocusEvent& event)
 {
     event.Skip();
-    if (grid.GetNumberRows() == 0)
-        grid.GetGridWindow()->Refresh();
+    grid.GetGridWindow()->Refresh();
 }
 
 } // namespace
@@ -46,7 +47,7 @@ void ShowFocusOfEmptyGrid(wxGrid& grid)
     wxWindow* cells = grid.GetGridWindow();
     cells->Bind(wxEVT_PAINT, [&grid](wxPaintEvent& event) { PaintCells(grid, event); });
     for (wxWindow* window : {static_cast<wxWindow*>(&grid), cells}) {
-        window->Bind(wxEVT_SET_FOCUS, [&grid](wxFocusEvent& event) { RepaintWhenEmpty(grid, event); });
-        window->Bind(wxEVT_KILL_FOCUS, [&grid](wxFocusEvent& event) { RepaintWhenEmpty(grid, event); });
+        window->Bind(wxEVT_SET_FOCUS, [&grid](wxFocusEvent& event) { RepaintCells(grid, event); });
+        window->Bind(wxEVT_KILL_FOCUS, [&grid](wxFocusEvent& event) { RepaintCells(grid, event); });
     }
 }

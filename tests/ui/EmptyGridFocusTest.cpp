@@ -8,6 +8,7 @@
 #include <wx/uiaction.h>
 
 #include "AddedCommandsSupport.h"
+#include "GameFiles.h"
 
 namespace {
 
@@ -62,6 +63,15 @@ protected:
             PumpEvents();
     }
 
+    // Lets what is still to be painted reach the screen.
+    static void Settle()
+    {
+        for (int round = 0; round < 25; ++round) {
+            PumpEvents();
+            wxMilliSleep(20);
+        }
+    }
+
     bool GridHasFocus() const { return dialog->GamesGrid->IsDescendant(wxWindow::FindFocus()); }
 };
 
@@ -74,7 +84,7 @@ bool Same(const wxImage& a, const wxImage& b)
 TEST_F(EmptyGridFocus, TabIntoTheGridShowsAFrameAndTabOutTakesItAway)
 {
     dialog->GameNameText->SetFocus();
-    PumpEvents();
+    Settle();
     const wxImage unfocused = CellsOnce([](const wxImage&) { return true; });
 
     PressUntil(WXK_TAB, wxMOD_NONE, [this] { return GridHasFocus(); });
@@ -88,12 +98,30 @@ TEST_F(EmptyGridFocus, TabIntoTheGridShowsAFrameAndTabOutTakesItAway)
     EXPECT_TRUE(Same(left, unfocused)) << "the frame stays after the focus left";
 }
 
+// With rows the grid's own cursor frame shows the focus; Tab brings it to the grid's own
+// window, not to its cells, and the cells must be painted again for the frame to show.
+TEST_F(EmptyGridFocus, TabIntoAGridOfRowsShowsItsCursor)
+{
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({EntryOf("Alpha", "ul.SLUS_209.46", 1, MediaDVD)}));
+    WriteParts(drive.Path(), "Alpha", "SLUS_209.46", 1, 1000);
+    ChooseFolder(drive.Path());
+    ASSERT_EQ(dialog->GamesGrid->GetNumberRows(), 1);
+    dialog->GameNameText->SetFocus();
+    Settle();  // no paint of the fill left over to come once the grid has the focus
+    const wxImage unfocused = CellsOnce([](const wxImage&) { return true; });
+
+    PressUntil(WXK_TAB, wxMOD_NONE, [this] { return GridHasFocus(); });
+    ASSERT_TRUE(GridHasFocus());
+    const wxImage focused = CellsOnce([&](const wxImage& shot) { return !Same(shot, unfocused); });
+    EXPECT_FALSE(Same(focused, unfocused)) << "no cursor frame on the cell after Tab";
+}
+
 // The frame belongs to the empty grid only: a row brings the cells' own look back, and the
 // frame returns when the last row goes while the grid keeps the focus.
 TEST_F(EmptyGridFocus, TheFrameGoesWithTheFirstRowAndComesBackWithTheLast)
 {
     dialog->ProcessButton->SetFocus();
-    PumpEvents();
+    Settle();
     const wxImage unfocused = CellsOnce([](const wxImage&) { return true; });
     dialog->GamesGrid->SetFocus();
     PumpEvents();
