@@ -6,7 +6,7 @@
 
 namespace {
 
-// Tab brings the focus to the grid's own window when it has no cells, else to its cells.
+// Tab brings the focus to the grid's own window, a click to its cells window.
 bool HasFocusWithin(const wxGrid& grid)
 {
     return grid.IsDescendant(wxWindow::FindFocus());
