@@ -2,6 +2,7 @@
 
 #include <wx/translation.h>
 
+#include "PartFiles.h"
 #include "Text.h"
 
 namespace {
@@ -34,5 +35,14 @@ wxString AddClash(const std::vector<GameEntry>& entries, const GameEntry& game)
     for (const GameEntry& entry : entries)
         if (HasName(entry, nameBytes) && ImageBytes(entry) != ImageBytes(game))
             return NameTakenText(nameBytes);
+    // Another name of the same checksum on the same disc: the new parts would replace that
+    // game's, and both records would name them.
+    const std::optional<wxString> stem = RecordPartStem(game);
+    for (const GameEntry& entry : entries)
+        if (stem && NameBytes(entry) != nameBytes && RecordPartStem(entry) == stem)
+            return wxString::Format(
+                _("Cannot add \"%s\": its part files would have the names of the part files of "
+                  "the game \"%s\" (both names have the same checksum). Choose another name."),
+                VisibleText(NameText(game)), VisibleText(NameText(entry)));
     return wxString();
 }

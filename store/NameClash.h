@@ -18,6 +18,7 @@ wxString NameTakenText(const std::string& nameBytes);
 wxString RenameClash(const std::vector<GameEntry>& entries, std::size_t self,
                      const std::string& nameBytes);
 
-// The refusal of an add of `game` when an entry of another boot id has its name; the same game
-// again (same name, same Image) replaces its record and is no clash.
+// The refusal of an add of `game` when an entry of another boot id has its name, or when an
+// entry of another name would have its part file names; the same game again (same name, same
+// Image) replaces its record and is no clash.
 wxString AddClash(const std::vector<GameEntry>& entries, const GameEntry& game);

@@ -1,6 +1,7 @@
 #include "zandrelProcess.h"
 
 #include <fcntl.h>
+#include <functional>
 #include <set>
 #include <sys/stat.h>
 
@@ -12,6 +13,7 @@
 #include "NameClash.h"
 #include "PartFiles.h"
 #include "PartMoves.h"
+#include "PartsInTheWay.h"
 #include "SystemError.h"
 #include "Text.h"
 
@@ -32,7 +34,9 @@ bool SameFile(const struct stat& a, const struct stat& b)
 }
 
 // A move must not replace a file that is not the one moved, nor a file another move just made.
-wxString MoveConflict(const DriveFolder& folder, const std::vector<PartMove>& moves)
+// `taken` says so for a file that is there already (its path).
+wxString MoveConflict(const DriveFolder& folder, const std::vector<PartMove>& moves,
+                      const std::function<wxString(const wxString&)>& taken)
 {
     std::set<wxString> targets;
     for (const PartMove& move : moves) {
@@ -40,10 +44,10 @@ wxString MoveConflict(const DriveFolder& folder, const std::vector<PartMove>& mo
             return wxString::Format(_("Cannot rename \"%s\": its name cannot be converted."),
                                     folder.PathOf(move.From));
         struct stat from {}, to {};
-        const bool taken = folder.Stat(move.To, to, AT_SYMLINK_NOFOLLOW) == 0 &&
-                           !(folder.Stat(move.From, from, AT_SYMLINK_NOFOLLOW) == 0 &&
-                             SameFile(from, to));
-        if (taken || !targets.insert(move.To).second)
+        if (folder.Stat(move.To, to, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !(folder.Stat(move.From, from, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(from, to)))
+            return taken(folder.PathOf(move.To));
+        if (!targets.insert(move.To).second)
             return wxString::Format(_("Cannot rename \"%s\": \"%s\" already exists."),
                                     folder.PathOf(move.From), folder.PathOf(move.To));
     }
@@ -85,7 +89,11 @@ Outcome zandrelProcess::RenameGame(const RecordPick& pick, wxString newName, wxS
         return Outcome::Failure(FileFailure(_("Could not read the folder"), folder, listError));
     // The game that has the name first, then a file in the way: a person thinks in games.
     const wxString clash = RenameClash(CurrentList->Entries, match, newBytes);
-    const wxString conflict = MoveConflict(change.Folder(), moves);
+    const wxString conflict =
+        MoveConflict(change.Folder(), moves, [&](const wxString& takenPath) {
+            return PartsInTheWayText(CurrentList->Entries, match, newStem, oldName,
+                                     Utf8OrLatin1ToText(newBytes), takenPath);
+        });
     if (!clash.empty() || !conflict.empty())
         return Outcome::Refusal(clash.empty()      ? conflict
                                 : conflict.empty() ? clash

@@ -2,6 +2,7 @@
 // when the popup offers them.
 #include <wx/translation.h>
 
+#include "EmptyGridFocus.h"
 #include "ImageDropTarget.h"
 #include "zandrelDialog.h"
 
@@ -16,6 +17,7 @@ void zandrelDialog::SetUpAddedCommands()
     // Tab moves across the cells and, at the last one, on to the next control: the keyboard
     // can leave the grid.
     GamesGrid->SetTabBehaviour(wxGrid::Tab_Leave);
+    ShowFocusOfEmptyGrid(*GamesGrid);
     // A right click beside the cells, or on a grid without rows, sends no cell event.
     MediaTypeChoice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { MediaChosenForImage_ = false; });
     GamesGrid->Bind(wxEVT_CONTEXT_MENU, &zandrelDialog::OnGridContextMenu, this);

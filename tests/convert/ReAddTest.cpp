@@ -214,6 +214,29 @@ INSTANTIATE_TEST_SUITE_P(Holders, NewPartThere,
                              return std::string(info.param.Label);
                          });
 
+// "Gamma zzwzz" and "Gamma 8Gs1c" have one checksum, so on one disc their part files have the
+// same names: the add of the second would put its parts under the first game's record.
+TEST_F(ReAdd, UnderAnotherGamesPartNamesIsRefusedWithNothingChanged)
+{
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({EntryOf("Gamma zzwzz", "ul." + BootId, 1, 0x14, 8)}));
+    const std::string held = drive.File(PartNameOf("Gamma zzwzz", BootId, 0));
+    WriteBytes(held, "the first game's part");
+    const std::vector<std::string> before = ListNames(drive.Path());
+    ASSERT_EQ(PartNameOf("Gamma 8Gs1c", BootId, 0), PartNameOf("Gamma zzwzz", BootId, 0));
+
+    auto run = Convert(Image("new.iso", 2), drive.Path(), "Gamma 8Gs1c");
+
+    EXPECT_FALSE(run->Result);
+    EXPECT_EQ(run->Report.FailureText(),
+              "Cannot add \"Gamma 8Gs1c\": its part files would have the names of the part files "
+              "of the game \"Gamma zzwzz\" (both names have the same checksum). Choose another "
+              "name.");
+    EXPECT_TRUE(ReadBytes(held) == "the first game's part");
+    EXPECT_EQ(ListNames(drive.Path()), before);
+    EXPECT_TRUE(ReadBytes(drive.File("ul.cfg")) ==
+                RecordBytes({EntryOf("Gamma zzwzz", "ul." + BootId, 1, 0x14, 8)}));
+}
+
 // While another zandrel changes the drive the run waits, says so once, and then goes on.
 TEST_F(ReAdd, WaitsForTheFolderLockAndSaysSo)
 {

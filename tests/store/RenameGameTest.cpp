@@ -266,6 +266,63 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.Case);
     });
 
+// The new name's part files are there already: the refusal says first which game holds them
+// (found by checksum and boot id, as the loader finds a game's parts), then the file.
+struct PartsInTheWay {
+    const char* Case;
+    std::vector<GameEntry> Others;  // the records beside Alpha
+    std::string FilesOf;            // the name whose parts lie on the drive
+    const char* NewName;
+    const char* Holder;  // the sentence that names who holds them
+};
+
+void PrintTo(const PartsInTheWay& c, std::ostream* os)
+{
+    *os << c.Case;
+}
+
+class RenameGamePartsInTheWay : public RenameGameTest,
+                                public ::testing::WithParamInterface<PartsInTheWay> {};
+
+TEST_P(RenameGamePartsInTheWay, NamesTheGameThenTheFile)
+{
+    std::vector<GameEntry> entries{Alpha};
+    entries.insert(entries.end(), GetParam().Others.begin(), GetParam().Others.end());
+    WriteList(dir.Path(), entries);
+    WriteParts(dir.Path(), "Alpha", Boot, 2, 1000, 'a');
+    WriteParts(dir.Path(), GetParam().FilesOf, Boot, 1, 1000, 'o');
+    const std::vector<std::string> before = ListNames(dir.Path());
+    Load();
+
+    const Outcome result = Rename(wxT("Alpha"), wxString::FromUTF8(GetParam().NewName));
+
+    EXPECT_EQ(result.Result, Outcome::Kind::Refused);
+    EXPECT_EQ(result.Error, wxString::FromUTF8(GetParam().Holder) + wxT(" \"") +
+                                wxString::FromUTF8(Part(GetParam().NewName, 0)) +
+                                wxT("\" already exists."))
+        << result.Error;
+    EXPECT_EQ(ListNames(dir.Path()), before) << "no part moved, no backup";
+    EXPECT_EQ(ReadBytes(Part(GetParam().NewName, 0)), std::string(1000, 'o'));
+    EXPECT_EQ(ReadBytes(Part("Alpha", 1)), std::string(1000, 'a'));
+    EXPECT_EQ(ReadBytes(dir.File("ul.cfg")), RecordBytes(entries));
+}
+
+// "Gamma zzwzz" and "Gamma 8Gs1c" have one checksum: the second's parts are the first's files.
+INSTANTIATE_TEST_SUITE_P(
+    Holders, RenameGamePartsInTheWay,
+    ::testing::Values(
+        PartsInTheWay{"AnotherGame",
+                      {Beta, MakeEntry("Gamma zzwzz", "ul." + Boot, 1, MediaCD, 0x30)},
+                      "Gamma zzwzz", "Gamma 8Gs1c",
+                      "Cannot rename \"Alpha\" to \"Gamma 8Gs1c\": the part files of the new "
+                      "name are already on the drive, and they belong to the game \"Gamma zzwzz\"."},
+        PartsInTheWay{"NoGame", {Beta}, "Omega", "Omega",
+                      "Cannot rename \"Alpha\" to \"Omega\": the part files of the new name are "
+                      "already on the drive, and they belong to no game (they are leftovers)."}),
+    [](const ::testing::TestParamInfo<PartsInTheWay>& info) {
+        return std::string(info.param.Case);
+    });
+
 // An interrupted re-add leaves "<part name>.new" beside parts: a rename moves the parts only,
 // each keeping its index, and the leftovers stay as they were (no "already exists").
 class RenameGameLeftovers : public RenameGameTest,

@@ -1,0 +1,34 @@
+#include "PartsInTheWay.h"
+
+#include <wx/translation.h>
+
+#include "PartFiles.h"
+#include "Text.h"
+
+std::optional<std::size_t> PartStemOwner(const std::vector<GameEntry>& entries, std::size_t self,
+                                         const wxString& stem)
+{
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (i != self)
+            if (const std::optional<wxString> own = RecordPartStem(entries[i]); own && *own == stem)
+                return i;
+    return std::nullopt;
+}
+
+wxString PartsInTheWayText(const std::vector<GameEntry>& entries, std::size_t self,
+                           const wxString& newStem, const wxString& oldName,
+                           const wxString& newName, const wxString& takenPath)
+{
+    const std::optional<std::size_t> owner = PartStemOwner(entries, self, newStem);
+    const wxString holder =
+        owner ? wxString::Format(_("Cannot rename \"%s\" to \"%s\": the part files of the new name "
+                                   "are already on the drive, and they belong to the game \"%s\"."),
+                                 VisibleText(oldName), VisibleText(newName),
+                                 VisibleText(NameText(entries[*owner])))
+              : wxString::Format(_("Cannot rename \"%s\" to \"%s\": the part files of the new name "
+                                   "are already on the drive, and they belong to no game (they are "
+                                   "leftovers)."),
+                                 VisibleText(oldName), VisibleText(newName));
+    return holder + wxT(" ") +
+           wxString::Format(_("\"%s\" already exists."), VisibleText(takenPath));
+}
