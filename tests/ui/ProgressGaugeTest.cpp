@@ -47,4 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
                       GaugeCase{"noTotal", Copied(0, 0), std::nullopt}),
     [](const auto& info) { return info.param.Label; });
 
+// A copy's own count: a share only while bytes are still to be copied.
+TEST(GaugeShare, IsNoneBeforeTheTotalAndOnceAllIsCopied)
+{
+    EXPECT_EQ(GaugeShare(0, 0), std::nullopt);
+    EXPECT_EQ(GaugeShare(0, 3 * GiB), 0);
+    EXPECT_EQ(GaugeShare(2 * GiB, 3 * GiB), 66);
+    EXPECT_EQ(GaugeShare(3 * GiB - 1, 3 * GiB), 99);
+    EXPECT_EQ(GaugeShare(3 * GiB, 3 * GiB), std::nullopt);
+}
+
 } // namespace
