@@ -50,10 +50,10 @@ bool StopQuestion::CopyIsLong() const
 bool StopQuestion::UserConfirms()
 {
     Asking_ = true;
-    // Over the progress dialog, which is application-modal: a box over any other window could
-    // not be answered. The dialog calls itself transient, which would make wx put the box over
-    // the main window instead; it stays until the run ends, so it may hold the box meanwhile.
-    // No is the default, so that a stray Enter loses nothing.
+    // Over the progress dialog, which holds the application modal: over the disabled main
+    // window the box could open beneath it. The dialog calls itself transient, which makes wx
+    // pass it over as a parent; it stays until the run ends, so it may hold the box meanwhile.
+    // No is the default and anything but Yes (Escape too) goes on: a stray key loses nothing.
     const long extraStyle = Dialog_.GetExtraStyle();
     Dialog_.SetExtraStyle(extraStyle & ~wxWS_EX_TRANSIENT);
     wxMessageDialog question(
