@@ -56,7 +56,7 @@ wxString TemporaryBeside(const wxString& target)
 } // namespace
 
 Outcome ExportToTarget(const DriveFolder& drive, const GameEntry& entry, const wxString& target,
-                       const StopToken& stop)
+                       const StopToken& stop, ByteCount* count)
 {
     const auto native = NativePath(target);
     if (!native)
@@ -67,7 +67,7 @@ Outcome ExportToTarget(const DriveFolder& drive, const GameEntry& entry, const w
             _("%s is a file of the drive's games; it is not overwritten"), Quoted(target)));
 
     const wxString temporary = TemporaryBeside(target);
-    Outcome result = ExportGame(drive, entry, temporary, stop);
+    Outcome result = ExportGame(drive, entry, temporary, stop, count);
     if (!result.Ok()) {
         // The messages name the file the user chose, not the temporary one.
         result.Error.Replace(Quoted(temporary), Quoted(target));

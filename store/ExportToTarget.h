@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include "ByteCount.h"
 #include "DriveFolder.h"
 #include "GameEntry.h"
 #include "Outcome.h"
@@ -13,5 +14,6 @@
 // the copy is whole: a stopped or failed export leaves nothing new and an existing target as it
 // was. A target that is one of the game's parts or the drive's list file (the same file, also
 // through a link) is Refused. Done, Stopped, Refused or Failed (Error names the target).
+// `count`, when given, follows the copy as ExportGame's does.
 Outcome ExportToTarget(const DriveFolder& drive, const GameEntry& entry, const wxString& target,
-                       const StopToken& stop);
+                       const StopToken& stop, ByteCount* count = nullptr);

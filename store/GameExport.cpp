@@ -65,7 +65,8 @@ Outcome PlanParts(const DriveFolder& drive, const wxString& stem, unsigned parts
 }
 
 Outcome CopyPart(const DriveFolder& drive, const PartPlan& part, int outputFd,
-                 const wxString& output, std::vector<char>& buffer, const StopToken& stop)
+                 const wxString& output, std::vector<char>& buffer, const StopToken& stop,
+                 ByteCount* count)
 {
     int openError = 0;
     struct stat info {};
@@ -87,6 +88,8 @@ Outcome CopyPart(const DriveFolder& drive, const PartPlan& part, int outputFd,
             break;
         if (const int error = WriteAll(outputFd, buffer.data(), static_cast<std::size_t>(got)))
             return SystemFailure(_("cannot write"), output, error);
+        if (count)
+            count->Done += got;
     }
     if (copied != part.Size)
         return Outcome::Failure(wxString::Format(_("part %s changed its size while it was read"),
@@ -107,7 +110,7 @@ UniqueFd CreateNew(const std::optional<std::string>& path, int& error)
 }
 
 Outcome CopyParts(const DriveFolder& drive, const std::vector<PartPlan>& plan,
-                  const wxString& output, const StopToken& stop)
+                  const wxString& output, const StopToken& stop, ByteCount* count)
 {
     const auto native = NativePath(output);
     int createError = 0;
@@ -121,7 +124,7 @@ Outcome CopyParts(const DriveFolder& drive, const std::vector<PartPlan>& plan,
     std::vector<char> buffer(BlockSize);
     Outcome outcome;
     for (const PartPlan& part : plan) {
-        outcome = CopyPart(drive, part, out.Get(), output, buffer, stop);
+        outcome = CopyPart(drive, part, out.Get(), output, buffer, stop, count);
         if (!outcome.Ok())
             break;
     }
@@ -138,7 +141,7 @@ Outcome CopyParts(const DriveFolder& drive, const std::vector<PartPlan>& plan,
 } // namespace
 
 Outcome ExportGame(const DriveFolder& drive, const GameEntry& entry, const wxString& output,
-                   const StopToken& stop)
+                   const StopToken& stop, ByteCount* count)
 {
     const auto stem = RecordPartStem(entry);
     if (!stem)
@@ -150,5 +153,8 @@ Outcome ExportGame(const DriveFolder& drive, const GameEntry& entry, const wxStr
     const Outcome planned = PlanParts(drive, *stem, entry.Parts, plan);
     if (!planned.Ok())
         return planned;
-    return CopyParts(drive, plan, output, stop);
+    if (count)
+        for (const PartPlan& part : plan)
+            count->Total += static_cast<std::int64_t>(part.Size);
+    return CopyParts(drive, plan, output, stop, count);
 }

@@ -8,11 +8,22 @@
 #include <wx/utils.h>
 
 #include "EventPump.h"
+#include "ProgressGauge.h"
 
 namespace {
 
 constexpr auto DispatchSlice = std::chrono::milliseconds(20);
 constexpr auto PulseInterval = std::chrono::milliseconds(200);
+
+// Moves the gauge on: to the copied share where there is one, else one pulse. False once the
+// dialog was asked to stop.
+bool Advance(wxProgressDialog& dialog, const ByteCount* count)
+{
+    if (count)
+        if (const std::optional<int> share = GaugeShare(count->Done.load(), count->Total.load()))
+            return dialog.Update(*share);
+    return dialog.Pulse();
+}
 
 } // namespace
 
@@ -48,7 +59,7 @@ void RunInBackground(wxWindow* parent, const ProgressLook& look, StopToken& stop
             show();
         if (dialog && now - lastPulse >= PulseInterval) {
             lastPulse = now;
-            if (!dialog->Pulse() || dialog->WasCancelled())
+            if (!Advance(*dialog, look.Count) || dialog->WasCancelled())
                 stop.Raise();
         }
     }

@@ -8,6 +8,7 @@
 
 #include <wx/string.h>
 
+#include "ByteCount.h"
 #include "StopToken.h"
 
 class wxWindow;
@@ -17,9 +18,11 @@ struct ProgressLook {
     wxString Message;
     bool CanStop = false;                  // an abort button raises the stop request
     std::chrono::milliseconds ShowAfter{0};  // quick work shows no dialog at all
+    const ByteCount* Count = nullptr;        // the work's copy, on the gauge while it is known
 };
 
 // Runs `work` on a thread of its own and returns once it has ended. A progress dialog with the
-// given look, pulsed, shows from ShowAfter on; its abort button raises `stop`.
+// given look, pulsed (or showing the share of the look's count that is copied), shows from
+// ShowAfter on; its abort button raises `stop`.
 void RunInBackground(wxWindow* parent, const ProgressLook& look, StopToken& stop,
                      const std::function<void()>& work);

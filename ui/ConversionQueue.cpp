@@ -8,34 +8,39 @@
 
 #include "EventPump.h"
 #include "ProcessingThread.h"
+#include "ProgressGauge.h"
 #include "Quoted.h"
+#include "StopQuestion.h"
 
 namespace {
 
 constexpr auto DispatchSlice = std::chrono::milliseconds(20);
 
 // The conversion's reports for a game of the queue: its texts on the queue's dialog after the
-// game's name and place, its failure kept for the closing box instead of a box of its own.
+// game's name and place, its failure kept for the closing box instead of a box of its own, a
+// stop of a long copy asked about for this game.
 class QueueReport : public ConversionReport {
 public:
-    QueueReport(wxProgressDialog& dialog, const wxString& heading)
-        : Dialog_(dialog), Heading_(heading)
+    QueueReport(wxProgressDialog& dialog, const wxString& heading, const wxString& gameName)
+        : Dialog_(dialog), Heading_(heading), Stop_(dialog, gameName)
     {
     }
 
     void Status(const wxString& text) override { Dialog_.Pulse(Heading_ + text); }
     void Progress(const ConversionProgress& progress) override
     {
-        Dialog_.Pulse(Heading_ + progress.Text);
+        Stop_.CopyGoesOn();
+        ShowProgress(Dialog_, progress, Heading_ + progress.Text);
     }
     void Failure(const wxString& text) override { Failure_ = text; }
-    bool StopRequested() override { return Dialog_.WasCancelled(); }
+    bool StopRequested() override { return Stop_.StopRequested(); }
 
     const wxString& FailureText() const { return Failure_; }
 
 private:
     wxProgressDialog& Dialog_;
     wxString Heading_;
+    StopQuestion Stop_;
     wxString Failure_;
 };
 
@@ -90,7 +95,7 @@ QueueResult RunConversionQueue(wxWindow* parent, const wxString& folder,
         const wxString heading = wxString::Format(_("%s (%d of %d): "), Quoted(image.GameName),
                                                   static_cast<int>(i + 1),
                                                   static_cast<int>(images.size()));
-        QueueReport report(*dialog, heading);
+        QueueReport report(*dialog, heading, image.GameName);
         dialog->Pulse(heading);
         if (ConvertOne(*dialog, report, {image.Path, folder, image.GameName, image.MediaType}))
             result.Added.push_back(image.GameName);

@@ -10,6 +10,7 @@
 #include "EventPump.h"
 #include "GuiConversionReport.h"
 #include "ProcessingThread.h"
+#include "StopQuestion.h"
 #include "zandrelProcess.h"
 
 namespace {
@@ -35,7 +36,7 @@ bool ProcessingThread::RunWithProgress(wxWindow* parent, wxString isoPath, wxStr
     // the program's catalog gives it the user's language.
     if (wxWindow* cancel = dialog->FindWindow(wxID_CANCEL))
         cancel->SetLabel(_("Cancel"));
-    GuiConversionReport report(*dialog);
+    GuiConversionReport report(*dialog, gameName);
     if (!Start({isoPath, folder, gameName, mediaType})) {
         report.Failure(_("The conversion could not be started."));
         return false;
@@ -53,5 +54,8 @@ bool ProcessingThread::RunWithProgress(wxWindow* parent, wxString isoPath, wxStr
     }
     const bool result = Finish(report);
     dialog.reset();
+    // A stop leaves nothing behind; the user is told so rather than left to guess.
+    if (!result && report.StoppedByUser())
+        SayConversionStopped(parent);
     return result;
 }

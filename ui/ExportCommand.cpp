@@ -53,10 +53,11 @@ void zandrelDialog::OnExportSelected(wxCommandEvent& event)
 
     const DriveFolder drive(FolderPathText->GetValue());
     StopToken stop;
+    ByteCount copied;
     Outcome result;
     RunInBackground(this, {_("Exporting game"), wxString::Format(_("Writing %s"), Quoted(target)),
-                           true, std::chrono::milliseconds(0)},
-                    stop, [&] { result = ExportToTarget(drive, entry, target, stop); });
+                           true, std::chrono::milliseconds(0), &copied},
+                    stop, [&] { result = ExportToTarget(drive, entry, target, stop, &copied); });
     if (result.Result == Outcome::Kind::Stopped)
         return;  // the user's own wish; nothing new is left
     if (!result.Ok()) {

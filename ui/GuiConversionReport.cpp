@@ -3,6 +3,7 @@
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
 
+#include "ProgressGauge.h"
 #include "Text.h"
 
 void GuiConversionReport::Status(const wxString& text)
@@ -12,11 +13,13 @@ void GuiConversionReport::Status(const wxString& text)
 
 void GuiConversionReport::Progress(const ConversionProgress& progress)
 {
-    Dialog_.Pulse(progress.Text);
+    Stop_.CopyGoesOn();
+    ShowProgress(Dialog_, progress, progress.Text);
 }
 
 void GuiConversionReport::Failure(const wxString& text)
 {
+    Failed_ = true;
     Dialog_.Hide();
     wxMessageBox(RawBytesVisible(text), _("Error"), wxICON_ERROR);  // a path may hold any byte
 }
@@ -28,5 +31,5 @@ void GuiConversionReport::Warning(const wxString& text)
 
 bool GuiConversionReport::StopRequested()
 {
-    return Dialog_.WasCancelled();
+    return Stop_.StopRequested();
 }

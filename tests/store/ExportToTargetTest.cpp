@@ -57,6 +57,18 @@ TEST_F(ExportToTargetTest, AStoppedExportKeepsTheOldFileAndTheMessageNamesTheTar
     EXPECT_EQ(ListNames(out.Path()), std::vector<std::string>{"game.iso"});
 }
 
+// The count a progress dialog shows: the parts' total, and every byte once the copy is whole.
+TEST_F(ExportToTargetTest, TheCountFollowsTheCopy)
+{
+    const DriveFolder folder(wxString::FromUTF8(drive.Path()));
+    ByteCount count;
+    ASSERT_TRUE(ExportToTarget(folder, Two, wxString::FromUTF8(out.File("game.iso")), stop, &count)
+                    .Ok());
+    const std::int64_t size = (std::int64_t(1) << 30) + 1000;
+    EXPECT_EQ(count.Total.load(), size);
+    EXPECT_EQ(count.Done.load(), size);
+}
+
 TEST_F(ExportToTargetTest, AWholeExportReplacesTheOldFile)
 {
     const std::string target = out.File("game.iso");

@@ -341,7 +341,7 @@ void PrintTo(const CancelWay& c, std::ostream* os)
 
 class CancelledRun : public AddGameCommands, public ::testing::WithParamInterface<CancelWay> {};
 
-TEST_P(CancelledRun, StopsWithoutPartsRecordOrMessage)
+TEST_P(CancelledRun, StopsWithoutPartsOrRecordAndSaysSo)
 {
     dialog->FolderPathText->SetValue(wxString::FromUTF8(drive.Path()));
     dialog->IsoPathText->SetValue(wxString::FromUTF8(GoodImage((std::int64_t(1) << 30) + 5000000)));
@@ -362,7 +362,8 @@ TEST_P(CancelledRun, StopsWithoutPartsRecordOrMessage)
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - asked);
     ASSERT_TRUE(cancelled);
-    EXPECT_EQ(box.Count, 0) << box.Message;
+    EXPECT_EQ(box.Count, 1);
+    EXPECT_EQ(box.Message, wxT("Conversion stopped; nothing was added."));
     EXPECT_TRUE(ListNames(drive.Path()).empty());
     std::printf("[ figure ] %s to end of run: %lld ms\n", GetParam().Label,
                 static_cast<long long>(took.count()));
@@ -425,7 +426,8 @@ TEST_F(AddGameCommands, RealClickOnTheAbortButtonStopsTheCopy)
     const long long took = ms(Clock::now() - clickedAt);
 
     ASSERT_TRUE(clicked) << "the GUI's event loop never ran while the parts were copied";
-    EXPECT_EQ(box.Count, 0) << "the run went on to its end: " << box.Message;
+    EXPECT_EQ(box.Message, wxT("Conversion stopped; nothing was added."))
+        << "the run went on to its end: " << box.Message;
     EXPECT_TRUE(ListNames(drive.Path()).empty());
     EXPECT_FALSE(PathExists(drive.File("ul.cfg")));
     std::printf("[ figure ] real click on abort to end of run: %lld ms; longest pause of the GUI "

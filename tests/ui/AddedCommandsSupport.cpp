@@ -4,6 +4,7 @@
 
 #include "IsoImage.h"
 #include "RunConversion.h"
+#include "StopQuestion.h"
 
 namespace {
 
@@ -37,6 +38,16 @@ int ProgressSeen::FilterEvent(wxEvent& event)
     if (OnEvent)
         OnEvent(*progress);
     return Event_Skip;
+}
+
+AskEveryStop::AskEveryStop()
+{
+    StopQuestion::SetAskAfter(std::chrono::milliseconds(0));
+}
+
+AskEveryStop::~AskEveryStop()
+{
+    StopQuestion::SetAskAfter(StopQuestion::AskAfter);
 }
 
 void PressAbort(wxProgressDialog& progress)

@@ -22,6 +22,14 @@ public:
     std::function<void(wxProgressDialog&)> OnEvent;
 };
 
+// While it lives, a stop of a conversion's copy is asked about however soon it comes: the
+// question's tests need not wait for the copy to run long.
+class AskEveryStop {
+public:
+    AskEveryStop();
+    ~AskEveryStop();
+};
+
 // Presses the progress dialog's abort button, as a click on it does.
 void PressAbort(wxProgressDialog& progress);
 

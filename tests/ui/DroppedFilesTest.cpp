@@ -178,6 +178,31 @@ TEST_F(Dropped, AbortStopsTheQueueAndRemovesTheCurrentGamesParts)
                                "  Large\n  Never"));
 }
 
+// Once a game's copy has run long, a stop is asked about for that game; "No" lets the queue go
+// on (with no threshold here, which the question alone depends on).
+TEST_F(Dropped, ALongCopyAsksBeforeItStopsAndNoGoesOn)
+{
+    const AskEveryStop asked;
+    const std::vector<std::string> two = {
+        MakeImage("Small.iso", "SLUS_201.01"),
+        MakeImage("Large.iso", "SLUS_201.02", (std::int64_t(1) << 30) + 5000000)};
+    ChooseFolder(drive.Path());
+    bool pressed = false;
+    ProgressSeen progress([&](wxProgressDialog& shown) {
+        if (!pressed && shown.GetMessage().StartsWith(wxT("\"Large\" (2 of 2): Writing game parts"))) {
+            pressed = true;
+            PressAbort(shown);
+        }
+    });
+    ShownMessage add, stop, end;
+    wxTEST_DIALOG(Drop(dialog, two), MessageBoxCapture(add, wxID_YES),
+                  MessageBoxCapture(stop, wxID_NO), MessageBoxCapture(end));
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(stop.Message, wxT("Stop converting \"Large\"? The parts written so far are removed."));
+    EXPECT_EQ(end.Message, wxT("Added to the drive:\n  Small\n  Large"));
+    EXPECT_EQ(GamesOnDrive(), (std::vector<std::string>{"Small", "Large"}));
+}
+
 TEST_F(Dropped, TheDropEndsBeforeTheQuestionSoTheSourceIsNotHeld)
 {
     const std::vector<std::string> two = {MakeImage("A.iso", "SLUS_201.01"),

@@ -1,8 +1,11 @@
 // "Export ..." in the grid's popup: the game joined back into its image, a stop that leaves
 // nothing new, a target that is one of the game's own parts refused.
+#include <algorithm>
+#include <set>
 #include <unistd.h>
 
 #include <wx/filedlg.h>
+#include <wx/gauge.h>
 
 #include "AddedCommandsSupport.h"
 #include "GameFiles.h"
@@ -101,18 +104,44 @@ TEST_F(ExportCommand, ASlashInTheNameIsNotOfferedAsAFolder)
     EXPECT_EQ(name, wxT("AC_DC.iso"));
 }
 
+// A game of two parts, the first a whole GiB (sparse, so quick to make): its copy takes long
+// enough to be seen under way.
+GameEntry MakeBigGame(const std::string& drive)
+{
+    const GameEntry big = EntryOf("Big", "ul.SLES_111.11", 2, MediaDVD);
+    WriteBytes(drive + "/ul.cfg", RecordBytes({big}));
+    WriteParts(drive, "Big", "SLES_111.11", 2, 1000);
+    EXPECT_EQ(::truncate((drive + "/" + PartNameOf(big, 0)).c_str(), off_t(1) << 30), 0);
+    return big;
+}
+
+TEST_F(ExportCommand, TheGaugeShowsTheCopiedShare)
+{
+    MakeBigGame(drive.Path());
+    ChooseFolder(drive.Path());
+    std::set<int> values;
+    ProgressSeen progress([&](wxProgressDialog& shown) {
+        for (wxWindow* child : shown.GetChildren())
+            if (auto* gauge = dynamic_cast<wxGauge*>(child))
+                values.insert(gauge->GetValue());
+    });
+    ShownMessage box;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_EXPORT, 0),
+                  PickFile(wxString::FromUTF8(out.File("big.iso"))), MessageBoxCapture(box));
+    EXPECT_EQ(box.Caption, wxT("success"));
+    EXPECT_TRUE(std::any_of(values.begin(), values.end(),
+                            [](int value) { return value > 0 && value < 100; }))
+        << "the gauge only pulsed";
+}
+
 // A stopped export, into a new file or over an old one: nothing new is left and the old file
 // is as it was.
 class StoppedExport : public ExportCommand, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(StoppedExport, LeavesNothingNew)
 {
-    // A game of two parts, the first a whole GiB (sparse, so quick to make), so that the copy
-    // is still running when the abort button is pressed.
-    const GameEntry big = EntryOf("Big", "ul.SLES_111.11", 2, MediaDVD);
-    WriteBytes(drive.File("ul.cfg"), RecordBytes({big}));
-    WriteParts(drive.Path(), "Big", "SLES_111.11", 2, 1000);
-    ASSERT_EQ(::truncate(drive.File(PartNameOf(big, 0)).c_str(), off_t(1) << 30), 0);
+    // The copy is still running when the abort button is pressed.
+    MakeBigGame(drive.Path());
     ChooseFolder(drive.Path());
 
     const bool overwrite = GetParam();

@@ -1,0 +1,27 @@
+#include "ProgressGauge.h"
+
+#include <algorithm>
+
+std::optional<int> GaugeShare(std::int64_t done, std::int64_t total)
+{
+    if (total <= 0 || done >= total)
+        return std::nullopt;
+    return static_cast<int>(std::min<std::int64_t>(99, std::max<std::int64_t>(done, 0) * 100 / total));
+}
+
+std::optional<int> GaugeValue(const ConversionProgress& progress)
+{
+    // The conversion's last figures still show while its parts are put in place.
+    if (progress.Flushing || progress.BytesTotal <= 0)
+        return std::nullopt;
+    return GaugeShare(progress.BytesDone, progress.BytesTotal).value_or(99);
+}
+
+void ShowProgress(wxProgressDialog& dialog, const ConversionProgress& progress,
+                  const wxString& text)
+{
+    if (const std::optional<int> value = GaugeValue(progress))
+        dialog.Update(*value, text);
+    else
+        dialog.Pulse(text);
+}
