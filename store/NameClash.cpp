@@ -5,14 +5,10 @@
 #include "PartFiles.h"
 #include "Text.h"
 
-namespace {
-
 bool HasName(const GameEntry& entry, const std::string& nameBytes)
 {
     return NameBytes(entry) == nameBytes || NameText(entry) == Utf8OrLatin1ToText(nameBytes);
 }
-
-} // namespace
 
 wxString NameTakenText(const std::string& nameBytes)
 {

@@ -10,6 +10,9 @@
 
 #include "GameEntry.h"
 
+// Whether `entry` has the name: its bytes, or how it shows.
+bool HasName(const GameEntry& entry, const std::string& nameBytes);
+
 // "A game named "X" is already on the drive."
 wxString NameTakenText(const std::string& nameBytes);
 

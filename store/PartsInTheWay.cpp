@@ -15,6 +15,11 @@ std::optional<std::size_t> PartStemOwner(const std::vector<GameEntry>& entries, 
     return std::nullopt;
 }
 
+wxString TakenFileText(const wxString& takenPath)
+{
+    return wxString::Format(_("\"%s\" already exists."), VisibleText(takenPath));
+}
+
 wxString PartsInTheWayText(const std::vector<GameEntry>& entries, std::size_t self,
                            const wxString& newStem, const wxString& oldName,
                            const wxString& newName, const wxString& takenPath)
@@ -29,6 +34,5 @@ wxString PartsInTheWayText(const std::vector<GameEntry>& entries, std::size_t se
                                    "are already on the drive, and they belong to no game (they are "
                                    "leftovers)."),
                                  VisibleText(oldName), VisibleText(newName));
-    return holder + wxT(" ") +
-           wxString::Format(_("\"%s\" already exists."), VisibleText(takenPath));
+    return holder + wxT(" ") + TakenFileText(takenPath);
 }

@@ -16,6 +16,9 @@
 std::optional<std::size_t> PartStemOwner(const std::vector<GameEntry>& entries, std::size_t self,
                                          const wxString& stem);
 
+// '"<path>" already exists.'
+wxString TakenFileText(const wxString& takenPath);
+
 // 'Cannot rename "<old>" to "<new>": the part files of the new name are already on the drive,
 // and they belong to the game "<holder>".' (or "to no game"), then '"<path>" already exists.'
 wxString PartsInTheWayText(const std::vector<GameEntry>& entries, std::size_t self,

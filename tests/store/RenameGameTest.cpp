@@ -217,6 +217,9 @@ TEST_F(RenameGameTest, OntoAnotherGamesPartIsRefusedWithNothingChanged)
 
     EXPECT_EQ(result.Result, Outcome::Kind::Refused);
     EXPECT_NE(result.Error.Find(wxString::FromUTF8(Part("Beta", 0))), wxNOT_FOUND) << result.Error;
+    // The game of that name is the one whose files are in the way: it is named once.
+    EXPECT_EQ(result.Error, wxT("A game named \"Beta\" is already on the drive. \"") +
+                                wxString::FromUTF8(Part("Beta", 0)) + wxT("\" already exists."));
     EXPECT_EQ(ListNames(dir.Path()), before) << "no backup either";
     EXPECT_EQ(ReadBytes(Part("Beta", 0)), std::string(1000, 'b'));
     EXPECT_EQ(ReadBytes(Part("Alpha", 0)), std::string(1000, 'a'));
