@@ -59,28 +59,6 @@ void PressEscape(wxProgressDialog& progress)
 const CancelWay AbortClick{"abortClick", ClickAbort};
 const CancelWay EscapeKey{"escapeKey", PressEscape};
 
-// Answers the stop question with `id`, noting what it said and over which window it stood.
-class StopAnswer : public wxExpectModalBase<wxMessageDialog, StopAnswer> {
-public:
-    StopAnswer(ShownMessage& into, bool& overProgress, int id)
-        : into_(&into), overProgress_(&overProgress), id_(id)
-    {
-    }
-
-protected:
-    int OnInvoked(wxMessageDialog* dlg) const override
-    {
-        into_->Take(*dlg);
-        *overProgress_ = dynamic_cast<wxProgressDialog*>(dlg->GetParent()) != nullptr;
-        return id_;
-    }
-
-private:
-    ShownMessage* into_;
-    bool* overProgress_;
-    int id_;
-};
-
 class ProgressDialog : public AddedCommandsTest {
 protected:
     // The fields filled for an image of two parts, which takes a while to copy.
@@ -154,14 +132,13 @@ TEST_F(ProgressDialog, LateCancelAsksAndNoGoesOn)
     FillFields("My Game");
     const auto watch = CancelWhenCopying(EscapeKey);
     ShownMessage question, box;
-    bool overProgress = false;
-    wxTEST_DIALOG(dialog->OnProcessClick(click), StopAnswer(question, overProgress, wxID_NO),
+    wxTEST_DIALOG(dialog->OnProcessClick(click), MessageBoxCapture(question, wxID_NO),
                   MessageBoxCapture(box));
     ASSERT_TRUE(Cancelled);
     EXPECT_EQ(question.Message,
               wxT("Stop converting \"My Game\"? The parts written so far are removed."));
     EXPECT_EQ(question.Style & (wxYES_NO | wxCANCEL), wxYES_NO);
-    EXPECT_TRUE(overProgress) << "a box under the application-modal progress dialog";
+    EXPECT_TRUE(question.OverProgressDialog) << "a box under the application-modal progress dialog";
     EXPECT_EQ(box.Message, AddedText);
     ASSERT_EQ(dialog->GamesGrid->GetNumberRows(), 1);
     EXPECT_EQ(dialog->GamesGrid->GetCellValue(0, 0), wxT("My Game"));
@@ -181,12 +158,11 @@ TEST_F(ProgressDialog, LateCancelAsksAndYesKeepsTheOldGame)
     FillFields("Game");
     const auto watch = CancelWhenCopying(AbortClick);
     ShownMessage question, box;
-    bool overProgress = false;
-    wxTEST_DIALOG(dialog->OnProcessClick(click), StopAnswer(question, overProgress, wxID_YES),
+    wxTEST_DIALOG(dialog->OnProcessClick(click), MessageBoxCapture(question, wxID_YES),
                   MessageBoxCapture(box));
     ASSERT_TRUE(Cancelled);
     EXPECT_EQ(question.Message, wxT("Stop converting \"Game\"? The parts written so far are removed."));
-    EXPECT_TRUE(overProgress);
+    EXPECT_TRUE(question.OverProgressDialog);
     EXPECT_EQ(box.Message, StoppedText);
     EXPECT_EQ(ListNames(drive.Path()), before) << "no part of the stopped copy is left";
     EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), listBefore);

@@ -34,6 +34,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
 #include <wx/testing.h>
 #include <wx/textdlg.h>
 
@@ -106,12 +107,14 @@ struct ShownMessage {
     wxString Caption;
     long Style = 0;
     int Count = 0;  // how many boxes this record has taken
+    bool OverProgressDialog = false;  // the box's parent was a progress dialog
 
     void Take(const wxMessageDialog& box)
     {
         Message = box.GetMessage();
         Caption = box.GetTitle();
         Style = box.GetMessageDialogStyle();
+        OverProgressDialog = dynamic_cast<const wxProgressDialog*>(box.GetParent()) != nullptr;
         ++Count;
     }
 };
