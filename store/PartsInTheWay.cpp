@@ -20,16 +20,14 @@ wxString TakenFileText(const wxString& takenPath)
     return wxString::Format(_("\"%s\" already exists."), VisibleText(takenPath));
 }
 
-wxString PartsInTheWayText(const std::vector<GameEntry>& entries, std::size_t self,
-                           const wxString& newStem, const wxString& oldName,
+wxString PartsInTheWayText(const GameEntry* owner, const wxString& oldName,
                            const wxString& newName, const wxString& takenPath)
 {
-    const std::optional<std::size_t> owner = PartStemOwner(entries, self, newStem);
     const wxString holder =
         owner ? wxString::Format(_("Cannot rename \"%s\" to \"%s\": the part files of the new name "
                                    "are already on the drive, and they belong to the game \"%s\"."),
                                  VisibleText(oldName), VisibleText(newName),
-                                 VisibleText(NameText(entries[*owner])))
+                                 VisibleText(NameText(*owner)))
               : wxString::Format(_("Cannot rename \"%s\" to \"%s\": the part files of the new name "
                                    "are already on the drive, and they belong to no game (they are "
                                    "leftovers)."),

@@ -20,7 +20,7 @@ std::optional<std::size_t> PartStemOwner(const std::vector<GameEntry>& entries, 
 wxString TakenFileText(const wxString& takenPath);
 
 // 'Cannot rename "<old>" to "<new>": the part files of the new name are already on the drive,
-// and they belong to the game "<holder>".' (or "to no game"), then '"<path>" already exists.'
-wxString PartsInTheWayText(const std::vector<GameEntry>& entries, std::size_t self,
-                           const wxString& newStem, const wxString& oldName,
+// and they belong to the game "<owner>".' (or "to no game" when `owner` is null), then
+// '"<path>" already exists.'
+wxString PartsInTheWayText(const GameEntry* owner, const wxString& oldName,
                            const wxString& newName, const wxString& takenPath);

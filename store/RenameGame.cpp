@@ -90,13 +90,15 @@ Outcome zandrelProcess::RenameGame(const RecordPick& pick, wxString newName, wxS
     // The game that has the name first, then a file in the way: a person thinks in games.
     // When that game's own files are in the way, it is not named a second time.
     const wxString clash = RenameClash(CurrentList->Entries, match, newBytes);
-    const std::optional<std::size_t> holder = PartStemOwner(CurrentList->Entries, match, newStem);
-    const bool clashHolds = holder && HasName(CurrentList->Entries[*holder], newBytes);
+    const std::optional<std::size_t> holderAt =
+        PartStemOwner(CurrentList->Entries, match, newStem);
+    const GameEntry* holder = holderAt ? &CurrentList->Entries[*holderAt] : nullptr;
+    const bool clashHolds = holder && HasName(*holder, newBytes);
     const wxString conflict =
         MoveConflict(change.Folder(), moves, [&](const wxString& takenPath) {
             return clashHolds ? TakenFileText(takenPath)
-                              : PartsInTheWayText(CurrentList->Entries, match, newStem, oldName,
-                                                  Utf8OrLatin1ToText(newBytes), takenPath);
+                              : PartsInTheWayText(holder, oldName, Utf8OrLatin1ToText(newBytes),
+                                                  takenPath);
         });
     if (!clash.empty() || !conflict.empty())
         return Outcome::Refusal(clash.empty()      ? conflict
