@@ -22,6 +22,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "BenchDrive.h"
 #include "GameEntry.h"
 #include "ListFile.h"
 #include "PartFiles.h"
@@ -35,40 +36,13 @@ constexpr double GoalMiB = 64.0;
 constexpr unsigned GoalRecords = 100000;
 constexpr off_t PartSize = 4096;
 
-GameEntry BenchRecord(unsigned index)
-{
-    GameEntry entry {};
-    char name[32];
-    std::snprintf(name, sizeof name, "Memory Bench Game %06u", index);
-    SetNameBytes(entry, name);
-    std::snprintf(entry.Image, sizeof entry.Image, "ul.SLUS_%03u.%02u", index / 100 % 1000,
-                  index % 100);
-    entry.Parts = 1;
-    entry.Media = MediaDVD;
-    return entry;
-}
-
-bool MakePart(const std::string& folder, const GameEntry& entry)
-{
-    const auto stem = RecordPartStem(entry);
-    if (!stem)
-        return false;
-    const std::string path = folder + "/" + std::string(PartFileName(*stem, 0).utf8_str());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool sized = ::ftruncate(fd, PartSize) == 0;
-    ::close(fd);
-    return sized;
-}
-
 bool MakeDrive(const std::string& folder, unsigned records)
 {
     std::vector<GameEntry> entries;
     entries.reserve(records);
     for (unsigned i = 0; i < records; ++i) {
-        entries.push_back(BenchRecord(i));
-        if (!MakePart(folder, entries.back()))
+        entries.push_back(BenchRecord("Memory Bench Game", i, 1));
+        if (!MakeSparseParts(folder, entries.back(), PartSize, PartSize))
             return false;
     }
     return RewriteListFile(TextFromNative(folder), entries).Ok();
