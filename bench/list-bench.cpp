@@ -21,6 +21,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "BenchDrive.h"
 #include "GameEntry.h"
 #include "GameList.h"
 #include "PartFiles.h"
@@ -61,44 +62,12 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
-GameEntry BenchRecord(unsigned index)
-{
-    GameEntry entry {};
-    char name[32];
-    std::snprintf(name, sizeof name, "Bench Game %04u", index);
-    SetNameBytes(entry, name);
-    std::snprintf(entry.Image, sizeof entry.Image, "ul.SLUS_%03u.%02u", index / 100, index % 100);
-    entry.Parts = PartsPerGame;
-    entry.Media = MediaDVD;
-    return entry;
-}
-
-// Sparse part files: only their names and sizes matter to a listing.
-bool MakeParts(const std::string& folder, const GameEntry& entry)
-{
-    const auto stem = RecordPartStem(entry);
-    if (!stem)
-        return false;
-    for (unsigned part = 0; part < PartsPerGame; ++part) {
-        const std::string path =
-            folder + "/" + std::string(PartFileName(*stem, part).utf8_str());
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return false;
-        const bool sized = ::ftruncate(fd, part + 1 < PartsPerGame ? FullPart : LastPart) == 0;
-        ::close(fd);
-        if (!sized)
-            return false;
-    }
-    return true;
-}
-
 bool MakeDrive(const std::string& folder)
 {
     std::vector<GameEntry> entries;
     for (unsigned i = 0; i < Games; ++i) {
-        entries.push_back(BenchRecord(i));
-        if (!MakeParts(folder, entries.back()))
+        entries.push_back(BenchRecord("Bench Game", i, PartsPerGame));
+        if (!MakeSparseParts(folder, entries.back(), FullPart, LastPart))
             return false;
     }
     if (!RewriteListFile(TextFromNative(folder), entries).Ok())

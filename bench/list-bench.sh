@@ -2,7 +2,9 @@
 # Lists a folder of 1,000 records with 8 parts each (sparse part files of the right names and
 # sizes). Prints the listing as the games grid does it, through the store library
 # (bench/list-bench.cpp: LoadGameList, then every game's name, media and size text), beside the
-# goal; then the whole `zandrel-cli list` of the same folder, start-up included, by hyperfine.
+# goal; then the whole `zandrel-cli list` of the same folder, start-up included, by hyperfine;
+# last the peak memory of `zandrel-cli list` and `list --json` over 100,000 records with one part
+# each (bench/list-memory-bench.cpp).
 #
 # usage: bench/list-bench.sh [-n RUNS] [-b BUILD_DIR] [-c] [PARENT_DIR]
 #   default 50 runs, in a fresh folder under /var/tmp (on the disk); -c drops the kernel's caches
@@ -31,7 +33,7 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZANDREL_TESTS=OFF >/dev/null
 fi
 cmake -S . -B "$BUILD" -DZANDREL_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target list-bench zandrel-cli >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target list-bench list-memory-bench zandrel-cli >/dev/null
 CLI=$BUILD/cli/zandrel-cli
 
 FOLDER=""
@@ -46,3 +48,7 @@ echo
 echo "zandrel-cli list (the whole program, $lines lines printed), warm caches:"
 hyperfine -N --style basic --warmup 3 --runs "$RUNS" "$CLI list $FOLDER" 2>&1 |
   grep -E 'Time|Range' | sed 's/^ */  /'
+
+echo
+echo "zandrel-cli list over 100,000 records:"
+"$BUILD/bench/list-memory-bench" "$CLI" "$PARENT"

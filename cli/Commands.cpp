@@ -16,6 +16,7 @@
 #include "GameCheck.h"
 #include "GameExport.h"
 #include "GameLookup.h"
+#include "JsonOutput.h"
 #include "PartFiles.h"
 #include "GameRecord.h"
 #include "ImageFormat.h"
@@ -27,11 +28,6 @@
 #include "Translations.h"
 
 namespace {
-
-wxString JsonText(const nlohmann::json& value)
-{
-    return wxString::FromUTF8(value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
-}
 
 // ExitSuccess when `result` is Done (after its warning, if any); otherwise reports why and
 // returns ExitFailed, or the signal's status when a stop ended the wait for the drive.
@@ -150,10 +146,11 @@ int RunList(const wxCmdLineParser& arguments)
     const UntranslatedTexts english;
     const PartFolder parts(drive.Folder);
     if (arguments.Found(wxT("json"))) {
-        nlohmann::json games = nlohmann::json::array();
+        // One game at a time: a long list is never held whole as JSON.
+        JsonArrayOutput games;
         for (const GameEntry& entry : list->Entries)
-            games.push_back(GameJson(parts, entry));
-        PrintOutLine(JsonText(games));
+            games.Add(GameJson(parts, entry));
+        games.Finish();
         return ExitSuccess;
     }
     for (const GameEntry& entry : list->Entries)

@@ -7,13 +7,20 @@
 #include <wx/msgout.h>
 #include <wx/translation.h>
 
+#include "OutputCheck.h"
+
 namespace {
 
 // A path that is not UTF-8 may stand in any message; its stray bytes print as \xNN.
-void Write(std::FILE* stream, const wxString& text)
+std::string Shown(const wxString& text)
 {
-    const std::string bytes = Utf8(RawBytesVisible(text));
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    return Utf8(RawBytesVisible(text));
+}
+
+void WriteErr(const wxString& text)
+{
+    const std::string bytes = Shown(text);
+    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
 }
 
 class ConsoleMessageOutput : public wxMessageOutput {
@@ -49,23 +56,23 @@ std::string Utf8(const wxString& text)
 
 void PrintOut(const wxString& text)
 {
-    Write(stdout, text);
+    WriteOutput(Shown(text));
 }
 
 void PrintErr(const wxString& text)
 {
-    Write(stderr, text);
+    WriteErr(text);
     std::fflush(stderr);
 }
 
 void PrintOutLine(const wxString& text)
 {
-    Write(stdout, text + wxT("\n"));
+    WriteOutput(Shown(text + wxT("\n")));
 }
 
 void ReportError(const wxString& text)
 {
-    std::fflush(stdout);
+    FlushOutput();
     PrintErr(wxT("zandrel-cli: ") + text + wxT("\n"));
 }
 

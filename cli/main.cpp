@@ -3,6 +3,7 @@
 #include <wx/log.h>
 
 #include "CommandLine.h"
+#include "OutputCheck.h"
 #include "Terminal.h"
 #include "Text.h"
 #include "Translations.h"
@@ -21,5 +22,6 @@ int main(int argc, char** argv)
     wxLog::EnableLogging(false);
     LoadTranslations();
     InstallConsoleMessageOutput();
-    return RunCommandLine(ArgumentWords(argc, argv));
+    // A cut-short stdout fails the run, whatever the command made of it.
+    return FinishOutput(RunCommandLine(ArgumentWords(argc, argv)));
 }

@@ -134,3 +134,84 @@ TEST(CliPartialList, ListsTheWholeRecordsAndWarnsOfTheRest)
 }
 
 } // namespace
+
+namespace {
+
+// The JSON of `list --json` as it has always been printed, byte for byte: names with quotes,
+// backslashes, control bytes and Latin-1 bytes, a boot id that is not UTF-8, a game without its
+// parts, an unknown media code; and the list of no games.
+struct JsonListCase {
+    const char* Label;
+    std::vector<GameEntry> Records;
+    std::string Expected;
+};
+
+void PrintTo(const JsonListCase& list, std::ostream* out)
+{
+    *out << list.Label;
+}
+
+class CliListJsonBytes : public ::testing::TestWithParam<JsonListCase> {};
+
+TEST_P(CliListJsonBytes, PrintsTheSameBytesAsEver)
+{
+    TempDir drive;
+    const std::vector<GameEntry>& records = GetParam().Records;
+    WriteListFile(drive.Path(), records);
+    // The last game's parts are missing (as are the third's: its boot id names no file).
+    for (std::size_t i = 0; i + 1 < records.size(); ++i)
+        WriteSmallGame(drive.Path(), records[i], 100 + i);
+
+    const CliResult result = RunCli({"list", drive.Path(), "--json"});
+
+    ASSERT_TRUE(result.Exited);
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Out, GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, CliListJsonBytes,
+    ::testing::Values(
+        JsonListCase{"NoGames", {}, "[]\n"},
+        JsonListCase{"OddNames",
+                     {Record("Say \"Hi\" \\ back", "SLUS_203.12", 1),
+                      Record("Tab\tCR\r\x01\x1F\x7F", "SCES_500.01", 1, MediaCD),
+                      Record("Caf\xE9 \xFF", "SLPM_1\xE9.45", 1, 0x33),
+                      Record("Thirty-two bytes, no zero at end", "SLUS_999.99", 2)},
+                     "[\n"
+                     "  {\n"
+                     "    \"boot_id\": \"SLUS_203.12\",\n"
+                     "    \"media\": \"DVD\",\n"
+                     "    \"name\": \"Say \\\"Hi\\\" \\\\ back\",\n"
+                     "    \"parts\": 1,\n"
+                     "    \"size\": 100,\n"
+                     "    \"status\": \"ok\"\n"
+                     "  },\n"
+                     "  {\n"
+                     "    \"boot_id\": \"SCES_500.01\",\n"
+                     "    \"media\": \"CD\",\n"
+                     "    \"name\": \"Tab\\tCR\\r\\u0001\\u001f\x7F\",\n"
+                     "    \"parts\": 1,\n"
+                     "    \"size\": 101,\n"
+                     "    \"status\": \"ok\"\n"
+                     "  },\n"
+                     "  {\n"
+                     "    \"boot_id\": \"SLPM_1\xC3\xA9.45\",\n"
+                     "    \"media\": \"\",\n"
+                     "    \"name\": \"Caf\xC3\xA9 \xC3\xBF\",\n"
+                     "    \"parts\": 1,\n"
+                     "    \"size\": null,\n"
+                     "    \"status\": \"corrupted\"\n"
+                     "  },\n"
+                     "  {\n"
+                     "    \"boot_id\": \"SLUS_999.99\",\n"
+                     "    \"media\": \"DVD\",\n"
+                     "    \"name\": \"Thirty-two bytes, no zero at end\",\n"
+                     "    \"parts\": 2,\n"
+                     "    \"size\": null,\n"
+                     "    \"status\": \"corrupted\"\n"
+                     "  }\n"
+                     "]\n"}),
+    [](const ::testing::TestParamInfo<JsonListCase>& info) { return info.param.Label; });
+
+} // namespace

@@ -24,6 +24,13 @@ CliResult RunCli(const std::vector<std::string>& args)
     return child.Wait();
 }
 
+CliResult RunCliOnto(int outFd, const std::vector<std::string>& args,
+                     const std::vector<std::string>& launcher)
+{
+    CliChild child(launcher, args, outFd);
+    return child.Wait();
+}
+
 CliResult RunCliWithin(const std::vector<std::string>& args, std::chrono::milliseconds limit)
 {
     CliChild child(args);
@@ -41,7 +48,8 @@ CliResult RunCliAs(uid_t uid, gid_t gid, const std::vector<std::string>& args,
 
 CliChild::CliChild(const std::vector<std::string>& args) : CliChild({}, args) {}
 
-CliChild::CliChild(const std::vector<std::string>& launcher, const std::vector<std::string>& args)
+CliChild::CliChild(const std::vector<std::string>& launcher, const std::vector<std::string>& args,
+                   int outFd)
 {
     char pattern[] = "/tmp/zandrel-cli-out-XXXXXX";
     if (!mkdtemp(pattern))
@@ -51,8 +59,11 @@ CliChild::CliChild(const std::vector<std::string>& launcher, const std::vector<s
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (OutDir_ + "/out").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (outFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (OutDir_ + "/out").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (OutDir_ + "/err").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> words = launcher;
@@ -62,8 +73,17 @@ CliChild::CliChild(const std::vector<std::string>& launcher, const std::vector<s
     for (const std::string& word : words)
         argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
-    if (posix_spawn(&Pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+    // A closed pipe kills the program as it kills any other, whatever this process ignores.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    if (posix_spawn(&Pid_, argv[0], &actions, &attributes, argv.data(), environ) != 0)
         Pid_ = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
 }
 
@@ -113,6 +133,7 @@ CliResult CliChild::Wait()
         Reaped_ = true;
     result.Exited = WIFEXITED(WaitStatus_);
     result.Status = result.Exited ? WEXITSTATUS(WaitStatus_) : -1;
+    result.Signal = WIFSIGNALED(WaitStatus_) ? WTERMSIG(WaitStatus_) : 0;
     result.Out = ReadBytes(OutDir_ + "/out");
     result.Err = ReadBytes(OutDir_ + "/err");
     return result;

@@ -9,6 +9,7 @@
 struct CliResult {
     bool Exited = false;  // ended by exit(), not killed by a signal
     int Status = -1;      // the exit status when Exited
+    int Signal = 0;       // the signal that killed it, 0 when it exited
     std::string Out;
     std::string Err;
 };
@@ -17,6 +18,11 @@ std::string CliProgram();  // <build>/cli/zandrel-cli
 
 // Runs zandrel-cli with `args` and waits for it.
 CliResult RunCli(const std::vector<std::string>& args);
+
+// Runs zandrel-cli with its stdout on `outFd` (/dev/full, a pipe) instead of a file, so Out
+// stays empty; `launcher` as for CliChild.
+CliResult RunCliOnto(int outFd, const std::vector<std::string>& args,
+                     const std::vector<std::string>& launcher = {});
 
 // Runs zandrel-cli and waits at most `limit`: a command that would wait for ever is killed and
 // reads as not Exited, so that it fails its test instead of holding up the whole run.
@@ -32,7 +38,9 @@ class CliChild {
 public:
     explicit CliChild(const std::vector<std::string>& args);
     // `launcher` runs first and is given the program and `args` (e.g. setpriv and its options).
-    CliChild(const std::vector<std::string>& launcher, const std::vector<std::string>& args);
+    // Its stdout is `outFd` when one is given, and a file of its own otherwise.
+    CliChild(const std::vector<std::string>& launcher, const std::vector<std::string>& args,
+             int outFd = -1);
     ~CliChild();
     CliChild(const CliChild&) = delete;
     CliChild& operator=(const CliChild&) = delete;
