@@ -9,6 +9,7 @@
 #include <wx/translation.h>
 
 #include "FileIo.h"
+#include "Lz4BlockEnd.h"
 #include "SystemError.h"
 
 namespace {
@@ -242,18 +243,36 @@ Outcome CompressedSource::Decode(std::uint64_t block)
             return Damaged(block, wxString::Format(_("does not inflate to its %u bytes"),
                                                    static_cast<unsigned>(size)));
     } else {
-        const char* in = reinterpret_cast<const char*>(Packed_.data());
-        char* out = reinterpret_cast<char*>(Block_.data());
-        const int capacity = static_cast<int>(size);
-        int got = LZ4_decompress_safe(in, out, static_cast<int>(wanted), capacity);
-        // Writers that align their blocks leave padding after the LZ4 data; it is not read.
-        if (got != capacity)
-            got = LZ4_decompress_safe_partial(in, out, static_cast<int>(wanted), capacity, capacity);
-        if (got != capacity)
-            return Damaged(block, wxString::Format(_("does not decompress to its %u bytes"),
-                                                   static_cast<unsigned>(size)));
+        const Outcome unpacked = DecompressLz4(block, size);
+        if (!unpacked.Ok())
+            return unpacked;
     }
     Decoded_ = block;
+    return Outcome::Success();
+}
+
+// Writers that align their blocks leave zeros after the LZ4 data, fewer than the alignment;
+// anything else there is data the block does not account for.
+Outcome CompressedSource::DecompressLz4(std::uint64_t block, std::size_t size)
+{
+    const auto wrongSize = [&] {
+        return Damaged(block, wxString::Format(_("does not decompress to its %u bytes"),
+                                               static_cast<unsigned>(size)));
+    };
+    const std::optional<std::size_t> end = Lz4BlockEnd(Packed_.data(), Packed_.size(), size);
+    if (!end)
+        return wrongSize();
+    const std::size_t after = Packed_.size() - *end;
+    const bool padding = after < (std::uint64_t(1) << Header_.Shift) &&
+                         std::all_of(Packed_.begin() + static_cast<std::ptrdiff_t>(*end),
+                                     Packed_.end(), [](unsigned char byte) { return byte == 0; });
+    if (!padding)
+        return Damaged(block, _("is followed by data that is not padding"));
+    const int got = LZ4_decompress_safe(reinterpret_cast<const char*>(Packed_.data()),
+                                        reinterpret_cast<char*>(Block_.data()),
+                                        static_cast<int>(*end), static_cast<int>(size));
+    if (got != static_cast<int>(size))
+        return wrongSize();
     return Outcome::Success();
 }
 

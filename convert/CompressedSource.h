@@ -63,6 +63,9 @@ private:
     // the end of the file) when it cannot be read.
     bool ReadIndex(std::uint64_t firstBlock, int& error);
     Outcome Decode(std::uint64_t block);
+    // The LZ4 block in Packed_ into Block_: exactly `size` bytes, from data that ends where
+    // its sequences do, with at most alignment padding after it.
+    Outcome DecompressLz4(std::uint64_t block, std::size_t size);
     Outcome Damaged(std::uint64_t block, const wxString& what) const;
 
     UniqueFd File_;

@@ -1,10 +1,12 @@
 #include "CopyRange.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 #include <wx/translation.h>
 
+#include "FullDrive.h"
 #include "SystemError.h"
 
 namespace {
@@ -15,15 +17,17 @@ using Clock = std::chrono::steady_clock;
 constexpr auto SlowStep = std::chrono::milliseconds(250);
 constexpr auto QuickStep = std::chrono::milliseconds(60);
 
-Outcome StepFailure(const InKernelCopy::StepResult& step, const CopyJob& job)
+Outcome StepFailure(const InKernelCopy::StepResult& step, const CopyJob& job, std::int64_t copied)
 {
     switch (step.FailedSide) {
     case InKernelCopy::Side::Source:
         return Outcome::Failure(FileFailure(_("Could not read the image"), job.SourceName, step.Error));
     case InKernelCopy::Side::Target:
-        return Outcome::Failure(
-            FileFailure(_("Could not write the part file"), job.TargetName, step.Error));
+        return PartWriteFailure(job, step.Error, copied);
     case InKernelCopy::Side::Either:
+        // A full drive is the target's, however the copy failed.
+        if (FullDriveError(step.Error, job.Target, job.Length - copied) == ENOSPC)
+            return PartWriteFailure(job, ENOSPC, copied);
         break;
     }
     return Outcome::Failure(wxString::Format(_("Could not copy the image \"%s\" into the part file \"%s\": %s"),
@@ -61,7 +65,7 @@ Outcome CopyRange(const CopyJob& job)
         const Clock::time_point start = Clock::now();
         const InKernelCopy::StepResult result = copy.Step(size);
         if (result.Error != 0)
-            return StepFailure(result, job);
+            return StepFailure(result, job, copy.Copied());
         if (result.Bytes == 0)
             return Outcome::Failure(wxString::Format(
                 _("Could not read the image \"%s\": it ended before the end of its part at byte %lld."),
@@ -74,12 +78,17 @@ Outcome CopyRange(const CopyJob& job)
     return Outcome::Success();
 }
 
+Outcome PartWriteFailure(const CopyJob& job, int error, std::int64_t copied)
+{
+    return Outcome::Failure(FileFailure(_("Could not write the part file"), job.TargetName,
+                                        FullDriveError(error, job.Target, job.Length - copied)));
+}
+
 Outcome CountStep(const CopyJob& job, std::int64_t copied)
 {
     if (job.Pacing)
         if (const int error = job.Pacing->Written(copied))
-            return Outcome::Failure(
-                FileFailure(_("Could not write the part file"), job.TargetName, error));
+            return PartWriteFailure(job, error, copied);
     const std::int64_t landed = job.Pacing ? job.Pacing->Landed() : copied;
     const std::int64_t whole = WholeBlocks(landed, job.Length);
     if (whole != job.BytesDone.load(std::memory_order_relaxed))

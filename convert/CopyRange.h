@@ -44,6 +44,11 @@ struct CopyJob {
 // counting the range's final block.
 std::int64_t WholeBlocks(std::int64_t copied, std::int64_t length);
 
+// "Could not write the part file" with the system's reason for `error`, once `copied` bytes of
+// the job are written: a full drive's reason where the drive has no room for the rest
+// (FullDriveError).
+Outcome PartWriteFailure(const CopyJob& job, int error, std::int64_t copied);
+
 // After each step of a copy: the written bytes handed to the job's pacing, when it has one,
 // and BytesDone moved on to the whole blocks that have landed.
 Outcome CountStep(const CopyJob& job, std::int64_t copied);

@@ -6,7 +6,6 @@
 #include <wx/translation.h>
 
 #include "FileIo.h"
-#include "SystemError.h"
 
 Outcome CopyThroughSource(ImageSource& source, const CopyJob& job)
 {
@@ -27,8 +26,7 @@ Outcome CopyThroughSource(ImageSource& source, const CopyJob& job)
             return read;
         if (const int error = WriteAllAt(job.Target, buffer.data(), static_cast<std::size_t>(bytes),
                                          static_cast<off_t>(copied)))
-            return Outcome::Failure(
-                FileFailure(_("Could not write the part file"), job.TargetName, error));
+            return PartWriteFailure(job, error, copied);
         copied += bytes;
         const Outcome counted = CountStep(job, copied);
         if (!counted.Ok())

@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 SEEDS=seeds
 rm -rf "$SEEDS"
 mkdir -p "$SEEDS/fuzz_list_file" "$SEEDS/fuzz_boot_id" "$SEEDS/fuzz_image_checks" \
-  "$SEEDS/fuzz_cue_sheet" "$SEEDS/fuzz_disc_image"
+  "$SEEDS/fuzz_cue_sheet" "$SEEDS/fuzz_disc_image" "$SEEDS/fuzz_lz4_block_end"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -130,6 +130,31 @@ packed('shift0.cso', b'CISO', deflate, 2048, 0)
 packed('shift2-8k.cso', b'CISO', deflate, 8192, 2)
 packed('shift0.zso', b'ZISO', lz4_literals, 2048, 0)
 packed('shift2-8k.zso', b'ZISO', lz4_literals, 8192, 2)
+PY
+
+# LZ4 blocks after the two bytes of their size: literals alone, a run repeated by a match,
+# one that gives twice its size, one padded with zeros, and literals that end in zeros.
+python3 - "$SEEDS/fuzz_lz4_block_end" <<'PY'
+import struct, sys
+out = sys.argv[1]
+def length(n):
+    return b'\xff' * (n // 255) + bytes([n % 255])
+def seq(literals, offset=0, match=0):
+    m = match - 4 if match else 0
+    b = bytes([min(len(literals), 15) << 4 | min(m, 15)])
+    if len(literals) >= 15:
+        b += length(len(literals) - 15)
+    b += literals
+    if match:
+        b += struct.pack('<H', offset) + (length(m - 15) if m >= 15 else b'')
+    return b
+def seed(name, size, block):
+    open(f'{out}/{name}', 'wb').write(struct.pack('<H', size) + block)
+seed('literals', 64, seq(bytes(range(64))))
+seed('run-of-z', 2048, seq(b'Z' * 8, 1, 2035) + seq(b'abcde'))
+seed('twice-its-size', 2048, seq(b'Z' * 8, 1, 4083) + seq(b'abcde'))
+seed('padded', 2048, seq(b'Z' * 8, 1, 2035) + seq(b'abcde') + b'\0' * 7)
+seed('ends-in-zeros', 100, seq(b'text', 4, 80) + seq(b'\0' * 16))
 PY
 
 du -sh "$SEEDS"/*

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <unistd.h>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DiscImages.h"
 #include "Fat32Image.h"
 #include "FaultSupport.h"
 #include "IsoImage.h"
@@ -197,3 +199,44 @@ TEST_F(Fat32Drive, RenameThatCannotWriteTheListPutsThePartsBack)
     ExpectDrive({"ul.cfg", part, "filler.bin"}, {"Game One"});
     EXPECT_EQ(RunCli({"check", Drive()}).Out.find("Game One: sound"), 0u);
 }
+
+// fusefat answers a write it has no cluster for with "Operation not permitted", and tells no
+// free space at all. A game larger than the drive, copied in the kernel from a plain image or
+// through the reader of a ZSO, fails as the full drive it is, and leaves no part behind.
+namespace {
+
+struct TooLargeImage {
+    const char* Label;
+    bool Zso;
+};
+
+void PrintTo(const TooLargeImage& image, std::ostream* out)
+{
+    *out << image.Label;
+}
+
+class FullFat32Drive : public Fat32DriveOf<40>, public ::testing::WithParamInterface<TooLargeImage> {};
+
+} // namespace
+
+TEST_P(FullFat32Drive, AddSaysTheDriveIsFull)
+{
+    const std::string iso = images.File("big.iso");
+    MakeGameImage(iso, SystemCnfText("SLUS_212.34"), 48 << 20, 11);
+    std::string image = iso;
+    if (GetParam().Zso) {
+        image = images.File("big.zso");
+        ASSERT_TRUE(WriteCompressed(iso, image, {Packing::Lz4, 0, 65536}));
+    }
+
+    const CliRun run = RunCli({"add", Drive(), image, "--name", "Big Game"});
+
+    EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+    EXPECT_NE(run.Err.find("Could not write the part file"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("No space left on device"), std::string::npos) << run.Err;
+    ExpectDrive({}, {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, FullFat32Drive,
+                         ::testing::Values(TooLargeImage{"plainIso", false}, TooLargeImage{"zso", true}),
+                         [](const auto& info) { return std::string(info.param.Label); });

@@ -39,6 +39,8 @@ std::string Deflated(const char* data, std::size_t size)
     return out;
 }
 
+} // namespace
+
 std::string Lz4Packed(const char* data, std::size_t size)
 {
     std::string out(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(size))), '\0');
@@ -47,8 +49,6 @@ std::string Lz4Packed(const char* data, std::size_t size)
     out.resize(static_cast<std::size_t>(got));
     return out;
 }
-
-} // namespace
 
 std::size_t FrameBytesOf(RawMode mode)
 {

@@ -45,6 +45,9 @@ struct CompressedLayout {
     std::function<bool(std::uint64_t block)> StorePlain = [](std::uint64_t) { return false; };
 };
 
+// The raw LZ4 block liblz4 makes of `size` bytes, as ZSO writers store it.
+std::string Lz4Packed(const char* data, std::size_t size);
+
 // Writes a CSO (deflate) or ZSO (LZ4) image of the plain image, block by block, as the
 // common writers do: a 24-byte header, the index, and the blocks aligned to 1 << shift.
 bool WriteCompressed(const std::string& iso, const std::string& out, const CompressedLayout& layout);
