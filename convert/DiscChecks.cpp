@@ -31,11 +31,12 @@ wxString FrameProblem(ImageSource& source, const StopToken& stop, bool& stopped)
 
 } // namespace
 
-DiscCheck CheckDiscImage(const wxString& path, ImageFormat format,
-                         const std::function<void(const wxString&)>& stage, const StopToken& stop)
+DiscCheck CheckDiscImage(const ImageFile& image, const std::function<void(const wxString&)>& stage,
+                         const StopToken& stop)
 {
     DiscCheck check;
-    OpenedSource opened = OpenImageSource(path, format);
+    const wxString& path = image.Path();
+    OpenedSource opened = OpenImageSource(image);
     if (!opened.Source) {
         check.Problem = opened.Problem;
         return check;
@@ -64,7 +65,7 @@ DiscCheck CheckDiscImage(const wxString& path, ImageFormat format,
         check.Problem = damage.empty() ? wxString(_("This is not a valid PS2 iso file.")) : damage;
         return check;
     }
-    if (IsCdImage(format)) {
+    if (IsCdImage(image.Format())) {
         const wxString damaged = FrameProblem(source, stop, check.Stopped);
         if (!damaged.empty() || check.Stopped) {
             check.SystemCnfBlock.reset();
@@ -77,9 +78,9 @@ DiscCheck CheckDiscImage(const wxString& path, ImageFormat format,
     return check;
 }
 
-wxString TrimmedImageNotice(const wxString& path)
+wxString TrimmedImageNotice(const ImageFile& image)
 {
-    OpenedSource opened = OpenImageSource(path, ImageFormat::PlainIso);
+    OpenedSource opened = OpenImageSource(image, ImageFormat::PlainIso);
     if (!opened.Source)
         return wxString();
     const std::optional<VolumeFacts> volume = ReadPrimaryVolume(*opened.Source);
@@ -88,6 +89,6 @@ wxString TrimmedImageNotice(const wxString& path)
     return wxString::Format(_("The image \"%s\" holds %lld bytes, fewer than the %lld bytes its "
                               "volume declares; it may have been trimmed. It is converted as it "
                               "is."),
-                            path, static_cast<long long>(opened.Source->DataBytes()),
+                            image.Path(), static_cast<long long>(opened.Source->DataBytes()),
                             static_cast<long long>(volume->DeclaredBytes));
 }

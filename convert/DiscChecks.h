@@ -1,5 +1,6 @@
 // The checks of an image in any format but the plain ISO, through its ImageSource, up to the
-// first block of its system.cnf; and the one check a plain ISO gets besides the library's.
+// first block of its system.cnf; and the one check a plain ISO gets besides the library's. Both
+// read the open files the run holds, never the image's name again.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 #include <wx/string.h>
 
-#include "ImageFormat.h"
+#include "ImageFile.h"
 #include "StopToken.h"
 
 struct DiscCheck {
@@ -26,9 +27,9 @@ struct DiscCheck {
 // its descriptor declares is a cut-short dump, and refused. A raw track's frames are all
 // looked at here (a CD is at most some 800 MB), so that a damaged or Form 2 frame refuses the
 // image before a part is written; a compressed block is checked as it is decompressed.
-DiscCheck CheckDiscImage(const wxString& path, ImageFormat format,
-                         const std::function<void(const wxString&)>& stage, const StopToken& stop);
+DiscCheck CheckDiscImage(const ImageFile& image, const std::function<void(const wxString&)>& stage,
+                         const StopToken& stop);
 
 // A plain ISO shorter than its declared volume: trimmed images exist and may play, so this is
 // a notice, not a refusal. Empty when the image is whole (or cannot be read).
-wxString TrimmedImageNotice(const wxString& path);
+wxString TrimmedImageNotice(const ImageFile& image);

@@ -75,16 +75,23 @@ ImageFileKind ImageFileAt(const wxString& path)
     return S_ISREG(info.st_mode) ? ImageFileKind::Regular : ImageFileKind::Other;
 }
 
-UniqueFd OpenImage(const wxString& path, int& error)
+UniqueFd OpenWithoutBlocking(const std::string& path, struct stat& status, int& error)
 {
-    const std::optional<std::string> bytes = NativePath(path);
-    if (!bytes) {
-        error = EILSEQ;
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file.IsOpen() || ::fstat(file.Get(), &status) != 0) {
+        error = errno;
         return UniqueFd();
     }
-    UniqueFd image(::open(bytes->c_str(), O_RDONLY | O_CLOEXEC));
-    error = image.IsOpen() ? 0 : errno;
-    return image;
+    // Reads of a regular file wait for the disk as always; only the open had to be spared.
+    if (S_ISREG(status.st_mode)) {
+        const int flags = ::fcntl(file.Get(), F_GETFL);
+        if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            error = errno;
+            return UniqueFd();
+        }
+    }
+    error = 0;
+    return file;
 }
 
 IsoImageHandle OpenIsoImage(const wxString& path)
@@ -94,6 +101,18 @@ IsoImageHandle OpenIsoImage(const wxString& path)
     if (!bytes)
         return IsoImageHandle();
     return IsoImageHandle(iso9660_open_ext(bytes->c_str(), ISO_EXTENSION_NONE));
+}
+
+IsoImageHandle OpenIsoImageFrom(int fd)
+{
+    SilenceIsoLibrary();
+    const std::string entry = "/proc/self/fd/" + std::to_string(fd);
+    struct stat opened {};
+    struct stat reached {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || ::stat(entry.c_str(), &reached) != 0 ||
+        reached.st_dev != opened.st_dev || reached.st_ino != opened.st_ino)
+        return IsoImageHandle();
+    return IsoImageHandle(iso9660_open_ext(entry.c_str(), ISO_EXTENSION_NONE));
 }
 
 bool RootDirectoryIsSound(iso9660_t* image)

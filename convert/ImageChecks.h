@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <wx/string.h>
 
@@ -37,13 +40,20 @@ enum class ImageFileKind { Missing, Regular, Other, Unnamed };
 // (a folder, a FIFO, a device) that must never be opened as an image.
 ImageFileKind ImageFileAt(const wxString& path);
 
-// Opens the image for reading; closed, with `error`, when it cannot be (EILSEQ for a path with
-// no file-name bytes). Every worker opens its own, so no two share a file position.
-UniqueFd OpenImage(const wxString& path, int& error);
+// Opens the file at `path` (file-name bytes, links followed) for reading, never waiting: a FIFO
+// or a device put in a file's place opens at once. `status` is the open file's own, so that its
+// kind is told from what was opened, not from the name; the caller refuses what is no regular
+// file. Closed, with `error`, when it cannot be opened.
+UniqueFd OpenWithoutBlocking(const std::string& path, struct stat& status, int& error);
 
 // Opens the image with no ISO-9660 extensions; null when it is not an ISO-9660 image (or the
 // path has no file-name bytes).
 IsoImageHandle OpenIsoImage(const wxString& path);
+
+// The same, for the open regular file `fd`: the library reads it through the descriptor's own
+// entry in /proc, which leads to the open file whatever its name now names. Null when that
+// entry does not lead to the same file.
+IsoImageHandle OpenIsoImageFrom(int fd);
 
 // The library trusts what the image says: it allocates the size the volume descriptor claims
 // for the root (and for a size near 4 GiB its sector count wraps round, so that it reads the

@@ -39,6 +39,12 @@ struct OpenedSource {
     std::vector<wxString> Notices;        // what the user should know, e.g. tracks left out
 };
 
-// Opens the image at `path`, known to be of `format`, with descriptors of its own: every part
-// worker opens one, so no two share a file position or a decompression buffer.
-OpenedSource OpenImageSource(const wxString& path, ImageFormat format);
+class ImageFile;
+
+// A reader of the image's data, read as `format`, with buffers and a decompressor of its own
+// over the image's open files (reads give their offsets, so readers share no file position):
+// every part worker makes one.
+OpenedSource OpenImageSource(const ImageFile& image, ImageFormat format);
+
+// The same, read as the format the image was found to be.
+OpenedSource OpenImageSource(const ImageFile& image);

@@ -7,16 +7,15 @@
 
 #include <wx/translation.h>
 
-#include "ImageChecks.h"
-#include "ImageFormat.h"
+#include "ImageSource.h"
 #include "SourceCopy.h"
 #include "SystemError.h"
 
-IsoPartThread::IsoPartThread(const wxString& imagePath, const DriveFolder& drive,
+IsoPartThread::IsoPartThread(const ImageFile& image, const DriveFolder& drive,
                              const wxString& partName, std::int64_t offset, std::int64_t length,
                              StopToken& stop, DriveFlow& flow, int target)
     : wxThread(wxTHREAD_JOINABLE),
-      ImagePath_(imagePath),
+      Image_(image),
       Drive_(drive),
       PartName_(partName),
       Offset_(offset),
@@ -24,7 +23,6 @@ IsoPartThread::IsoPartThread(const wxString& imagePath, const DriveFolder& drive
       Stop_(stop),
       Flow_(flow)
 {
-    Source_ = OpenImage(ImagePath_, OpenError_);
     if (target >= 0)
         Target_ = UniqueFd(::fcntl(target, F_DUPFD_CLOEXEC, 0));
     Started_ = Create(0) == wxTHREAD_NO_ERROR && Run() == wxTHREAD_NO_ERROR;
@@ -57,8 +55,6 @@ wxThread::ExitCode IsoPartThread::Entry()
 
 Outcome IsoPartThread::Copy()
 {
-    if (!Source_.IsOpen())
-        return Outcome::Failure(FileFailure(_("Could not open the image"), ImagePath_, OpenError_));
     if (Stop_.Raised())
         return Outcome::Stop();
 
@@ -70,17 +66,18 @@ Outcome IsoPartThread::Copy()
         return Outcome::Failure(FileFailure(_("Could not create the part file"), partPath, error));
     CreatedPart_.store(true);
 
-    WriteBack pacing(Flow_, part.Get(), Source_.Get(), Offset_);
-    const ::Outcome copied = CopyPart(part.Get(), partPath, pacing);
+    WriteBack pacing(Flow_, part.Get(), Image_.Data().Fd.Get(), Offset_);
+    ::Outcome copied = CopyPart(part.Get(), partPath, pacing);
+    // A part copied from a file that another program changed, or from one that no longer is the
+    // image by its name, is no part of the game that was checked.
+    if (copied.Ok())
+        copied = Image_.Unchanged();
     if (!copied.Ok()) {
         // A stopped or failed part is removed: what the drive does not hold yet is dropped.
         pacing.Discard();
         return copied;
     }
-    const ::Outcome completed = Complete(part, pacing, partPath);
-    if (completed.Ok())
-        Source_.Close();
-    return completed;
+    return Complete(part, pacing, partPath);
 }
 
 ::Outcome IsoPartThread::Complete(UniqueFd& part, WriteBack& pacing, const wxString& partPath)
@@ -118,16 +115,18 @@ UniqueFd IsoPartThread::OpenPart(int& error) const
     return Drive_.Open(PartName_, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY, error);
 }
 
-// A plain image is copied inside the kernel; raw frames and compressed blocks are turned into
-// plain data on the way, through a reader of this worker's own.
+// A plain image is copied inside the kernel, at offsets of this worker's own; raw frames and
+// compressed blocks are turned into plain data on the way, through a reader of this worker's
+// own. Both read the image the run checked, in the format it was found to be.
 Outcome IsoPartThread::CopyPart(int part, const wxString& partPath, WriteBack& pacing)
 {
-    CopyJob job{Source_.Get(), ImagePath_, part, partPath, Offset_, Length_, BytesDone_, Stop_};
+    CopyJob job{Image_.Image().Fd.Get(), Image_.Path(), part, partPath, Offset_, Length_,
+                BytesDone_, Stop_};
     job.Pacing = &pacing;
-    const ImageFormat format = DetectImageFormat(Source_.Get());
+    const ImageFormat format = Image_.Format();
     if (format == ImageFormat::PlainIso || format == ImageFormat::Unknown)
         return CopyRange(job);
-    OpenedSource opened = OpenImageSource(ImagePath_, format);
+    OpenedSource opened = OpenImageSource(Image_);
     if (!opened.Source)
         return Outcome::Failure(opened.Problem);
     return CopyThroughSource(*opened.Source, job);

@@ -9,6 +9,7 @@
 
 #include "CopyRange.h"
 #include "DriveFolder.h"
+#include "ImageFile.h"
 #include "Outcome.h"
 #include "StopToken.h"
 #include "UniqueFd.h"
@@ -16,14 +17,15 @@
 
 class IsoPartThread final : public wxThread {
 public:
-    // Opens the image and starts copying at once into the part `partName` of `drive`, which
-    // must stay open until the thread has ended. `stop` is shared by all workers of a run: each
+    // Starts copying at once from `image` (which, like `drive`, must stay open until the
+    // thread has ended) into the part `partName` of `drive`. Once its range is copied, the
+    // worker fails unless the image is still the file that was checked. `stop` is shared by all workers of a run: each
     // one looks at it between blocks and raises it when its own copy fails. `flow` paces the
     // writes of all the run's parts together. With `target` (an open descriptor of that part,
     // created and its space reserved, which the caller keeps open and locked) the worker writes
     // through its own copy of it and never looks the name up; without, it opens the name, never
     // following a link.
-    IsoPartThread(const wxString& imagePath, const DriveFolder& drive, const wxString& partName,
+    IsoPartThread(const ImageFile& image, const DriveFolder& drive, const wxString& partName,
                   std::int64_t offset, std::int64_t length, StopToken& stop, DriveFlow& flow,
                   int target = -1);
     ~IsoPartThread() override;
@@ -60,16 +62,14 @@ private:
     // The part's end once all is copied: on the drive, its old tail gone, synced and closed.
     ::Outcome Complete(UniqueFd& part, WriteBack& pacing, const wxString& partPath);
 
-    const wxString ImagePath_;
+    const ImageFile& Image_;
     const DriveFolder& Drive_;
     const wxString PartName_;
     const std::int64_t Offset_;
     const std::int64_t Length_;
     StopToken& Stop_;
     DriveFlow& Flow_;
-    UniqueFd Source_;
     UniqueFd Target_;  // the caller's part, when given
-    int OpenError_ = 0;
     std::atomic<std::int64_t> BytesDone_{0};
     std::atomic<bool> CreatedPart_{false};
     std::atomic<bool> Flushing_{false};

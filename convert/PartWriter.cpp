@@ -17,10 +17,10 @@ std::vector<PartRange> PlanParts(std::int64_t imageSize)
     return parts;
 }
 
-PartWriter::PartWriter(const wxString& imagePath, const DriveFolder& drive,
+PartWriter::PartWriter(const ImageFile& image, const DriveFolder& drive,
                        std::vector<wxString> partNames, std::vector<PartRange> plan,
                        StopToken& stop, ReportQueue& reports)
-    : ImagePath_(imagePath),
+    : Image_(image),
       Drive_(drive),
       PartNames_(std::move(partNames)),
       Plan_(std::move(plan)),
@@ -74,7 +74,7 @@ void PartWriter::StartWorkers()
 void PartWriter::StartNext()
 {
     const std::size_t i = NextPart_++;
-    Workers_.push_back(std::make_unique<IsoPartThread>(ImagePath_, Drive_, PartNames_[i],
+    Workers_.push_back(std::make_unique<IsoPartThread>(Image_, Drive_, PartNames_[i],
                                                        Plan_[i].Offset, Plan_[i].Length, Stop_,
                                                        Flow_, Files_[i].Get()));
 }

@@ -11,6 +11,7 @@
 
 #include "DriveFolder.h"
 #include "GameRecord.h"
+#include "ImageFile.h"
 #include "IsoPartThread.h"
 #include "Outcome.h"
 #include "ReportQueue.h"
@@ -29,9 +30,10 @@ std::vector<PartRange> PlanParts(std::int64_t imageSize);
 
 class PartWriter {
 public:
-    // Writes the parts `partNames` of `drive` (which stays open while the writer lives).
+    // Writes the parts `partNames` of `drive` from `image` (both stay open while the writer
+    // lives).
     // `stop` is raised by the run when the user cancels, and by a worker whose copy fails.
-    PartWriter(const wxString& imagePath, const DriveFolder& drive, std::vector<wxString> partNames,
+    PartWriter(const ImageFile& image, const DriveFolder& drive, std::vector<wxString> partNames,
                std::vector<PartRange> plan, StopToken& stop, ReportQueue& reports);
     ~PartWriter();
     PartWriter(const PartWriter&) = delete;
@@ -68,7 +70,7 @@ private:
     // Every byte is written and the drive is still being waited for.
     bool Flushing() const;
 
-    const wxString ImagePath_;
+    const ImageFile& Image_;
     const DriveFolder& Drive_;
     const std::vector<wxString> PartNames_;
     const std::vector<PartRange> Plan_;

@@ -136,6 +136,7 @@ wxThread::ExitCode ProcessingThread::Entry()
     } catch (...) {
         Fail(_("The conversion failed."));
     }
+    Image_.reset();  // a failed run holds the image no longer than a finished one
     Ended_ = true;
     Reports_.Wake();
     return nullptr;
@@ -168,7 +169,9 @@ std::nullopt_t ProcessingThread::Failed(const wxString& text)
 
 bool ProcessingThread::WriteParts(PartWriter& writer, std::int64_t imageSize)
 {
-    const Outcome written = writer.WriteAll(imageSize);
+    Outcome written = writer.WriteAll(imageSize);
+    if (written.Ok())
+        written = Image_->Unchanged();
     if (written.Result == Outcome::Kind::Failed) {
         writer.RemoveParts();
         Fail(written.Error);
@@ -182,6 +185,29 @@ bool ProcessingThread::WriteParts(PartWriter& writer, std::int64_t imageSize)
     return true;
 }
 
+wxString ProcessingThread::MissingImageText() const
+{
+    // A queue of many images would leave the user guessing which one is meant.
+    return _("File does'nt exist.") + wxT("\n") + VisibleText(IsoPath);
+}
+
+bool ProcessingThread::OpenedImage(ImageFileKind kind)
+{
+    // Folders, FIFOs and devices are never opened as images; whatever is opened is looked at
+    // again on its descriptor, since the name may lead elsewhere by then.
+    if (kind != ImageFileKind::Regular) {
+        Fail(_("This is not a valid iso file."));
+        return false;
+    }
+    ImageFileOpening opened = OpenImageFile(IsoPath);
+    if (!opened.File) {
+        Fail(opened.Missing ? MissingImageText() : opened.Problem);
+        return false;
+    }
+    Image_ = std::move(opened.File);
+    return true;
+}
+
 std::optional<wxString> ProcessingThread::CheckedBootId(IsoImageHandle& image,
                                                         IsoStatHandle& systemCnf,
                                                         std::optional<std::int64_t>& dataBytes)
@@ -191,18 +217,17 @@ std::optional<wxString> ProcessingThread::CheckedBootId(IsoImageHandle& image,
     if (kind == ImageFileKind::Unnamed)
         return Failed(FileFailure(_("Could not open the image"), IsoPath, EILSEQ));
     if (kind == ImageFileKind::Missing)
-        return Failed(_("File does'nt exist."));
+        return Failed(MissingImageText());
 
     Say(_("Check if input file is an ISO..."));
-    // Folders, FIFOs and devices are never handed to the reader: a FIFO would block it.
-    const ImageFormat format =
-        kind == ImageFileKind::Regular ? ImageFormatAt(IsoPath) : ImageFormat::Unknown;
+    if (!OpenedImage(kind))
+        return std::nullopt;
+    const ImageFormat format = Image_->Format();
     std::optional<std::vector<unsigned char>> block;
     if (format == ImageFormat::PlainIso || format == ImageFormat::Unknown) {
-        block = CheckedPlainBlock(kind, image, systemCnf);
+        block = CheckedPlainBlock(image, systemCnf);
     } else {
-        DiscCheck disc =
-            CheckDiscImage(IsoPath, format, [this](const wxString& text) { Say(text); }, Stop_);
+        DiscCheck disc = CheckDiscImage(*Image_, [this](const wxString& text) { Say(text); }, Stop_);
         Result = disc.IsImage && !disc.Stopped;
         if (disc.Stopped)
             return std::nullopt;
@@ -227,13 +252,13 @@ std::optional<wxString> ProcessingThread::CheckedBootId(IsoImageHandle& image,
 }
 
 std::optional<std::vector<unsigned char>> ProcessingThread::CheckedPlainBlock(
-    ImageFileKind kind, IsoImageHandle& image, IsoStatHandle& systemCnf)
+    IsoImageHandle& image, IsoStatHandle& systemCnf)
 {
-    image = kind == ImageFileKind::Regular ? OpenIsoImage(IsoPath) : IsoImageHandle();
+    image = OpenIsoImageFrom(Image_->Image().Fd.Get());
     Result = static_cast<bool>(image);
     if (!image)
         return Failed(_("This is not a valid iso file."));
-    const wxString trimmed = TrimmedImageNotice(IsoPath);
+    const wxString trimmed = TrimmedImageNotice(*Image_);
     if (!trimmed.empty())
         Reports_.Notice(trimmed);
 
@@ -259,18 +284,6 @@ std::optional<std::string> ProcessingThread::CheckedNameBytes()
             _("The game name \"%s\" is too long: a name may hold at most %d bytes in UTF-8."),
             VisibleText(ShortenedText(GameName)), static_cast<int>(MaxNameBytes)));
     return nameBytes;
-}
-
-std::optional<struct stat> ProcessingThread::ImageStatus()
-{
-    int error = 0;
-    const UniqueFd image = OpenImage(IsoPath, error);
-    struct stat status {};
-    if (image.IsOpen() && ::fstat(image.Get(), &status) != 0)
-        error = errno;
-    if (error != 0)
-        return Failed(FileFailure(_("Could not open the image"), IsoPath, error));
-    return status;
 }
 
 std::optional<ProcessingThread::Room> ProcessingThread::RoomFor(
@@ -396,10 +409,9 @@ void ProcessingThread::Convert()
     if (StopAsked())
         return void(Result = false);
 
-    const std::optional<struct stat> imageStatus = ImageStatus();
-    if (!imageStatus)
-        return;
-    const std::int64_t imageSize = dataBytes ? *dataBytes : imageStatus->st_size;
+    // The file that holds the data: its size, and what tells it from the parts.
+    const struct stat& imageStatus = Image_->Data().Status;
+    const std::int64_t imageSize = dataBytes ? *dataBytes : imageStatus.st_size;
     const std::vector<PartRange> plan = PlanParts(imageSize);
     if (plan.size() > MaxParts)
         return Fail(wxString::Format(_("The image \"%s\" is too large: a game holds at most %d parts."),
@@ -415,7 +427,7 @@ void ProcessingThread::Convert()
     const DriveFolder drive(FolderPath);
     if (!drive.IsOpen())
         return Fail(FolderFailure(drive, partNames.empty() ? wxString() : partNames.front()));
-    const std::optional<Room> room = RoomFor(drive, *imageStatus, imageSize, partNames, besideNames);
+    const std::optional<Room> room = RoomFor(drive, imageStatus, imageSize, partNames, besideNames);
     if (!room)
         return;
 
@@ -424,7 +436,7 @@ void ProcessingThread::Convert()
     WorkerOwnsProgress = true;
     // Every run writes its parts beside, under ".new" names that are its own, also where no
     // game is there yet: no part name ever holds a part still being written.
-    PartWriter writer(IsoPath, drive, besideNames, plan, Stop_, Reports_);
+    PartWriter writer(*Image_, drive, besideNames, plan, Stop_, Reports_);
     if (!MakeParts(drive, writer, *room, record, stem))
         return void(Result = false);
     if (!WriteParts(writer, imageSize))
@@ -436,6 +448,7 @@ void ProcessingThread::Convert()
     // Everything the run opened is released before Done.
     systemCnf.reset();
     image.reset();
+    Image_.reset();
     Result = true;
     Done = true;
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "FolderLock.h"
 #include "GameEntry.h"
 #include "ImageChecks.h"
+#include "ImageFile.h"
 #include "PartWriter.h"
 #include "ReportQueue.h"
 #include "RunConversion.h"
@@ -65,16 +67,18 @@ private:
     // Each check fails the run and yields nothing when it does not pass.
     // The checks of the image up to its boot id; the handles stay open for the whole run.
     // `dataBytes` is set for an image whose data is not its file's bytes (raw, compressed).
+    // The image is opened here, once, as Image_.
     std::optional<wxString> CheckedBootId(IsoImageHandle& image, IsoStatHandle& systemCnf,
                                           std::optional<std::int64_t>& dataBytes);
+    // Image_ opened; false (the run failed) when it cannot be, or is no regular file.
+    bool OpenedImage(ImageFileKind kind);
     // A plain ISO, through the library: system.cnf's first block.
-    std::optional<std::vector<unsigned char>> CheckedPlainBlock(ImageFileKind kind,
-                                                                IsoImageHandle& image,
+    std::optional<std::vector<unsigned char>> CheckedPlainBlock(IsoImageHandle& image,
                                                                 IsoStatHandle& systemCnf);
     // The game name's UTF-8 bytes, when they fit a record.
     std::optional<std::string> CheckedNameBytes();
-    // The image file's status, for its size and to tell it from the parts.
-    std::optional<struct stat> ImageStatus();
+    // "File does'nt exist." and, on the next line, the file.
+    wxString MissingImageText() const;
     // Where the new parts go: beside a game already on the drive (or where there is none),
     // or, with no room for both, in the old game's place. Checked first: the image is none of
     // the parts, and the game fits.
@@ -94,6 +98,7 @@ private:
     bool MakeParts(const DriveFolder& drive, PartWriter& writer, Room room,
                    const GameEntry& record, const wxString& stem);
     // Writes every part; false when the run failed or was stopped, the files it wrote gone.
+    // Fails too when the image is no longer the file that was checked.
     bool WriteParts(PartWriter& writer, std::int64_t imageSize);
     // Under the lock: the new parts take the old ones' place (the old ones that the new game
     // has no part for go too) and the record goes in (PartSwap.h says in which order), or, on
@@ -107,6 +112,9 @@ private:
     bool Passed(const Outcome& step);             // Fail with a step's reason unless it is Ok
     bool StopAsked() const { return StopAsked_.load(); }
 
+    // The image as it was checked, open from the first check to the run's end: every part is
+    // copied from it.
+    std::unique_ptr<ImageFile> Image_;
     ReportQueue Reports_;
     StopToken Stop_;                      // workers look at it between blocks
     std::atomic<bool> StopAsked_{false};  // the caller asked to stop (not a failure)

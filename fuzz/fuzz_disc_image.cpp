@@ -7,6 +7,7 @@
 #include "DiscChecks.h"
 #include "FuzzSupport.h"
 #include "ImageChecks.h"
+#include "ImageFile.h"
 #include "ImageSource.h"
 
 namespace {
@@ -66,19 +67,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = scratch.DriveFile("image");
     WriteFileBytes(path, data, size);
     const wxString imagePath = wxString::FromUTF8(path);
+    ImageFileOpening held = OpenImageFile(imagePath);
+    FuzzCheck(static_cast<bool>(held.File) == held.Problem.empty(), "an image or a reason");
     // Whatever the content, each reader is tried on it: the detection must not be what keeps a
     // reader from a hostile file.
     for (ImageFormat format : {ImageFormat::RawBin, ImageFormat::Cso, ImageFormat::Zso}) {
-        OpenedSource opened = OpenImageSource(imagePath, format);
+        if (!held.File)
+            break;
+        OpenedSource opened = OpenImageSource(*held.File, format);
         FuzzCheck(static_cast<bool>(opened.Source) == opened.Problem.empty(), "a reader or a reason");
         if (opened.Source)
             ReadAll(*opened.Source);
     }
-    const ImageFormat detected = ImageFormatAt(imagePath);
+    const ImageFormat detected = held.File ? held.File->Format() : ImageFormat::Unknown;
     if (detected != ImageFormat::PlainIso && detected != ImageFormat::Unknown &&
         detected != ImageFormat::CueSheet) {
         const StopToken stop;
-        const DiscCheck check = CheckDiscImage(imagePath, detected, [](const wxString&) {}, stop);
+        const DiscCheck check = CheckDiscImage(*held.File, [](const wxString&) {}, stop);
         FuzzCheck(check.SystemCnfBlock.has_value() == check.Problem.empty(), "a block or a reason");
         if (check.SystemCnfBlock)
             FuzzCheck(check.SystemCnfBlock->size() == DataSectorBytes, "one whole block is read");

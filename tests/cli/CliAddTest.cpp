@@ -154,6 +154,18 @@ const BadAdd BadAdds[] = {
 INSTANTIATE_TEST_SUITE_P(Cli, CliAddFails, ::testing::ValuesIn(BadAdds),
                          [](const auto& info) { return std::string(info.param.Title); });
 
+// Among many adds in a script, the message alone would not say which image is missing.
+TEST(CliAdd, MissingImageIsNamedOnTheLineAfterTheMessage)
+{
+    TempDir work;
+    const std::string image = work.File("gone.iso");
+    const CliResult result = RunCli({"add", work.Path(), image, "--name", "G"});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_NE(result.Err.find("zandrel-cli: File does'nt exist.\n" + image + "\n"),
+              std::string::npos)
+        << result.Err;
+}
+
 TEST(CliAdd, MissingFolderFails)
 {
     TempDir work;

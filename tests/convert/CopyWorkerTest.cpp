@@ -1,7 +1,11 @@
 // The part copy worker and the part writer on real files.
+#include <cstdio>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "DriveFolder.h"
+#include "HeldImage.h"
 #include "IsoPartThread.h"
 #include "PartWriter.h"
 #include "RecordingReport.h"
@@ -25,14 +29,19 @@ wxString Wide(const std::string& path)
 
 class CopyWorker : public ::testing::Test {
 protected:
-    void SetUp() override { WriteBytes(image, source); }
+    void SetUp() override
+    {
+        WriteBytes(image, source);
+        held = HeldImage(image);
+        ASSERT_TRUE(held);
+    }
 
     // Runs one worker to its end, writing the part `name` of `drive`.
     std::unique_ptr<IsoPartThread> Copy(const DriveFolder& drive, const std::string& name,
                                         std::int64_t offset, std::int64_t length)
     {
         auto worker =
-            std::make_unique<IsoPartThread>(Wide(image), drive, Wide(name), offset, length, stop, flow);
+            std::make_unique<IsoPartThread>(*held, drive, Wide(name), offset, length, stop, flow);
         EXPECT_TRUE(worker->Started());
         worker->Wait();
         return worker;
@@ -47,6 +56,7 @@ protected:
     const DriveFolder folder{Wide(dir.Path())};
     const std::string image = dir.File("game.iso");
     const std::string source = Pattern(4000000);
+    std::unique_ptr<ImageFile> held;
     StopToken stop;
     DriveFlow flow;
 };
@@ -94,8 +104,8 @@ TEST_F(CopyWorker, OverwritesALongerFileFromTheStart)
 
 TEST_F(CopyWorker, TwoWorkersOnOneImageKeepTheirOwnPositions)
 {
-    IsoPartThread first(Wide(image), folder, wxT("a"), 0, 2500000, stop, flow);
-    IsoPartThread second(Wide(image), folder, wxT("b"), 2500000, 1500000, stop, flow);
+    IsoPartThread first(*held, folder, wxT("a"), 0, 2500000, stop, flow);
+    IsoPartThread second(*held, folder, wxT("b"), 2500000, 1500000, stop, flow);
     first.Wait();
     second.Wait();
     EXPECT_TRUE(ReadBytes(dir.File("a")) == source.substr(0, 2500000));
@@ -112,16 +122,28 @@ TEST_F(CopyWorker, ImageEndingBeforeThePartIsAFailedReadAndStopsTheOthers)
     EXPECT_TRUE(stop.Raised());
 }
 
-TEST_F(CopyWorker, MissingImageIsReportedAndWritesNothing)
+// The worker copies the file that was opened: a name that leads nowhere now takes nothing from
+// it, and the copy is whole.
+TEST_F(CopyWorker, ImageRemovedAfterItWasOpenedIsCopiedWhole)
 {
-    auto worker = std::make_unique<IsoPartThread>(Wide(dir.File("gone.iso")), folder, wxT("part"),
-                                                  0, 10, stop, flow);
-    worker->Wait();
+    ASSERT_EQ(::unlink(image.c_str()), 0);
+    auto worker = Copy("part", 0, 3000000);
+    EXPECT_EQ(worker->Outcome().Result, Outcome::Kind::Done) << worker->Outcome().Error;
+    EXPECT_TRUE(ReadBytes(dir.File("part")) == source.substr(0, 3000000));
+}
+
+// Another file renamed over the image while it is copied: the part is not the image's, so the
+// worker fails, naming the image, and stops the others.
+TEST_F(CopyWorker, ImageReplacedWhileItIsCopiedFailsThePart)
+{
+    const std::string other = dir.File("other.iso");
+    WriteBytes(other, std::string(3000000, 'x'));
+    ASSERT_EQ(::rename(other.c_str(), image.c_str()), 0);
+    auto worker = Copy("part", 0, 3000000);
     EXPECT_EQ(worker->Outcome().Error,
-              wxString::FromUTF8("Could not open the image \"" + dir.File("gone.iso") +
-                                 "\": No such file or directory"));
-    EXPECT_FALSE(PathExists(dir.File("part")));
-    EXPECT_FALSE(worker->CreatedPart());
+              wxString::FromUTF8("The image \"" + image +
+                                 "\" was replaced by another file during the conversion."));
+    EXPECT_TRUE(stop.Raised());
 }
 
 TEST_F(CopyWorker, PartInAMissingFolderIsReported)
@@ -168,7 +190,7 @@ TEST_F(CopyWorker, WriterStopsAllPartsAtTheFirstFailureAndRemovesThem)
     }
     const DriveFolder small(Wide(drive.Path()));
     ReportQueue reports;
-    PartWriter writer(Wide(image), small, names, plan, stop, reports);
+    PartWriter writer(*held, small, names, plan, stop, reports);
     const Outcome outcome = writer.WriteAll(4000000);
     EXPECT_EQ(outcome.Result, Outcome::Kind::Failed);
     EXPECT_NE(std::string(outcome.Error.utf8_str()).find("No space left on device"),

@@ -2,6 +2,11 @@
 // on the fly, and the joined parts are the plain ISO byte for byte; each fault is refused (or
 // fails the copy) with its reason, and leaves nothing on the drive.
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -504,5 +509,54 @@ TEST_P(DiscRefusal, SaysWhatIsWrongAndLeavesNothingOnTheDrive)
 
 INSTANTIATE_TEST_SUITE_P(Table, DiscRefusal, ::testing::ValuesIn(Refusals),
                          [](const auto& info) { return std::string(info.param.Label); });
+
+// What a sheet names in place of its track file; a FIFO would hold a reader that opens it for
+// ever, and Ctrl-C with it.
+struct TrackInTheWay {
+    const char* Label;
+    std::function<void(const std::string& track)> Make;
+};
+
+void PrintTo(const TrackInTheWay& c, std::ostream* os)
+{
+    *os << c.Label;
+}
+
+class TrackNotAFile : public DiscImages, public ::testing::WithParamInterface<TrackInTheWay> {};
+
+TEST_P(TrackNotAFile, IsRefusedAtOnceNamingTheFile)
+{
+    TempDir made("/var/tmp");
+    const std::string track = made.File("game.bin");
+    GetParam().Make(track);
+    WriteBytes(made.File("game.cue"), Sheet(Track1("game.bin", "MODE2/2352", "00:00:00")));
+    auto pending = std::async(std::launch::async,
+                              [&] { return Convert(made.File("game.cue"), drive.Path(), "Game"); });
+    if (pending.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        const int writer = ::open(track.c_str(), O_WRONLY | O_NONBLOCK);  // lets the reader go
+        if (writer >= 0)
+            ::close(writer);
+        FAIL() << "the add hung on a track file that is " << GetParam().Label;
+    }
+    auto run = pending.get();
+    EXPECT_FALSE(run->Result);
+    EXPECT_EQ(run->Report.FailureText(),
+              "The file \"" + track + "\" that the sheet names is not a regular file.");
+    EXPECT_TRUE(ListNames(drive.Path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TrackNotAFile,
+    ::testing::Values(
+        TrackInTheWay{"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        TrackInTheWay{"linkToAFifo",
+                      [](const std::string& p) {
+                          ASSERT_EQ(::mkfifo((p + ".fifo").c_str(), 0644), 0);
+                          ASSERT_EQ(::symlink((p + ".fifo").c_str(), p.c_str()), 0);
+                      }},
+        TrackInTheWay{"folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0755), 0); }},
+        TrackInTheWay{"device",
+                      [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }}),
+    [](const auto& info) { return std::string(info.param.Label); });
 
 } // namespace

@@ -53,7 +53,8 @@ protected:
 TEST_F(ImageChecks, MissingFileFailsAfterTheFirstCheck)
 {
     auto run = Convert(images.File("nothing.iso"), drive.Path());
-    ExpectRefused(*run, "File does'nt exist.");
+    // The file on the next line: in a queue of images, the one that is missing.
+    ExpectRefused(*run, "File does'nt exist.\n" + images.File("nothing.iso"));
     EXPECT_EQ(run->Report.Statuses, Texts({Exists}));
 }
 

@@ -11,6 +11,7 @@
 #include "DiskFolder.h"
 #include "DriveFolder.h"
 #include "DriveSpace.h"
+#include "HeldImage.h"
 #include "PartWriter.h"
 #include "IsoImage.h"
 #include "TempDir.h"
@@ -187,7 +188,9 @@ TEST_P(Unreserved, PartsAreMadeEmptyAndTheCopiesFillThem)
     // The reservation's run ends here; the writer's run takes its files for leftovers.
     reservation.Files.clear();
     ReportQueue reports;
-    PartWriter writer(Wide(image), folder, Wide(Names(2)), plan, stop, reports);
+    const std::unique_ptr<ImageFile> held = HeldImage(image);
+    ASSERT_TRUE(held);
+    PartWriter writer(*held, folder, Wide(Names(2)), plan, stop, reports);
     const Outcome outcome = writer.WriteAll(static_cast<std::int64_t>(source.size()));
     EXPECT_EQ(outcome.Result, Outcome::Kind::Done) << outcome.Error;
     EXPECT_TRUE(ReadBytes(files[0]) == source.substr(0, 1400001));
@@ -224,7 +227,9 @@ TEST(ReservationFull, DiskWithoutRoomFailsBeforeAnyCopyAndTheRunLeavesNoPart)
 
     reservation.Files.clear();
     ReportQueue reports;
-    PartWriter writer(Wide(image), folder, Wide(Names(3)), plan, stop, reports);
+    const std::unique_ptr<ImageFile> held = HeldImage(image);
+    ASSERT_TRUE(held);
+    PartWriter writer(*held, folder, Wide(Names(3)), plan, stop, reports);
     const Outcome outcome = writer.WriteAll(3 * third);
     EXPECT_EQ(outcome.Result, Outcome::Kind::Failed);
     EXPECT_EQ(outcome.Error, reservation.Error);

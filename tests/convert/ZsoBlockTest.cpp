@@ -3,6 +3,7 @@
 // Each case is a real one-block ZSO file read through the image's reader; the blocks are
 // liblz4's own, or sequences written by hand where liblz4 never makes them.
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -10,6 +11,7 @@
 
 #include "DiscImages.h"
 #include "GameFiles.h"
+#include "HeldImage.h"
 #include "ImageSource.h"
 #include "TempDir.h"
 
@@ -144,7 +146,9 @@ TEST_P(ZsoBlock, GivesExactlyItsSizeWithNothingButAlignmentAfterIt)
     TempDir dir;
     const std::string path = dir.File("game.zso");
     WriteBytes(path, OneBlockZso(c.Shift, c.Block()));
-    OpenedSource opened = OpenImageSource(wxString::FromUTF8(path), ImageFormat::Zso);
+    const std::unique_ptr<ImageFile> image = HeldImage(path);
+    ASSERT_TRUE(image);
+    OpenedSource opened = OpenImageSource(*image, ImageFormat::Zso);
     ASSERT_TRUE(opened.Source) << opened.Problem;
 
     std::string sector(BlockBytes, '\0');
