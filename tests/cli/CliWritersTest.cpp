@@ -18,21 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::string WaitingLine = "Waiting for another zandrel on this drive ...\n";
-
-// Waits (a few seconds at most) until the child has said it waits for the drive.
-bool SaysItWaits(CliChild& child)
-{
-    for (int i = 0; i < 200; ++i) {
-        if (child.ErrSoFar().find(WaitingLine) != std::string::npos)
-            return true;
-        if (!child.Running())
-            return false;
-        std::this_thread::sleep_for(25ms);
-    }
-    return false;
-}
-
 TEST(CliWriters, TwentyPairsOfDeletesOfDifferentGamesKeepBothDeleted)
 {
     const GameEntry one = Record("Game One", "SLUS_100.01", 1);
@@ -96,7 +81,7 @@ protected:
 TEST_P(WaitingWriter, SaysSoAndAppliesToTheListAsItIsWhenTheLockIsFree)
 {
     CliChild child(Args());
-    ASSERT_TRUE(SaysItWaits(child)) << child.ErrSoFar();
+    ASSERT_TRUE(SaysItWaitsForTheDrive(child)) << child.ErrSoFar();
     EXPECT_TRUE(PathExists(drive.File(PartName(game, 0)))) << "changed without the lock";
     WriteListFile(drive.Path(), {game, added});  // the holder's own change
     lock.Release();
@@ -114,7 +99,7 @@ TEST_P(WaitingWriter, CtrlCEndsTheWaitAndChangesNothing)
     const std::string before = ReadBytes(drive.File("ul.cfg"));
     const std::vector<std::string> names = ListNames(drive.Path());
     CliChild child(Args());
-    ASSERT_TRUE(SaysItWaits(child)) << child.ErrSoFar();
+    ASSERT_TRUE(SaysItWaitsForTheDrive(child)) << child.ErrSoFar();
     child.Signal(SIGINT);
     const CliResult result = child.Wait();
 
@@ -146,7 +131,7 @@ TEST(CliWriters, CheckTakesNoTemporaryListOfAChangeUnderWayForALeftover)
     WriteBytes(underWay, RecordBytes({game}));
 
     CliChild check({"check", drive.Path()});
-    ASSERT_TRUE(SaysItWaits(check)) << check.ErrSoFar();
+    ASSERT_TRUE(SaysItWaitsForTheDrive(check)) << check.ErrSoFar();
     std::rename(underWay.c_str(), drive.File("ul.cfg").c_str());  // the change ends
     lock.Release();
     const CliResult result = check.Wait();
