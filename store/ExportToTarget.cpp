@@ -32,16 +32,10 @@ wxString TemporaryBeside(const wxString& target)
     }
 }
 
-} // namespace
-
-Outcome ExportToTarget(const wxString& folder, const RecordPick& pick, const wxString& target,
-                       const FolderLockWait& wait, const StopToken& stop, ByteCount* count)
+// WriteExport into a temporary file beside the target, renamed over it once whole.
+Outcome ReplaceWithExport(const ExportSource& source, const wxString& target,
+                          const StopToken& stop, ByteCount* count)
 {
-    ExportSource source;
-    const Outcome opened = OpenForExport(folder, pick, target, wait, source);
-    if (!opened.Ok())
-        return opened;
-
     const wxString temporary = TemporaryBeside(target);
     Outcome result = WriteExport(source, temporary, stop, count);
     if (!result.Ok()) {
@@ -57,4 +51,12 @@ Outcome ExportToTarget(const wxString& folder, const RecordPick& pick, const wxS
         return Outcome::Failure(FileFailure(_("cannot create"), VisibleText(target), error));
     }
     return result;
+}
+
+} // namespace
+
+Outcome ExportToTarget(const wxString& folder, const RecordPick& pick, const wxString& target,
+                       const FolderLockWait& wait, const StopToken& stop, ByteCount* count)
+{
+    return ExportGame(folder, pick, target, wait, stop, count, ReplaceWithExport);
 }

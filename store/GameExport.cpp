@@ -97,11 +97,12 @@ Outcome WriteExport(const ExportSource& source, const wxString& output, const St
 }
 
 Outcome ExportGame(const wxString& folder, const RecordPick& pick, const wxString& output,
-                   const FolderLockWait& wait, const StopToken& stop, ByteCount* count)
+                   const FolderLockWait& wait, const StopToken& stop, ByteCount* count,
+                   ExportWriter write)
 {
     ExportSource source;
     const Outcome opened = OpenForExport(folder, pick, output, wait, source);
     if (!opened.Ok())
         return opened;
-    return WriteExport(source, output, stop, count);
+    return write(source, output, stop, count);
 }

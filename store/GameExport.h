@@ -18,7 +18,13 @@
 Outcome WriteExport(const ExportSource& source, const wxString& output, const StopToken& stop,
                     ByteCount* count = nullptr);
 
+// How an opened game is written to the file the user named: WriteExport, or another way of
+// making that file (ExportToTarget's).
+using ExportWriter = Outcome (*)(const ExportSource& source, const wxString& output,
+                                 const StopToken& stop, ByteCount* count);
+
 // The game `pick` means in the drive folder `folder`, opened as OpenForExport opens it for
-// `output` (the drive's lock held only for that), then written by WriteExport.
+// `output` (the drive's lock held only for that), then written by `write`.
 Outcome ExportGame(const wxString& folder, const RecordPick& pick, const wxString& output,
-                   const FolderLockWait& wait, const StopToken& stop, ByteCount* count = nullptr);
+                   const FolderLockWait& wait, const StopToken& stop, ByteCount* count = nullptr,
+                   ExportWriter write = WriteExport);

@@ -15,6 +15,7 @@
 #include "CliRunner.h"
 #include "DriveFolder.h"
 #include "FolderLock.h"
+#include "LockedDrive.h"
 #include "TempDir.h"
 
 namespace {
@@ -156,27 +157,14 @@ struct ChangeMeanwhile {
     const char* Label;
     std::function<void(const std::string& drive, const GameEntry& game)> Change;
     int Status;
-    std::string Said;      // in stderr, or the output's bytes when the export is made
+    std::string Said;  // in stderr, or the output's bytes when the export is made
 };
 
 void PrintTo(const ChangeMeanwhile& c, std::ostream* os) { *os << c.Label; }
 
-class CliExportAfterAChange : public ::testing::TestWithParam<ChangeMeanwhile> {
+class CliExportAfterAChange : public LockedDrive<ChangeMeanwhile> {
 protected:
-    void SetUp() override
-    {
-        WriteListFile(drive.Path(), {game});
-        WriteSmallGame(drive.Path(), game, 100);
-        lock = FolderLock::TryTake(folder, error);
-        ASSERT_TRUE(lock.Held()) << error;
-    }
-
-    TempDir drive;
     TempDir out;
-    GameEntry game = Record("Game", "SLUS_200.00", 1);
-    DriveFolder folder{wxString::FromUTF8(drive.Path())};
-    int error = 0;
-    FolderLock lock;
 };
 
 TEST_P(CliExportAfterAChange, WaitsAndExportsTheListAsItIsThen)

@@ -12,6 +12,7 @@
 #include "CliRunner.h"
 #include "FolderLock.h"
 #include "GameFiles.h"
+#include "LockedDrive.h"
 #include "TempDir.h"
 
 using namespace std::chrono_literals;
@@ -53,16 +54,8 @@ struct WaitCase {
 
 void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.Label; }
 
-class WaitingWriter : public ::testing::TestWithParam<WaitCase> {
+class WaitingWriter : public LockedDrive<WaitCase> {
 protected:
-    void SetUp() override
-    {
-        WriteListFile(drive.Path(), {game});
-        WriteSmallGame(drive.Path(), game, 100);
-        lock = FolderLock::TryTake(folder, error);
-        ASSERT_TRUE(lock.Held()) << error;
-    }
-
     std::vector<std::string> Args() const
     {
         std::vector<std::string> args{GetParam().Args[0], drive.Path()};
@@ -70,12 +63,7 @@ protected:
         return args;
     }
 
-    TempDir drive;
-    GameEntry game = Record("Game", "SLUS_200.00", 1);
     GameEntry added = Record("Added Meanwhile", "SLUS_300.00", 1);
-    DriveFolder folder{wxString::FromUTF8(drive.Path())};
-    int error = 0;
-    FolderLock lock;
 };
 
 TEST_P(WaitingWriter, SaysSoAndAppliesToTheListAsItIsWhenTheLockIsFree)
