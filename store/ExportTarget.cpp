@@ -55,18 +55,19 @@ std::string FoldedName(std::string name)
     return name;
 }
 
-bool IsDriveFileName(const std::string& name)
-{
-    const std::string folded = FoldedName(name);
-    return folded == ListFileName || folded == BackupFileName || folded.rfind("ul.", 0) == 0 ||
-           folded == IntentFileName || IsTemporaryFileName(folded);
-}
-
 bool IsLayoutFolderName(const std::string& name)
 {
     const std::string folded = FoldedName(name);
     return std::any_of(std::begin(LayoutFolderNames), std::end(LayoutFolderNames),
                        [&](const char* layout) { return folded == layout; });
+}
+
+// A file of that name would also stand where the loader looks for its image folder.
+bool IsDriveFileName(const std::string& name)
+{
+    const std::string folded = FoldedName(name);
+    return folded == ListFileName || folded == BackupFileName || folded.rfind("ul.", 0) == 0 ||
+           folded == IntentFileName || IsTemporaryFileName(folded) || IsLayoutFolderName(name);
 }
 
 struct LayoutFolder {

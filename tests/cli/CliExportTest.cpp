@@ -276,6 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(::symlink(d.Path().c_str(), o.File("usb").c_str()), 0);
                         return o.File("usb/org.ul.cfg");
                     }},
+        DriveTarget{"theDvdFolderName",
+                    [](const TempDir& d, const TempDir&) { return InDrive(d, "Dvd"); }},
         DriveTarget{"theDvdFolder",
                     [](const TempDir& d, const TempDir&) {
                         return InNewFolder(d, "DVD", "game.iso");
