@@ -403,23 +403,29 @@ int RunExport(const wxCmdLineParser& arguments)
 {
     const wxString output = arguments.GetParam(2);
     CommandDrive drive(arguments, BootIdOption);
-    const GameEntry* entry = drive.Game(arguments.GetParam(1));
+    const wxString typedName = arguments.GetParam(1);
+    const GameEntry* entry = drive.Game(typedName);
     if (!entry)
         return ExitFailed;
-    const std::optional<DriveFolder> folder = HoldFolder(drive.Folder);
-    if (!folder)
-        return ExitFailed;
 
-    InstallStopSignals();
-    const Outcome result = ExportGame(*folder, *entry, output, StopRequest());
-    if (result.Ok()) {
+    // The game is found again, and its parts opened, under the drive's lock: the export is of
+    // the list's record as it is then, even should another zandrel change it meanwhile.
+    const Outcome result = ExportGame(drive.Folder, drive.Pick(typedName), output,
+                                      TerminalLockWait(), StopRequest());
+    switch (result.Result) {
+    case Outcome::Kind::Done:
         PrintOutLine(wxString::Format(_("Exported %s to %s."), Quoted(NameText(*entry)),
                                       Quoted(output)));
         return ExitSuccess;
-    }
-    if (result.Result == Outcome::Kind::Stopped) {
+    case Outcome::Kind::Stopped:
         ReportError(_("export cancelled; the partial output was removed"));
-        return ExitForSignal(StopSignalNumber());
+        return ExitForSignal(StopSignalNumber() != 0 ? StopSignalNumber() : 2);
+    case Outcome::Kind::NotFound:
+        ReportError(NoGameText(typedName, drive.Folder));
+        return ExitFailed;
+    case Outcome::Kind::Refused:
+    case Outcome::Kind::Failed:
+        break;
     }
     ReportError(result.Error);
     return ExitFailed;

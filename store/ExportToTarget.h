@@ -5,15 +5,16 @@
 #include <wx/string.h>
 
 #include "ByteCount.h"
-#include "DriveFolder.h"
-#include "GameEntry.h"
+#include "FolderLock.h"
 #include "Outcome.h"
+#include "RecordPick.h"
 #include "StopToken.h"
 
-// ExportGame into a new file of a unique name in `target`'s folder, renamed to `target` when
-// the copy is whole: a stopped or failed export leaves nothing new and an existing target as it
-// was. A target that is one of the game's parts or the drive's list file (the same file, also
-// through a link) is Refused. Done, Stopped, Refused or Failed (Error names the target).
-// `count`, when given, follows the copy as ExportGame's does.
-Outcome ExportToTarget(const DriveFolder& drive, const GameEntry& entry, const wxString& target,
-                       const StopToken& stop, ByteCount* count = nullptr);
+// The game `pick` means in the drive folder `folder`, opened as OpenForExport opens it for
+// `target` (a target the drive would use is Refused), written by WriteExport into a new file of
+// a unique name in `target`'s folder and renamed to `target` when the copy is whole: a stopped
+// or failed export leaves nothing new and an existing target as it was. Done, Stopped,
+// NotFound, Refused or Failed (Error names the target). `count`, when given, follows the copy.
+Outcome ExportToTarget(const wxString& folder, const RecordPick& pick, const wxString& target,
+                       const FolderLockWait& wait, const StopToken& stop,
+                       ByteCount* count = nullptr);

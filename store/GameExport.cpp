@@ -5,16 +5,12 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include <wx/translation.h>
 
-#include "DriveFolder.h"
 #include "FileIo.h"
-#include "GameCheck.h"
-#include "PartFiles.h"
 #include "SystemError.h"
 #include "Quoted.h"
 #include "Text.h"
@@ -23,62 +19,20 @@ namespace {
 
 constexpr std::size_t BlockSize = 4 << 20;
 
-struct PartPlan {
-    wxString Name;  // in the drive folder
-    wxString Path;  // as the user is told it
-    std::uint64_t Size = 0;
-};
-
 // The messages name the file as the user would type it, made visible.
 Outcome SystemFailure(const wxString& what, const wxString& path, int error)
 {
     return Outcome::Failure(FileFailure(what, VisibleText(path), error));
 }
 
-Outcome NotAFile(const wxString& path)
+Outcome CopyPart(const OpenPart& part, int outputFd, const wxString& output,
+                 std::vector<char>& buffer, const StopToken& stop, ByteCount* count)
 {
-    return Outcome::Failure(wxString::Format(_("part %s is not a file"), Quoted(path)));
-}
-
-// The parts the record names, each a regular file of the folder (a link is looked at, never
-// followed) of the size its place demands.
-Outcome PlanParts(const DriveFolder& drive, const wxString& stem, unsigned parts,
-                  std::vector<PartPlan>& plan)
-{
-    for (unsigned i = 0; i < parts; ++i) {
-        const wxString name = PartFileName(stem, i);
-        const wxString path = drive.PathOf(name);
-        struct stat info {};
-        if (const int error = drive.Stat(name, info))
-            return SystemFailure(_("cannot read part"), path, error);
-        if (!S_ISREG(info.st_mode))
-            return NotAFile(path);
-        const auto size = static_cast<std::uint64_t>(info.st_size);
-        if (!PartSizeFits(size, i + 1 == parts))
-            return Outcome::Failure(wxString::Format(_("part %s holds %llu bytes, which no part "
-                                                       "of its place may hold"),
-                                                     Quoted(path),
-                                                     static_cast<unsigned long long>(size)));
-        plan.push_back({name, path, size});
-    }
-    return Outcome::Success();
-}
-
-Outcome CopyPart(const DriveFolder& drive, const PartPlan& part, int outputFd,
-                 const wxString& output, std::vector<char>& buffer, const StopToken& stop,
-                 ByteCount* count)
-{
-    int openError = 0;
-    struct stat info {};
-    const UniqueFd source = drive.OpenRegular(part.Name, openError, info);
-    if (!source.IsOpen())
-        return openError == 0 ? NotAFile(part.Path)
-                              : SystemFailure(_("cannot open part"), part.Path, openError);
     std::uint64_t copied = 0;
     for (;;) {
         if (stop.Raised())
             return Outcome::Stop();
-        const ssize_t got = ReadSome(source.Get(), buffer.data(), buffer.size());
+        const ssize_t got = ReadSome(part.Fd.Get(), buffer.data(), buffer.size());
         if (got < 0)
             return SystemFailure(_("cannot read part"), part.Path, errno);
         if (got == 0)
@@ -109,9 +63,13 @@ UniqueFd CreateNew(const std::optional<std::string>& path, int& error)
     return fd;
 }
 
-Outcome CopyParts(const DriveFolder& drive, const std::vector<PartPlan>& plan,
-                  const wxString& output, const StopToken& stop, ByteCount* count)
+} // namespace
+
+Outcome WriteExport(const ExportSource& source, const wxString& output, const StopToken& stop,
+                    ByteCount* count)
 {
+    if (count)
+        count->Total += static_cast<std::int64_t>(source.Total());
     const auto native = NativePath(output);
     int createError = 0;
     UniqueFd out = CreateNew(native, createError);
@@ -123,8 +81,8 @@ Outcome CopyParts(const DriveFolder& drive, const std::vector<PartPlan>& plan,
     }
     std::vector<char> buffer(BlockSize);
     Outcome outcome;
-    for (const PartPlan& part : plan) {
-        outcome = CopyPart(drive, part, out.Get(), output, buffer, stop, count);
+    for (const OpenPart& part : source.Parts) {
+        outcome = CopyPart(part, out.Get(), output, buffer, stop, count);
         if (!outcome.Ok())
             break;
     }
@@ -138,23 +96,13 @@ Outcome CopyParts(const DriveFolder& drive, const std::vector<PartPlan>& plan,
     return outcome;
 }
 
-} // namespace
-
-Outcome ExportGame(const DriveFolder& drive, const GameEntry& entry, const wxString& output,
-                   const StopToken& stop, ByteCount* count)
+Outcome ExportGame(const wxString& folder, const RecordPick& pick, const wxString& output,
+                   const FolderLockWait& wait, const StopToken& stop, ByteCount* count,
+                   ExportWriter write)
 {
-    const auto stem = RecordPartStem(entry);
-    if (!stem)
-        return Outcome::Failure(wxString::Format(_("the boot id of %s cannot name a part file"),
-                                                 Quoted(NameText(entry))));
-    if (entry.Parts == 0)
-        return Outcome::Failure(wxString::Format(_("%s has no parts"), Quoted(NameText(entry))));
-    std::vector<PartPlan> plan;
-    const Outcome planned = PlanParts(drive, *stem, entry.Parts, plan);
-    if (!planned.Ok())
-        return planned;
-    if (count)
-        for (const PartPlan& part : plan)
-            count->Total += static_cast<std::int64_t>(part.Size);
-    return CopyParts(drive, plan, output, stop, count);
+    ExportSource source;
+    const Outcome opened = OpenForExport(folder, pick, output, wait, source);
+    if (!opened.Ok())
+        return opened;
+    return write(source, output, stop, count);
 }

@@ -4,16 +4,27 @@
 #include <wx/string.h>
 
 #include "ByteCount.h"
-#include "DriveFolder.h"
-#include "GameEntry.h"
+#include "ExportSource.h"
+#include "FolderLock.h"
 #include "Outcome.h"
+#include "RecordPick.h"
 #include "StopToken.h"
 
-// Writes parts 00 .. Parts-1 of `entry`, files of `drive`, in order, into a new file `output`.
-// Refuses to replace an existing file. Every part but the last must hold exactly 2^30 bytes and
-// the last 1 to 2^30; the sizes are checked before the copy and again as each part is read.
+// Writes the parts of `source`, in order, into a new file `output`; refuses to replace an
+// existing file. Each part must still hold the bytes its descriptor said when it was opened.
 // `stop` is looked at between blocks. Done, Stopped or Failed (Error names the file and the
 // reason); on failure or stop the partly written output is removed. `count`, when given, is
-// given the parts' total once they are checked, and each byte as it is written.
-Outcome ExportGame(const DriveFolder& drive, const GameEntry& entry, const wxString& output,
-                   const StopToken& stop, ByteCount* count = nullptr);
+// given the parts' total first, and each byte as it is written.
+Outcome WriteExport(const ExportSource& source, const wxString& output, const StopToken& stop,
+                    ByteCount* count = nullptr);
+
+// How an opened game is written to the file the user named: WriteExport, or another way of
+// making that file (ExportToTarget's).
+using ExportWriter = Outcome (*)(const ExportSource& source, const wxString& output,
+                                 const StopToken& stop, ByteCount* count);
+
+// The game `pick` means in the drive folder `folder`, opened as OpenForExport opens it for
+// `output` (the drive's lock held only for that), then written by `write`.
+Outcome ExportGame(const wxString& folder, const RecordPick& pick, const wxString& output,
+                   const FolderLockWait& wait, const StopToken& stop, ByteCount* count = nullptr,
+                   ExportWriter write = WriteExport);

@@ -10,6 +10,7 @@
 
 #include "BackgroundWork.h"
 #include "ExportToTarget.h"
+#include "GamesGridFill.h"
 #include "Quoted.h"
 #include "RecordMatch.h"
 #include "zandrelDialog.h"
@@ -51,15 +52,28 @@ void zandrelDialog::OnExportSelected(wxCommandEvent& event)
         return;
     const wxString target = save.GetPath();
 
-    const DriveFolder drive(FolderPathText->GetValue());
+    // The row's record, found again in the list as it is when the export begins; the abort
+    // button also ends the wait for another zandrel's change of the drive.
+    const RecordPick pick = RecordPick::Row(index, entry);
+    const wxString folder = FolderPathText->GetValue();
     StopToken stop;
+    const FolderLockWait wait{&stop, nullptr};
     ByteCount copied;
     Outcome result;
     RunInBackground(this, {_("Exporting game"), wxString::Format(_("Writing %s"), Quoted(target)),
                            true, std::chrono::milliseconds(0), &copied},
-                    stop, [&] { result = ExportToTarget(drive, entry, target, stop, &copied); });
+                    stop,
+                    [&] { result = ExportToTarget(folder, pick, target, wait, stop, &copied); });
     if (result.Result == Outcome::Kind::Stopped)
         return;  // the user's own wish; nothing new is left
+    if (result.Result == Outcome::Kind::NotFound) {
+        wxMessageBox(wxString::Format(_("%s is no longer on the drive's list; nothing was "
+                                        "exported."),
+                                      Quoted(name)),
+                     _("Error"), wxICON_ERROR, this);
+        LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder);
+        return;
+    }
     if (!result.Ok()) {
         wxMessageBox(result.Error, _("Error"), wxICON_ERROR, this);
         return;

@@ -143,3 +143,16 @@ std::string CliChild::ErrSoFar() const
 {
     return ReadBytes(OutDir_ + "/err");
 }
+
+bool SaysItWaitsForTheDrive(CliChild& child)
+{
+    const std::string waitingLine = "Waiting for another zandrel on this drive ...\n";
+    for (int i = 0; i < 200; ++i) {
+        if (child.ErrSoFar().find(waitingLine) != std::string::npos)
+            return true;
+        if (!child.Running())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+}

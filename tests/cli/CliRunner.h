@@ -60,3 +60,7 @@ private:
     bool Reaped_ = false;
     int WaitStatus_ = 0;
 };
+
+// Waits (a few seconds at most) until the child has said it waits for another zandrel's
+// change of the drive; false when it ended or went on without saying so.
+bool SaysItWaitsForTheDrive(CliChild& child);

@@ -12,26 +12,12 @@
 #include "CliRunner.h"
 #include "FolderLock.h"
 #include "GameFiles.h"
+#include "LockedDrive.h"
 #include "TempDir.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-const std::string WaitingLine = "Waiting for another zandrel on this drive ...\n";
-
-// Waits (a few seconds at most) until the child has said it waits for the drive.
-bool SaysItWaits(CliChild& child)
-{
-    for (int i = 0; i < 200; ++i) {
-        if (child.ErrSoFar().find(WaitingLine) != std::string::npos)
-            return true;
-        if (!child.Running())
-            return false;
-        std::this_thread::sleep_for(25ms);
-    }
-    return false;
-}
 
 TEST(CliWriters, TwentyPairsOfDeletesOfDifferentGamesKeepBothDeleted)
 {
@@ -68,16 +54,8 @@ struct WaitCase {
 
 void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.Label; }
 
-class WaitingWriter : public ::testing::TestWithParam<WaitCase> {
+class WaitingWriter : public LockedDrive<WaitCase> {
 protected:
-    void SetUp() override
-    {
-        WriteListFile(drive.Path(), {game});
-        WriteSmallGame(drive.Path(), game, 100);
-        lock = FolderLock::TryTake(folder, error);
-        ASSERT_TRUE(lock.Held()) << error;
-    }
-
     std::vector<std::string> Args() const
     {
         std::vector<std::string> args{GetParam().Args[0], drive.Path()};
@@ -85,18 +63,13 @@ protected:
         return args;
     }
 
-    TempDir drive;
-    GameEntry game = Record("Game", "SLUS_200.00", 1);
     GameEntry added = Record("Added Meanwhile", "SLUS_300.00", 1);
-    DriveFolder folder{wxString::FromUTF8(drive.Path())};
-    int error = 0;
-    FolderLock lock;
 };
 
 TEST_P(WaitingWriter, SaysSoAndAppliesToTheListAsItIsWhenTheLockIsFree)
 {
     CliChild child(Args());
-    ASSERT_TRUE(SaysItWaits(child)) << child.ErrSoFar();
+    ASSERT_TRUE(SaysItWaitsForTheDrive(child)) << child.ErrSoFar();
     EXPECT_TRUE(PathExists(drive.File(PartName(game, 0)))) << "changed without the lock";
     WriteListFile(drive.Path(), {game, added});  // the holder's own change
     lock.Release();
@@ -114,7 +87,7 @@ TEST_P(WaitingWriter, CtrlCEndsTheWaitAndChangesNothing)
     const std::string before = ReadBytes(drive.File("ul.cfg"));
     const std::vector<std::string> names = ListNames(drive.Path());
     CliChild child(Args());
-    ASSERT_TRUE(SaysItWaits(child)) << child.ErrSoFar();
+    ASSERT_TRUE(SaysItWaitsForTheDrive(child)) << child.ErrSoFar();
     child.Signal(SIGINT);
     const CliResult result = child.Wait();
 
@@ -146,7 +119,7 @@ TEST(CliWriters, CheckTakesNoTemporaryListOfAChangeUnderWayForALeftover)
     WriteBytes(underWay, RecordBytes({game}));
 
     CliChild check({"check", drive.Path()});
-    ASSERT_TRUE(SaysItWaits(check)) << check.ErrSoFar();
+    ASSERT_TRUE(SaysItWaitsForTheDrive(check)) << check.ErrSoFar();
     std::rename(underWay.c_str(), drive.File("ul.cfg").c_str());  // the change ends
     lock.Release();
     const CliResult result = check.Wait();

@@ -25,10 +25,11 @@ protected:
         WriteParts(drive.Path(), "One", "SLES_500.01", 1, 1000, 'o');
     }
 
-    Outcome Export(const std::string& target, const GameEntry& game = Two)
+    Outcome Export(const std::string& target, const GameEntry& game = Two,
+                   ByteCount* count = nullptr)
     {
-        const DriveFolder folder(wxString::FromUTF8(drive.Path()));
-        return ExportToTarget(folder, game, wxString::FromUTF8(target), stop);
+        return ExportToTarget(wxString::FromUTF8(drive.Path()), RecordPick::Named(NameText(game)),
+                              wxString::FromUTF8(target), FolderLockWait(), stop, count);
     }
 
     TempDir drive;
@@ -60,10 +61,8 @@ TEST_F(ExportToTargetTest, AStoppedExportKeepsTheOldFileAndTheMessageNamesTheTar
 // The count a progress dialog shows: the parts' total, and every byte once the copy is whole.
 TEST_F(ExportToTargetTest, TheCountFollowsTheCopy)
 {
-    const DriveFolder folder(wxString::FromUTF8(drive.Path()));
     ByteCount count;
-    ASSERT_TRUE(ExportToTarget(folder, Two, wxString::FromUTF8(out.File("game.iso")), stop, &count)
-                    .Ok());
+    ASSERT_TRUE(Export(out.File("game.iso"), Two, &count).Ok());
     const std::int64_t size = (std::int64_t(1) << 30) + 1000;
     EXPECT_EQ(count.Total.load(), size);
     EXPECT_EQ(count.Done.load(), size);
@@ -84,6 +83,7 @@ struct DriveTarget {
     // Makes the target in `out` (or names a file of `drive`) and returns its path.
     std::function<std::string(const TempDir& drive, const TempDir& out)> Make;
     std::string Guarded;  // the drive file that must stay as it was
+    const char* Why;      // in the refusal
 };
 
 void PrintTo(const DriveTarget& c, std::ostream* os)
@@ -100,32 +100,36 @@ TEST_P(RefusedTarget, IsNotWritten)
     const std::string before = ReadBytes(guarded);
     const Outcome result = Export(target);
     EXPECT_EQ(result.Result, Outcome::Kind::Refused) << result.Error;
-    EXPECT_TRUE(result.Error.Contains(wxT("it is not overwritten"))) << result.Error;
+    EXPECT_TRUE(result.Error.Contains(wxString::FromUTF8(GetParam().Why))) << result.Error;
     EXPECT_TRUE(ReadBytes(guarded) == before);
     EXPECT_EQ(ListNames(drive.Path()).size(), 4u);  // ul.cfg and the three parts, nothing new
 }
 
 const std::string LastPart = PartNameOf(Two, 1);
+const char* const InTheDrive = "is inside the drive folder";
+const char* const NotOverwritten = "it is not overwritten";
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, RefusedTarget,
     ::testing::Values(
         DriveTarget{"thePartItself",
-                    [](const TempDir& d, const TempDir&) { return d.File(LastPart); }, LastPart},
+                    [](const TempDir& d, const TempDir&) { return d.File(LastPart); }, LastPart,
+                    InTheDrive},
         DriveTarget{"aLinkToThePart",
                     [](const TempDir& d, const TempDir& o) {
                         EXPECT_EQ(::symlink(d.File(LastPart).c_str(), o.File("l.iso").c_str()), 0);
                         return o.File("l.iso");
                     },
-                    LastPart},
+                    LastPart, NotOverwritten},
         DriveTarget{"aHardLinkToThePart",
                     [](const TempDir& d, const TempDir& o) {
                         EXPECT_EQ(::link(d.File(LastPart).c_str(), o.File("h.iso").c_str()), 0);
                         return o.File("h.iso");
                     },
-                    LastPart},
+                    LastPart, NotOverwritten},
         DriveTarget{"theListFile",
-                    [](const TempDir& d, const TempDir&) { return d.File("ul.cfg"); }, "ul.cfg"}),
+                    [](const TempDir& d, const TempDir&) { return d.File("ul.cfg"); }, "ul.cfg",
+                    InTheDrive}),
     [](const auto& info) { return info.param.Label; });
 
 } // namespace

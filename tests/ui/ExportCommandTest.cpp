@@ -172,18 +172,48 @@ TEST_P(StoppedExport, LeavesNothingNew)
 INSTANTIATE_TEST_SUITE_P(Targets, StoppedExport, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "overOldFile" : "newFile"; });
 
-TEST_F(ExportCommand, OneOfTheGamesPartsIsRefusedAsTarget)
+// A target in the drive folder that is one of the game's parts, or a name the list would take.
+class RefusedInTheDrive : public ExportCommand,
+                          public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedInTheDrive, IsNotWritten)
 {
     const GameEntry alpha = EntryOf("Alpha", "ul.SLUS_209.46", 1, MediaDVD);
     const std::string part = drive.File(PartNameOf(alpha, 0));
+    const std::string target = GetParam()[0] ? drive.File(GetParam()) : part;
     const std::string before = ReadBytes(part);
     ShownMessage box;
     wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_EXPORT, 0),
-                  PickFile(wxString::FromUTF8(part)), MessageBoxCapture(box));
+                  PickFile(wxString::FromUTF8(target)), MessageBoxCapture(box));
     EXPECT_EQ(box.Caption, wxT("Error"));
-    EXPECT_TRUE(box.Message.Contains(wxT("it is not overwritten"))) << box.Message;
+    EXPECT_TRUE(box.Message.Contains(wxT("is inside the drive folder"))) << box.Message;
     EXPECT_TRUE(ReadBytes(part) == before);
     EXPECT_EQ(ListNames(drive.Path()).size(), 2u);  // the part and ul.cfg, nothing beside them
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, RefusedInTheDrive, ::testing::Values("", "org.ul.cfg"),
+                         [](const auto& info) {
+                             return info.param[0] ? "theBackupList" : "oneOfTheGamesParts";
+                         });
+
+// Another zandrel re-added the game, now of two parts, after the grid was filled: the row's
+// record is no longer the list's, and its old part count would cut the new image short.
+TEST_F(ExportCommand, ARowWhoseRecordChangedSinceIsNotExported)
+{
+    const GameEntry reAdded = EntryOf("Alpha", "ul.SLUS_209.46", 2, MediaDVD);
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({reAdded}));
+    WriteBytes(drive.File(PartNameOf(reAdded, 0)), "");
+    ASSERT_EQ(::truncate(drive.File(PartNameOf(reAdded, 0)).c_str(), off_t(1) << 30), 0);
+    WriteBytes(drive.File(PartNameOf(reAdded, 1)), std::string(1000, 'z'));
+    const std::string target = out.File("alpha.iso");
+    ShownMessage box;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_EXPORT, 0),
+                  PickFile(wxString::FromUTF8(target)), MessageBoxCapture(box));
+    EXPECT_EQ(box.Caption, wxT("Error"));
+    EXPECT_EQ(box.Message, wxT("\"Alpha\" is no longer on the drive's list; nothing was exported."));
+    EXPECT_TRUE(ListNames(out.Path()).empty());
+    ASSERT_EQ(dialog->GamesGrid->GetNumberRows(), 1);
+    EXPECT_EQ(dialog->GamesGrid->GetCellValue(0, 2), wxT("1.00 GB"));  // the list as it is now
 }
 
 } // namespace
