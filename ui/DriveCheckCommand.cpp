@@ -10,6 +10,8 @@
 
 #include "BackgroundWork.h"
 #include "DriveCheckReport.h"
+#include "GamesGridFill.h"
+#include "LeftoverFiles.h"
 #include "ListFile.h"
 #include "PartFiles.h"
 #include "zandrelDialog.h"
@@ -19,17 +21,51 @@ namespace {
 constexpr size_t LinesInABox = 12;
 constexpr auto QuickCheck = std::chrono::milliseconds(500);
 
-void ShowLongReport(wxWindow* parent, const wxString& report)
+// The report, in a box or in a window of its own when it is long, with a button that removes
+// what it lists when there is something to remove. True when the user asked for that.
+bool ShowReport(wxWindow* parent, const DriveCheck& check)
 {
+    const wxString removeLabel = _("Remove leftovers ...");
+    if (wxStringTokenize(check.Text, wxT("\n")).size() <= LinesInABox) {
+        if (!check.Cleanable()) {
+            wxMessageBox(check.Text, _("Check drive"),
+                         check.Gone ? wxICON_WARNING : wxICON_INFORMATION, parent);
+            return false;
+        }
+        wxMessageDialog box(parent, check.Text, _("Check drive"),
+                            wxYES_NO | wxNO_DEFAULT | wxICON_INFORMATION);
+        box.SetYesNoLabels(removeLabel, _("Close"));
+        return box.ShowModal() == wxID_YES;
+    }
     wxDialog window(parent, wxID_ANY, _("Check drive"), wxDefaultPosition, wxDefaultSize,
                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* text = new wxTextCtrl(&window, wxID_ANY, report, wxDefaultPosition, wxSize(640, 320),
+    auto* text = new wxTextCtrl(&window, wxID_ANY, check.Text, wxDefaultPosition, wxSize(640, 320),
                                 wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
     sizer->Add(text, 1, wxALL | wxEXPAND, 5);
-    sizer->Add(window.CreateButtonSizer(wxOK), 0, wxALL | wxEXPAND, 5);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    if (check.Cleanable()) {
+        auto* remove = new wxButton(&window, wxID_YES, removeLabel);
+        remove->Bind(wxEVT_BUTTON, [&window](wxCommandEvent&) { window.EndModal(wxID_YES); });
+        buttons->Add(remove, 0, wxRIGHT, 5);
+    }
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(&window, wxID_OK), 0);
+    sizer->Add(buttons, 0, wxALL | wxEXPAND, 5);
     window.SetSizerAndFit(sizer);
-    window.ShowModal();
+    return window.ShowModal() == wxID_YES;
+}
+
+// The question before the removal: how many files, how much space, and what stays.
+bool AskToClean(wxWindow* parent, const DriveCheck& check)
+{
+    const size_t count = check.Removable.size();
+    const wxString question = wxString::Format(
+        _("Remove the %u leftover files the report lists (%s)? Files a running zandrel is "
+          "writing stay, and so do the games' parts and kept \".old\" parts."),
+        static_cast<unsigned>(count), ByteSizeText(check.RemovableBytes));
+    return wxMessageBox(question, _("Check drive"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
+                        parent) == wxYES;
 }
 
 } // namespace
@@ -40,7 +76,7 @@ void zandrelDialog::OnCheckDriveSelected(wxCommandEvent& event)
     const wxString folder = FolderPathText->GetValue();
     if (folder.empty())
         return;
-    // A list of its own: LoadedGames stays the grid's.
+    // A list of its own: LoadedGames stays the grid's until the check is over.
     zandrelProcess reader;
     ListFileRead read;
     const GameList* list = reader.LoadGameList(folder, &read);
@@ -49,12 +85,25 @@ void zandrelDialog::OnCheckDriveSelected(wxCommandEvent& event)
         wxMessageBox(problem, _("Error"), wxICON_ERROR, this);
         return;
     }
-    wxString report;
+    // The grid shows games: a folder without their list has lost it (an unmounted drive).
+    const bool listExpected = LoadedGames && !LoadedGames->Entries.empty();
+    DriveCheck check;
     StopToken unused;
     RunInBackground(this, {_("Check drive"), _("Checking every game's parts ..."), false, QuickCheck},
-                    unused, [&] { report = DriveCheckReport(folder, list->Entries); });
-    if (wxStringTokenize(report, wxT("\n")).size() > LinesInABox)
-        ShowLongReport(this, report);
-    else
-        wxMessageBox(report, _("Check drive"), wxICON_INFORMATION, this);
+                    unused, [&] { check = CheckDrive(folder, list->Entries, listExpected); });
+    // The rows show what is there now, not what was there when the folder was chosen.
+    RefreshAfterCheck(folder);
+    if (!ShowReport(this, check) || !AskToClean(this, check))
+        return;
+    wxString done;
+    RunInBackground(this, {_("Check drive"), _("Removing leftovers ..."), false, QuickCheck},
+                    unused, [&] { done = CleanDrive(folder, check); });
+    RefreshAfterCheck(folder);
+    wxMessageBox(done, _("Check drive"), wxICON_INFORMATION, this);
+}
+
+void zandrelDialog::RefreshAfterCheck(const wxString& folder)
+{
+    ShowDriveNote(folder);
+    LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder);
 }
