@@ -13,6 +13,7 @@
 #include <wx/uiaction.h>
 
 #include "AddedCommandsSupport.h"
+#include "Fat32Image.h"
 #include "GameFiles.h"
 
 namespace {
@@ -165,6 +166,27 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "\"Broken\": part \"" + BrokenPart + "\" is missing", wxICON_INFORMATION, 2}),
     [](const auto& info) { return info.param.Label; });
+
+// The drive itself unmounted under the open dialog: its mount point is left, empty.
+TEST_F(AddedCommandsTest, ADriveUnmountedUnderTheDialogIsNotCalledSound)
+{
+    Fat32Image fat(64);
+    REQUIRE_FAT32(fat);
+    ASSERT_TRUE(fat.Mount());
+    const std::string folder = fat.MountPoint();
+    WriteBytes(folder + "/ul.cfg", RecordBytes({Alpha}));
+    WriteParts(folder, "Alpha", "SLUS_209.46", 1, 1000);
+    ChooseFolder(folder);
+    ASSERT_EQ(dialog->GamesGrid->GetNumberRows(), 1);
+    ASSERT_TRUE(fat.Unmount());
+
+    ShownMessage box;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_CHECK), MessageBoxCapture(box));
+    EXPECT_EQ(box.Message, wxString::FromUTF8("The folder \"" + folder +
+                                              "\" no longer holds the games list \"ul.cfg\": was "
+                                              "its drive unmounted? Nothing was checked."));
+    EXPECT_EQ(dialog->GamesGrid->GetNumberRows(), 0);
+}
 
 // An add cut short leaves its new parts, gigabytes of them: the report's button removes them
 // after a question, all but the one a running zandrel is writing, and says what it removed.
