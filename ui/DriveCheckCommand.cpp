@@ -1,5 +1,6 @@
 // "Check drive ...": the checks of `zandrel-cli check` on the folder shown, their report in a
-// box, or in a small window of its own when it is too long for one.
+// box, or in a small window of its own when it is too long for one, and the clean of
+// `check --clean` behind the report's button.
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
