@@ -22,30 +22,28 @@ namespace {
 constexpr size_t LinesInABox = 12;
 constexpr auto QuickCheck = std::chrono::milliseconds(500);
 
-// The report, in a box or in a window of its own when it is long, with a button that removes
-// what it lists when there is something to remove. True when the user asked for that.
-bool ShowReport(wxWindow* parent, const DriveCheck& check)
+// A text of the check, in a box or in a window of its own when it is long, with a button that
+// removes what it lists when `offerClean`. True when the user asked for that.
+bool ShowCheckText(wxWindow* parent, const wxString& report, long icon, bool offerClean)
 {
     const wxString removeLabel = _("Remove leftovers ...");
-    if (wxStringTokenize(check.Text, wxT("\n")).size() <= LinesInABox) {
-        if (!check.Cleanable()) {
-            wxMessageBox(check.Text, _("Check drive"),
-                         check.Gone ? wxICON_WARNING : wxICON_INFORMATION, parent);
+    if (wxStringTokenize(report, wxT("\n")).size() <= LinesInABox) {
+        if (!offerClean) {
+            wxMessageBox(report, _("Check drive"), icon, parent);
             return false;
         }
-        wxMessageDialog box(parent, check.Text, _("Check drive"),
-                            wxYES_NO | wxNO_DEFAULT | wxICON_INFORMATION);
+        wxMessageDialog box(parent, report, _("Check drive"), wxYES_NO | wxNO_DEFAULT | icon);
         box.SetYesNoLabels(removeLabel, _("Close"));
         return box.ShowModal() == wxID_YES;
     }
     wxDialog window(parent, wxID_ANY, _("Check drive"), wxDefaultPosition, wxDefaultSize,
                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* text = new wxTextCtrl(&window, wxID_ANY, check.Text, wxDefaultPosition, wxSize(640, 320),
+    auto* text = new wxTextCtrl(&window, wxID_ANY, report, wxDefaultPosition, wxSize(640, 320),
                                 wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
     sizer->Add(text, 1, wxALL | wxEXPAND, 5);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    if (check.Cleanable()) {
+    if (offerClean) {
         auto* remove = new wxButton(&window, wxID_YES, removeLabel);
         remove->Bind(wxEVT_BUTTON, [&window](wxCommandEvent&) { window.EndModal(wxID_YES); });
         buttons->Add(remove, 0, wxRIGHT, 5);
@@ -94,13 +92,14 @@ void zandrelDialog::OnCheckDriveSelected(wxCommandEvent& event)
                     unused, [&] { check = CheckDrive(folder, list->Entries, listExpected); });
     // The rows show what is there now, not what was there when the folder was chosen.
     RefreshAfterCheck(folder);
-    if (!ShowReport(this, check) || !AskToClean(this, check))
+    const long icon = check.Gone ? wxICON_WARNING : wxICON_INFORMATION;
+    if (!ShowCheckText(this, check.Text, icon, check.Cleanable()) || !AskToClean(this, check))
         return;
     wxString done;
     RunInBackground(this, {_("Check drive"), _("Removing leftovers ..."), false, QuickCheck},
                     unused, [&] { done = CleanDrive(folder, check); });
     RefreshAfterCheck(folder);
-    wxMessageBox(done, _("Check drive"), wxICON_INFORMATION, this);
+    ShowCheckText(this, done, wxICON_INFORMATION, false);
 }
 
 void zandrelDialog::RefreshAfterCheck(const wxString& folder)
