@@ -9,8 +9,8 @@
 #include "DriveFolder.h"
 #include "UniqueFd.h"
 
-// Takes the hold on `fd` without waiting: 0, EWOULDBLOCK when another holds the file, or the
-// errno of a failed flock.
+// Takes an exclusive flock on `fd` without waiting (a file's hold, or a folder's lock): 0,
+// EWOULDBLOCK when another holds it, or the errno of a failed flock.
 int HoldAtOnce(int fd);
 
 // Opens the regular file `name` of the folder, never through a link and never waiting (a pipe
