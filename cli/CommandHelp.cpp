@@ -40,8 +40,11 @@ const CommandExplanation Explanations[] = {
      wxTRANSLATE("Looks at every game of FOLDER: all parts there, each but the last exactly\n"
                  "1 GiB, a boot id that can name a file, no stray files, and each part in one\n"
                  "run on the disk where the file system tells. It also names part files of no\n"
-                 "game. Exits with 0 only when all is sound. --json prints the findings as\n"
-                 "JSON, which is not translated.\n")},
+                 "game, and the leftovers of interrupted adds with the space they take.\n"
+                 "--clean then removes the leftovers no running zandrel holds and the partial\n"
+                 "lists of interrupted changes; it keeps parts of games and kept \".old\" parts.\n"
+                 "Exits with 0 only when all is sound (after --clean: nothing is left in the\n"
+                 "way). --json prints the findings as JSON, which is not translated.\n")},
     {wxT("export"),
      wxTRANSLATE("Joins the parts of the game NAME, in order, into the new file OUTPUT (an\n"
                  "existing file is never overwritten), checking each part's size: the result\n"

@@ -17,6 +17,7 @@
 #include "GameExport.h"
 #include "GameLookup.h"
 #include "JsonOutput.h"
+#include "LeftoverClean.h"
 #include "PartFiles.h"
 #include "GameRecord.h"
 #include "ImageFormat.h"
@@ -262,7 +263,8 @@ int RunRename(const wxCmdLineParser& arguments)
     return status;
 }
 
-// check FOLDER [--json]: is every game whole, correctly cut and lying in one piece?
+// check FOLDER [--json] [--clean]: is every game whole, correctly cut and lying in one piece?
+// --clean removes what interrupted runs left, once it is listed.
 
 const char* LayoutName(LayoutJudgement judgement)
 {
@@ -339,19 +341,41 @@ nlohmann::json NamesJson(const std::vector<wxString>& names)
     return list;
 }
 
-// The temporary lists a change cut short left, looked for while no change is under way (the
-// drive's lock held for the look); nothing after Ctrl-C ended the wait for it.
-std::optional<std::vector<wxString>> TemporaryLeftovers(const DriveFolder& folder)
+// The drive's lock, waited for as a change waits for it: a look at the temporary lists must not
+// take a change under way for a leftover, and a clean must not race an add. Nothing after Ctrl-C
+// ended the wait; `error` says why a lock was not taken.
+std::optional<FolderLock> LockForTheLook(const DriveFolder& folder, int& error)
 {
     const FolderLockWait wait = TerminalLockWait();
-    int error = 0;
-    const FolderLock lock = FolderLock::Take(folder, wait.Stop, wait.Waiting, error);
+    FolderLock lock = FolderLock::Take(folder, wait.Stop, wait.Waiting, error);
     if (error == ECANCELED) {
         ReportError(_("cancelled while waiting for the drive"));
         return std::nullopt;
     }
-    // A drive that cannot be locked is looked at all the same: the check changes nothing.
-    return LeftoverTemporaryFiles(folder);
+    return lock;
+}
+
+nlohmann::json CleanJson(const LeftoverClean& clean)
+{
+    return {
+        {"removed", NamesJson(clean.Removed)},
+        {"removed_bytes", clean.RemovedBytes},
+        {"in_use", NamesJson(clean.InUse)},
+        {"failed", NamesJson(clean.Failed)},
+    };
+}
+
+// --clean: the leftovers listed removed under the lock the look took. A drive that could not be
+// locked is not cleaned: an add may be under way.
+std::optional<LeftoverClean> CleanListed(const DriveFolder& folder, const FolderLock& lock,
+                                         int lockError, const StrayFiles& stray)
+{
+    if (!lock.Held()) {
+        ReportError(wxString::Format(_("cannot lock the drive, so nothing was removed: %s"),
+                                     SystemReason(lockError)));
+        return std::nullopt;
+    }
+    return CleanLeftovers(folder, lock, stray);
 }
 
 int RunCheck(const wxCmdLineParser& arguments)
@@ -368,6 +392,7 @@ int RunCheck(const wxCmdLineParser& arguments)
     const DriveKind kind = DriveKindOf(folder->Fd());
     PartFolder parts(drive.Folder);
     const bool json = arguments.Found(wxT("json"));
+    const bool clean = arguments.Found(wxT("clean"));
     // Scripts read the JSON: its problem texts stay in English whatever the user's language.
     std::optional<UntranslatedTexts> english;
     if (json)
@@ -382,19 +407,39 @@ int RunCheck(const wxCmdLineParser& arguments)
         else
             PrintCheck(game);
     }
-    const std::optional<std::vector<wxString>> temporary = TemporaryLeftovers(*folder);
-    if (!temporary)
+    int lockError = 0;
+    std::optional<FolderLock> lock = LockForTheLook(*folder, lockError);
+    if (!lock)
         return ExitForSignal(StopSignalNumber() != 0 ? StopSignalNumber() : 2);
-    const StrayFiles stray{UnownedPartFiles(parts, list->Entries), LeftoverPartFiles(parts),
-                           *temporary};
-    if (json)
-        PrintOutLine(JsonText({{"games", games},
-                               {"unowned_parts", NamesJson(stray.Unowned)},
-                               {"leftovers", NamesJson(stray.Leftovers)},
-                               {"temporary_files", NamesJson(stray.Temporary)}}));
-    else
+    // A drive that cannot be locked is looked at all the same: the look changes nothing.
+    const StrayFiles stray =
+        FindStrayFiles(*folder, parts, list->Entries, LeftoverTemporaryFiles(*folder));
+    std::optional<LeftoverClean> cleaned;
+    if (clean)
+        cleaned = CleanListed(*folder, *lock, lockError, stray);
+    lock->Release();
+    if (json) {
+        nlohmann::json report = {{"games", games},
+                                 {"unowned_parts", NamesJson(stray.Unowned)},
+                                 {"leftovers", NamesJson(stray.Leftovers)},
+                                 {"leftover_bytes", stray.LeftoverBytes},
+                                 {"temporary_files", NamesJson(stray.Temporary)}};
+        if (cleaned)
+            report["cleaned"] = CleanJson(*cleaned);
+        PrintOutLine(JsonText(report));
+    } else {
         PrintStray(stray, list->Entries.empty());
-    return allSound && stray.Empty() ? ExitSuccess : ExitFailed;
+        if (cleaned)
+            PrintOut(LeftoverCleanText(*cleaned));
+    }
+    if (clean && !cleaned)
+        return ExitFailed;
+    // After a clean, what it removed is no longer in the way; what it left still is.
+    const std::size_t listed =
+        stray.Unowned.size() + stray.Leftovers.size() + stray.Temporary.size();
+    const bool strayLeft =
+        cleaned ? listed > cleaned->Removed.size() + cleaned->Gone.size() : !stray.Empty();
+    return allSound && !strayLeft ? ExitSuccess : ExitFailed;
 }
 
 // export FOLDER NAME OUTPUT: the game's parts joined into one image file.
@@ -481,7 +526,11 @@ const std::vector<Command>& CommandTable()
          wxT("FOLDER OLD NEW [--boot-id ID]"),
          {BootId, Folder, OldName, NewName},
          RunRename},
-        {wxT("check"), wxT("FOLDER [--json]"), {Json, Folder}, RunCheck},
+        {wxT("check"),
+         wxT("FOLDER [--json] [--clean]"),
+         {Json, Switch("clean", wxTRANSLATE("remove the leftovers no running zandrel holds")),
+          Folder},
+         RunCheck},
         {wxT("export"),
          wxT("FOLDER NAME OUTPUT [--boot-id ID]"),
          {BootId, Folder, Name, Output},

@@ -2,20 +2,11 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 
-namespace {
+#include "FileHold.h"
 
-int LockAtOnce(int fd)
-{
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return 0;
-        if (errno != EINTR)
-            return errno;
-    }
-}
+namespace {
 
 // A regular file or a link of that name that no run holds; 0 when it was removed.
 int RemoveLeftover(const DriveFolder& drive, const wxString& name, bool& taken)
@@ -24,17 +15,10 @@ int RemoveLeftover(const DriveFolder& drive, const wxString& name, bool& taken)
     if (const int error = drive.Stat(name, info, AT_SYMLINK_NOFOLLOW))
         return error;
     if (S_ISREG(info.st_mode)) {
-        int error = 0;
-        // Non-blocking, not following: what lies there is not ours until it proves a leftover.
-        const UniqueFd file =
-            drive.Open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, error);
-        if (!file.IsOpen())
-            return error;
-        error = LockAtOnce(file.Get());
-        if (error == EWOULDBLOCK) {
-            taken = true;
-            return error;
-        }
+        // What lies there is not ours until it proves a leftover.
+        UniqueFd held;
+        const int error = HoldUnheldFile(drive, name, held);
+        taken = error == EWOULDBLOCK;
         if (error != 0)
             return error;
     } else if (!S_ISLNK(info.st_mode)) {
@@ -52,7 +36,7 @@ NewPartFile CreateNewPartFile(const DriveFolder& drive, const wxString& name)
         part.File = drive.Open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY,
                                part.Error);
         if (part.File.IsOpen()) {
-            part.Error = LockAtOnce(part.File.Get());
+            part.Error = HoldAtOnce(part.File.Get());
             if (part.Error == 0)
                 return part;
             part.File.Close();

@@ -35,6 +35,12 @@ DriveFolder::DriveFolder(const wxString& path) : Path_(path)
         OpenError_ = errno;
 }
 
+DriveFolder::DriveFolder(const DriveFolder& parent, const wxString& name)
+    : Path_(parent.PathOf(name))
+{
+    Fd_ = parent.Open(name, O_RDONLY | O_DIRECTORY | O_NONBLOCK, OpenError_);
+}
+
 wxString DriveFolder::PathOf(const wxString& name) const
 {
     return JoinPath(Path_, name);

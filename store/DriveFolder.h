@@ -19,6 +19,9 @@ class DriveFolder {
 public:
     // Opens the folder O_RDONLY|O_DIRECTORY|O_CLOEXEC. "" is the root, as "" + "/" + name is.
     explicit DriveFolder(const wxString& path);
+    // The folder `name` inside `parent`, opened relative to its descriptor, never through a
+    // link and never waiting; its path is parent's PathOf(name).
+    DriveFolder(const DriveFolder& parent, const wxString& name);
 
     DriveFolder(DriveFolder&&) = default;
     DriveFolder& operator=(DriveFolder&&) = default;

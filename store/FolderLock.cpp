@@ -2,24 +2,15 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <thread>
+
+#include "FileHold.h"
 
 namespace {
 
 UniqueFd OpenFolderAgain(const DriveFolder& folder, int& error)
 {
     return folder.Open(std::string("."), O_RDONLY | O_DIRECTORY | O_CLOEXEC, error);
-}
-
-int TryFlock(int fd)
-{
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return 0;
-        if (errno != EINTR)
-            return errno;
-    }
 }
 
 } // namespace
@@ -29,7 +20,7 @@ FolderLock FolderLock::TryTake(const DriveFolder& folder, int& error)
     UniqueFd fd = OpenFolderAgain(folder, error);
     if (!fd.IsOpen())
         return FolderLock();
-    error = TryFlock(fd.Get());
+    error = HoldAtOnce(fd.Get());
     return error == 0 ? FolderLock(std::move(fd)) : FolderLock();
 }
 
@@ -43,7 +34,7 @@ FolderLock FolderLock::Take(const DriveFolder& folder, const StopToken* stop,
     const auto start = std::chrono::steady_clock::now();
     bool told = false;
     for (;;) {
-        error = TryFlock(fd.Get());
+        error = HoldAtOnce(fd.Get());
         if (error == 0)
             return FolderLock(std::move(fd));
         if (error != EWOULDBLOCK)

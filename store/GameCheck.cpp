@@ -8,6 +8,7 @@
 
 #include "DriveFolder.h"
 #include "GameRecord.h"
+#include "LeftoverFiles.h"
 #include "ListFile.h"
 #include "PartFiles.h"
 #include "Quoted.h"
@@ -155,6 +156,11 @@ std::vector<wxString> LeftoverPartFiles(PartFolder& parts)
     return leftovers;
 }
 
+bool IsLeftoverPartName(const wxString& name)
+{
+    return IsLeftover(name);
+}
+
 std::vector<wxString> LeftoverTemporaryFiles(const DriveFolder& folder)
 {
     std::vector<std::string> names;
@@ -231,6 +237,17 @@ void AddSection(wxString& text, const wxString& heading, const std::vector<wxStr
 
 } // namespace
 
+StrayFiles FindStrayFiles(const DriveFolder& drive, PartFolder& parts,
+                          const std::vector<GameEntry>& entries, std::vector<wxString> temporary)
+{
+    StrayFiles files{UnownedPartFiles(parts, entries), LeftoverPartFiles(parts),
+                     std::move(temporary)};
+    for (wxString& name : LeftoverImageFiles(drive))
+        files.Leftovers.push_back(std::move(name));
+    files.LeftoverBytes = ListedBytes(drive, files.Leftovers);
+    return files;
+}
+
 wxString StrayFilesText(const StrayFiles& files)
 {
     wxString text;
@@ -238,6 +255,9 @@ wxString StrayFilesText(const StrayFiles& files)
                files.Unowned);
     AddSection(text, _("Leftovers of an interrupted add (new parts never put in place):"),
                files.Leftovers);
+    if (!files.Leftovers.empty())
+        text += wxString::Format(_("They take %s."), ByteSizeText(files.LeftoverBytes)) +
+                wxT("\n");
     AddSection(text, _("Temporary files of an interrupted change of the list (partial lists):"),
                files.Temporary);
     return text;

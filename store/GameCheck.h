@@ -63,6 +63,9 @@ std::vector<wxString> UnownedPartFiles(PartFolder& parts, const std::vector<Game
 // place: no game's parts, of a listed game or of none. Sorted.
 std::vector<wxString> LeftoverPartFiles(PartFolder& parts);
 
+// Whether a file name is such a leftover's: a part file name with ".new" after it.
+bool IsLeftoverPartName(const wxString& name);
+
 // The temporary files a rewrite of the list cut short (a crash, SIGKILL) left in the folder:
 // partial lists, of use to nobody. Every rewrite holds the drive's lock, so the caller holds it
 // too, and the folder is read afresh: a change under way is not taken for a leftover. Sorted.
@@ -73,9 +76,16 @@ struct StrayFiles {
     std::vector<wxString> Unowned;    // UnownedPartFiles
     std::vector<wxString> Leftovers;  // LeftoverPartFiles
     std::vector<wxString> Temporary;  // LeftoverTemporaryFiles
+    std::uint64_t LeftoverBytes = 0;  // what the Leftovers hold, all together
 
     bool Empty() const { return Unowned.empty() && Leftovers.empty() && Temporary.empty(); }
 };
+
+// Every stray file of `entries`' folder: `drive` and `parts` are that folder. The image
+// folders' "*.new" files are Leftovers too. `temporary` is the caller's LeftoverTemporaryFiles,
+// looked for under the drive's lock.
+StrayFiles FindStrayFiles(const DriveFolder& drive, PartFolder& parts,
+                          const std::vector<GameEntry>& entries, std::vector<wxString> temporary);
 
 // The check's report of them, as the terminal and the dialog show it: for each kind that has
 // files, a heading line and one indented line per file, each line ended. "" when there are none.

@@ -1,5 +1,6 @@
 #include "DriveCheckReport.h"
 
+#include <cerrno>
 #include <set>
 
 #include <wx/translation.h>
@@ -7,14 +8,32 @@
 #include "DriveFolder.h"
 #include "DriveKind.h"
 #include "FolderLock.h"
-#include "GameCheck.h"
+#include "LeftoverClean.h"
+#include "LeftoverFiles.h"
 #include "PartFiles.h"
 #include "Quoted.h"
+#include "SystemError.h"
 
-wxString DriveCheckReport(const wxString& folder, const std::vector<GameEntry>& entries)
+namespace {
+
+// Why the folder can no longer be checked, or "" while it holds what the grid was read from.
+wxString GoneText(const DriveFolder& drive, bool listExpected)
 {
-    const DriveFolder drive(folder);
-    PartFolder parts(folder);
+    if (!drive.IsOpen())
+        return wxString::Format(_("The folder %s cannot be opened (%s): was its drive removed? "
+                                  "Nothing was checked."),
+                                Quoted(drive.Path()), SystemReason(drive.OpenError()));
+    struct stat info {};
+    if (listExpected && drive.Stat(wxString(ListFileName), info) == ENOENT)
+        return wxString::Format(_("The folder %s no longer holds the games list \"ul.cfg\": was "
+                                  "its drive unmounted? Nothing was checked."),
+                                Quoted(drive.Path()));
+    return wxString();
+}
+
+wxString GamesText(const DriveFolder& drive, PartFolder& parts,
+                   const std::vector<GameEntry>& entries)
+{
     const std::set<wxString> expected = ExpectedPartNames(entries);
     const DriveKind kind = DriveKindOf(drive.Fd());
     wxString report;
@@ -27,15 +46,47 @@ wxString DriveCheckReport(const wxString& folder, const std::vector<GameEntry>& 
             line += (i == 0 ? wxString() : wxString(wxT("; "))) + game.Problems[i];
         report += line + wxT("\n");
     }
-    StrayFiles stray{UnownedPartFiles(parts, entries), LeftoverPartFiles(parts), {}};
+    return report;
+}
+
+} // namespace
+
+DriveCheck CheckDrive(const wxString& folder, const std::vector<GameEntry>& entries,
+                      bool listExpected)
+{
+    DriveCheck check;
+    const DriveFolder drive(folder);
+    check.Text = GoneText(drive, listExpected || !entries.empty());
+    if (!check.Text.empty()) {
+        check.Gone = true;
+        return check;
+    }
+    PartFolder parts(folder);
+    check.Text = GamesText(drive, parts, entries);
     // Temporary lists are looked for while no change of the drive is under way, as the CLI's
     // check does; this runs off the GUI thread, so it may wait for the drive.
     int lockError = 0;
     const FolderLock lock = FolderLock::Take(drive, nullptr, nullptr, lockError);
-    stray.Temporary = LeftoverTemporaryFiles(drive);
-    report += StrayFilesText(stray);
-    if (report.empty())
-        return _("Every game on the drive is sound.");
-    report.RemoveLast();
-    return report;
+    check.Stray = FindStrayFiles(drive, parts, entries, LeftoverTemporaryFiles(drive));
+    check.Removable = RemovableFiles(check.Stray);
+    check.RemovableBytes = ListedBytes(drive, check.Removable);
+    check.Text += StrayFilesText(check.Stray);
+    if (check.Text.empty())
+        check.Text = _("Every game on the drive is sound.");
+    else
+        check.Text.RemoveLast();
+    return check;
+}
+
+wxString CleanDrive(const wxString& folder, const DriveCheck& check)
+{
+    const DriveFolder drive(folder);
+    int error = 0;
+    const FolderLock lock = FolderLock::Take(drive, nullptr, nullptr, error);
+    if (!lock.Held())
+        return wxString::Format(_("The drive cannot be locked, so nothing was removed: %s"),
+                                SystemReason(error));
+    wxString text = LeftoverCleanText(CleanLeftovers(drive, lock, check.Stray));
+    text.RemoveLast();
+    return text;
 }

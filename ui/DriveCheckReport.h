@@ -1,13 +1,32 @@
 // What "Check drive ..." tells: the games that are not sound, with why, and the files no game
-// owns; one sentence when all is well. The checks are those of `zandrel-cli check`.
+// owns; one sentence when all is well, or when the folder or its list is gone. The checks are
+// those of `zandrel-cli check`, and so is the clean of the leftovers it lists.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <wx/string.h>
 
+#include "GameCheck.h"
 #include "GameEntry.h"
 
-// Checks every game of `entries` in `folder` and the folder's leftover part files, and gives
-// the report, one line each. Takes as long as reading every part's layout takes.
-wxString DriveCheckReport(const wxString& folder, const std::vector<GameEntry>& entries);
+struct DriveCheck {
+    wxString Text;       // the report, one line each
+    bool Gone = false;   // the folder, or the list the games came from, is not there any more
+    StrayFiles Stray;    // what the report lists beside the games
+    std::vector<wxString> Removable;  // of those, what the clean may remove
+    std::uint64_t RemovableBytes = 0;
+
+    bool Cleanable() const { return !Removable.empty(); }
+};
+
+// Checks every game of `entries` in `folder` and the folder's leftover files. `listExpected`:
+// the games came from a list file (or the grid showed one), so a folder without one has lost
+// it. Takes as long as reading every part's layout takes.
+DriveCheck CheckDrive(const wxString& folder, const std::vector<GameEntry>& entries,
+                      bool listExpected);
+
+// Removes, under the drive's lock, the leftovers `check` listed that no running zandrel holds,
+// and says what it did. Waits for the lock as long as a change of the list takes.
+wxString CleanDrive(const wxString& folder, const DriveCheck& check);

@@ -109,6 +109,8 @@ private:
     void ChooseMediaFor(bool cdImage);
     void ChooseDriveFolder(const wxString& folder);
     void AddQueued(const wxArrayString& images);
+    // After a check: the grid and the drive's note show the folder as it is now.
+    void RefreshAfterCheck(const wxString& folder);
 
     wxString RenameStartText_;  // what the rename box opens with: empty but for F2
     int ToolTipRow_ = -1;       // the row the grid's tooltip describes

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -191,7 +194,7 @@ TEST(CliCheck, NewPartsLeftBesideOldOnesAreNamedAsLeftovers)
     std::vector<std::string> names = {besideListed, besideUnlisted};
     std::sort(names.begin(), names.end());
     EXPECT_EQ(result.Out, "Listed: sound\nLeftovers of an interrupted add (new parts never put in "
-                          "place):\n  " + names[0] + "\n  " + names[1] + "\n");
+                          "place):\n  " + names[0] + "\n  " + names[1] + "\nThey take 2 B.\n");
 
     const auto report = nlohmann::json::parse(RunCli({"check", drive.Path(), "--json"}).Out);
     EXPECT_EQ(report["leftovers"], nlohmann::json(names));
@@ -273,6 +276,125 @@ TEST(CliCheck, ARecordWhoseImageIsNotUlIsMarked)
     EXPECT_NE(result.Out.find("Foreign: "), std::string::npos) << result.Out;
     EXPECT_NE(result.Out.find(mark), std::string::npos) << result.Out;
     EXPECT_EQ(result.Out.find(mark), result.Out.rfind(mark)) << "only the foreign record";
+}
+
+} // namespace
+
+namespace {
+
+bool Exists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// A file another zandrel is writing: held as a run holds its new part, until the object ends.
+class HeldFile {
+public:
+    explicit HeldFile(const std::string& path) : Fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        EXPECT_EQ(::flock(Fd_, LOCK_EX | LOCK_NB), 0) << path;
+    }
+    ~HeldFile() { ::close(Fd_); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+private:
+    int Fd_;
+};
+
+// Interrupted adds leave ".new" parts (and whole ".new" images in DVD/ and CD/) that take
+// gigabytes: check says how much, and --clean removes those nobody holds, with the partial
+// lists, and nothing else: not a held one, not a kept ".old" part (maybe a game's only copy),
+// not a part of no game, not another program's file, not what a link in the drive leads to.
+struct LeftoverDrive {
+    TempDir Drive;
+    TempDir Outside;
+    GameEntry Listed = Record("Listed", "SLUS_203.12", 1);
+    GameEntry Other = Record("Other", "SLUS_203.12", 1);
+    std::string Free = PartName(Listed, 0) + ".new";
+    std::string Held = PartName(Other, 0) + ".new";
+    std::string Kept = PartName(Other, 0) + ".old";
+    std::string Unowned = PartName(Record("Unowned", "SLES_100.00", 1), 0);
+    std::string Image = "DVD/Game.iso.new";
+    std::string Temporary = "zandrel-4242-7.tmp";
+
+    LeftoverDrive()
+    {
+        WriteListFile(Drive.Path(), {Listed});
+        WriteSmallGame(Drive.Path(), Listed, 10);
+        WriteBytes(Drive.File(Free), "");
+        std::filesystem::resize_file(Drive.File(Free), 3 * (FullPart / 2));  // sparse: no space
+        WriteBytes(Drive.File(Held), std::string(1000, 'h'));
+        WriteBytes(Drive.File(Kept), std::string(10, 'k'));
+        WriteBytes(Drive.File(Unowned), "u");
+        std::filesystem::create_directory(Drive.File("DVD"));
+        WriteBytes(Drive.File(Image), std::string(100, 'i'));
+        WriteBytes(Drive.File("DVD/Game.iso"), "a whole image, not a leftover");
+        WriteBytes(Drive.File(Temporary), std::string(64, 't'));
+        WriteBytes(Drive.File("zandrel.intent"), "a rename under way");
+        // CD/ leads out of the drive: nothing behind it is looked at, let alone removed.
+        WriteBytes(Outside.File("Elsewhere.iso.new"), "not the drive's");
+        std::filesystem::create_directory_symlink(Outside.Path(), Drive.File("CD"));
+    }
+};
+
+TEST(CliCheck, CheckSaysWhatLeftoversTakeAndCleanRemovesOnlyThoseNobodyHolds)
+{
+    LeftoverDrive d;
+    const HeldFile held(d.Drive.File(d.Held));
+    std::vector<std::string> leftovers = {d.Free, d.Held, d.Kept};
+    std::sort(leftovers.begin(), leftovers.end());
+    leftovers.push_back(d.Image);
+
+    const auto report = nlohmann::json::parse(RunCli({"check", d.Drive.Path(), "--json"}).Out);
+    EXPECT_EQ(report["leftovers"], nlohmann::json(leftovers));
+    EXPECT_EQ(report["leftover_bytes"], 3 * (FullPart / 2) + 1000 + 10 + 100);
+    EXPECT_FALSE(report.contains("cleaned"));
+    EXPECT_TRUE(Exists(d.Drive.File(d.Free))) << "check alone removes nothing";
+
+    const CliResult clean = RunCli({"check", d.Drive.Path(), "--clean"});
+    EXPECT_EQ(clean.Status, 1) << "a held leftover, a kept part and a part of no game are left";
+    EXPECT_NE(clean.Out.find("  " + d.Image + "\nThey take 1.50 GB.\n"), std::string::npos)
+        << clean.Out;
+    EXPECT_NE(clean.Out.find("Removed (1.50 GB freed):\n  " + d.Free + "\n  " + d.Image + "\n  " +
+                             d.Temporary + "\nLeft \"" + d.Held +
+                             "\": a running zandrel is writing it.\n"),
+              std::string::npos)
+        << clean.Out;
+    for (const std::string& gone : {d.Free, d.Image, d.Temporary})
+        EXPECT_FALSE(Exists(d.Drive.File(gone))) << gone;
+    for (const std::string& kept : {d.Held, d.Kept, d.Unowned, std::string("DVD/Game.iso"),
+                                    std::string("zandrel.intent"), std::string("ul.cfg"),
+                                    PartName(d.Listed, 0)})
+        EXPECT_TRUE(Exists(d.Drive.File(kept))) << kept;
+    EXPECT_TRUE(Exists(d.Outside.File("Elsewhere.iso.new")));
+}
+
+// The exit status after --clean counts what is left, not what was there; the JSON says what
+// the clean did.
+TEST(CliCheck, CleanExitsWithZeroOnceNothingIsLeftInTheWay)
+{
+    LeftoverDrive d;
+    std::filesystem::remove(d.Drive.File(d.Kept));
+    std::filesystem::remove(d.Drive.File(d.Unowned));
+    EXPECT_EQ(RunCli({"check", d.Drive.Path()}).Status, 1);
+
+    const CliResult clean = RunCli({"check", d.Drive.Path(), "--clean", "--json"});
+    EXPECT_EQ(clean.Status, 0) << clean.Out << clean.Err;
+    const auto cleaned = nlohmann::json::parse(clean.Out)["cleaned"];
+    std::vector<std::string> removed = {d.Free, d.Held};
+    std::sort(removed.begin(), removed.end());
+    removed.push_back(d.Image);
+    removed.push_back(d.Temporary);
+    EXPECT_EQ(cleaned["removed"], nlohmann::json(removed));
+    EXPECT_EQ(cleaned["removed_bytes"], 3 * (FullPart / 2) + 1000 + 100 + 64);
+    EXPECT_EQ(cleaned["in_use"], nlohmann::json::array());
+    EXPECT_EQ(cleaned["failed"], nlohmann::json::array());
+
+    const CliResult again = RunCli({"check", d.Drive.Path(), "--clean"});
+    EXPECT_EQ(again.Status, 0);
+    EXPECT_EQ(again.Out, "Listed: sound\nNothing was removed.\n");
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // "Check drive ..." in the grid's popup: the report of `zandrel-cli check` in a box, and the
 // popup on a grid without rows or beside them, where no cell sends its right click.
+#include <filesystem>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
 
 #include <wx/textctrl.h>
 #include <wx/tokenzr.h>
@@ -9,6 +13,7 @@
 #include <wx/uiaction.h>
 
 #include "AddedCommandsSupport.h"
+#include "Fat32Image.h"
 #include "GameFiles.h"
 
 namespace {
@@ -60,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Part files of no game (an interrupted conversion leaves these):\n  " + Leftover},
         DriveCase{"newPartLeftBeside", {Alpha}, {PartNameOf(Alpha, 0) + ".new"},
                   "Leftovers of an interrupted add (new parts never put in place):\n  " +
-                      PartNameOf(Alpha, 0) + ".new"},
+                      PartNameOf(Alpha, 0) + ".new\nThey take 4 B."},
         DriveCase{"temporaryList", {Alpha}, {"zandrel-4242-1.tmp"},
                   "Temporary files of an interrupted change of the list (partial lists):\n"
                   "  zandrel-4242-1.tmp"},
@@ -95,6 +100,154 @@ TEST_F(AddedCommandsTest, ALongReportShowsInAWindowOfItsOwn)
     EXPECT_EQ(wxStringTokenize(shown, wxT("\n")).size(), 20u) << shown;
     EXPECT_TRUE(shown.StartsWith(wxT("\"Game 0\": part "))) << shown;
 }
+
+// The grid shows the folder as it was when chosen; by the time of the check its drive may be
+// gone (unmounted, pulled) or its list changed by another program. The check says what it
+// finds, not that every game is sound, and the rows show what is there now.
+struct ChangedDrive {
+    const char* Label;
+    void (*Change)(const std::string& folder);
+    std::string Message;  // @ for the folder's path
+    long Icon;
+    int Rows;  // in the grid after the check
+};
+
+void PrintTo(const ChangedDrive& c, std::ostream* os)
+{
+    *os << c.Label;
+}
+
+class CheckChangedDrive : public AddedCommandsTest,
+                          public ::testing::WithParamInterface<ChangedDrive> {};
+
+TEST_P(CheckChangedDrive, SaysWhatIsThereAndTheGridFollows)
+{
+    const ChangedDrive& c = GetParam();
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({Alpha}));
+    WriteParts(drive.Path(), "Alpha", "SLUS_209.46", 1, 1000);
+    ChooseFolder(drive.Path());
+    ASSERT_EQ(dialog->GamesGrid->GetNumberRows(), 1);
+    c.Change(drive.Path());
+    ShownMessage box;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_CHECK), MessageBoxCapture(box));
+    std::error_code ignored;
+    std::filesystem::rename(drive.Path() + ".away", drive.Path(), ignored);  // back for clean-up
+
+    std::string message = c.Message;
+    if (const auto at = message.find('@'); at != std::string::npos)
+        message.replace(at, 1, drive.Path());
+    EXPECT_EQ(box.Message, wxString::FromUTF8(message));
+    EXPECT_EQ(box.Style & wxICON_MASK, c.Icon);
+    EXPECT_EQ(dialog->GamesGrid->GetNumberRows(), c.Rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drives, CheckChangedDrive,
+    ::testing::Values(
+        ChangedDrive{"folderGone",
+                     [](const std::string& folder) {
+                         std::filesystem::rename(folder, folder + ".away");
+                     },
+                     "The folder \"@\" cannot be opened (No such file or directory): was its "
+                     "drive removed? Nothing was checked.",
+                     wxICON_WARNING, 0},
+        // What an unmounted drive leaves: its mount point, empty.
+        ChangedDrive{"listGone",
+                     [](const std::string& folder) {
+                         for (const auto& file : std::filesystem::directory_iterator(folder))
+                             std::filesystem::remove(file.path());
+                     },
+                     "The folder \"@\" no longer holds the games list \"ul.cfg\": was its drive "
+                     "unmounted? Nothing was checked.",
+                     wxICON_WARNING, 0},
+        ChangedDrive{"listGrew",
+                     [](const std::string& folder) {
+                         WriteBytes(folder + "/ul.cfg", RecordBytes({Alpha, Broken}));
+                     },
+                     "\"Broken\": part \"" + BrokenPart + "\" is missing", wxICON_INFORMATION, 2}),
+    [](const auto& info) { return info.param.Label; });
+
+// The drive itself unmounted under the open dialog: its mount point is left, empty.
+TEST_F(AddedCommandsTest, ADriveUnmountedUnderTheDialogIsNotCalledSound)
+{
+    Fat32Image fat(64);
+    REQUIRE_FAT32(fat);
+    ASSERT_TRUE(fat.Mount());
+    const std::string folder = fat.MountPoint();
+    WriteBytes(folder + "/ul.cfg", RecordBytes({Alpha}));
+    WriteParts(folder, "Alpha", "SLUS_209.46", 1, 1000);
+    ChooseFolder(folder);
+    ASSERT_EQ(dialog->GamesGrid->GetNumberRows(), 1);
+    ASSERT_TRUE(fat.Unmount());
+
+    ShownMessage box;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_CHECK), MessageBoxCapture(box));
+    EXPECT_EQ(box.Message, wxString::FromUTF8("The folder \"" + folder +
+                                              "\" no longer holds the games list \"ul.cfg\": was "
+                                              "its drive unmounted? Nothing was checked."));
+    EXPECT_EQ(dialog->GamesGrid->GetNumberRows(), 0);
+}
+
+// An add cut short leaves its new parts, gigabytes of them: the report's button removes them
+// after a question, all but the one a running zandrel is writing, and says what it removed.
+struct CleanCase {
+    const char* Label;
+    int Answer;           // to the question before the removal
+    bool Removed;         // the free leftover and the partial list are gone
+};
+
+void PrintTo(const CleanCase& c, std::ostream* os)
+{
+    *os << c.Label;
+}
+
+class CleanDrive : public AddedCommandsTest, public ::testing::WithParamInterface<CleanCase> {};
+
+TEST_P(CleanDrive, RemovesTheLeftoversNobodyHoldsAfterAQuestion)
+{
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({Alpha}));
+    WriteParts(drive.Path(), "Alpha", "SLUS_209.46", 1, 1000);
+    const std::string free = PartNameOf(Alpha, 0) + ".new";
+    const std::string held = PartNameOf(Broken, 0) + ".new";
+    const std::string temporary = "zandrel-4242-1.tmp";
+    WriteBytes(drive.File(free), std::string(3000, 'n'));
+    WriteBytes(drive.File(held), std::string(500, 'h'));
+    WriteBytes(drive.File(temporary), std::string(64, 't'));
+    const int holder = ::open(drive.File(held).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    ChooseFolder(drive.Path());
+
+    ShownMessage report, question, done;
+    if (GetParam().Answer == wxYES) {
+        wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_CHECK), MessageBoxCapture(report, wxID_YES),
+                      MessageBoxCapture(question, wxID_YES), MessageBoxCapture(done));
+    } else {
+        wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_CHECK), MessageBoxCapture(report, wxID_YES),
+                      MessageBoxCapture(question, wxID_NO));
+    }
+    ::close(holder);
+
+    EXPECT_NE(report.Message.Find(wxT("They take 3.42 KB.")), wxNOT_FOUND) << report.Message;
+    EXPECT_EQ(question.Message,
+              wxT("Remove the 3 leftover files the report lists (3.48 KB)? Files a running "
+                  "zandrel is writing stay, and so do the games' parts and kept \".old\" parts."));
+    EXPECT_EQ(question.Style & wxICON_MASK, wxICON_QUESTION);
+    EXPECT_EQ(std::filesystem::exists(drive.File(free)), !GetParam().Removed);
+    EXPECT_EQ(std::filesystem::exists(drive.File(temporary)), !GetParam().Removed);
+    EXPECT_TRUE(std::filesystem::exists(drive.File(held)));
+    EXPECT_TRUE(std::filesystem::exists(drive.File(PartNameOf(Alpha, 0))));
+    if (GetParam().Removed) {
+        EXPECT_EQ(done.Message, wxString::FromUTF8("Removed (2.99 KB freed):\n  " + free + "\n  " +
+                                                   temporary + "\nLeft \"" + held +
+                                                   "\": a running zandrel is writing it."));
+    }
+    EXPECT_EQ(done.Count, GetParam().Removed ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CleanDrive,
+                         ::testing::Values(CleanCase{"yes", wxYES, true},
+                                           CleanCase{"no", wxNO, false}),
+                         [](const auto& info) { return info.param.Label; });
 
 // The states of the popup's items while it is up after a context-menu event at `point` (in the
 // grid window's coordinates); the menu is closed with Escape.
