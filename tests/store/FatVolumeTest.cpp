@@ -32,6 +32,10 @@ protected:
             ASSERT_EQ(Shell("mdel -i " + Image + " ::/" + name).Status, 0);
             Files.erase(std::find_if(Files.begin(), Files.end(), [&](const WrittenFile& f) { return f.Path == name; }));
         }
+        // mtools allocates from the FSInfo sector's hint of the next free cluster: pointed back at
+        // cluster 2, it fills the holes first.
+        ASSERT_EQ(Shell("printf '\\002\\000\\000\\000' | dd of=" + Image +
+                        " bs=1 seek=1004 conv=notrunc status=none").Status, 0);
         Copy("DVD/SLUS_209.46.A Long Game Name.iso", Pattern("game", 40000));
         Copy("ul.1A2B3C4D.SLUS_209.46.00", Pattern("part", 9000));
         Copy("ul.cfg", Pattern("list", 64));

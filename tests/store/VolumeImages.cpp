@@ -33,13 +33,16 @@ std::string MissingTools(const std::vector<std::string>& tools)
 
 std::vector<std::pair<std::uint32_t, std::uint32_t>> MshowfatRuns(const std::string& image, const std::string& path)
 {
-    // "::/DVD/GAME.ISO <3-40962> <40970-41000>"
+    // "::/DVD/GAME.ISO <3-40962> <40970-41000> <41005>"
     const ShellResult shown = Shell("mshowfat -i '" + image + "' '::/" + path + "'");
     std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
     std::size_t at = 0;
     while ((at = shown.Output.find('<', at)) != std::string::npos) {
         unsigned long first = 0, last = 0;
-        if (std::sscanf(shown.Output.c_str() + at, "<%lu-%lu>", &first, &last) == 2)
+        const int got = std::sscanf(shown.Output.c_str() + at, "<%lu-%lu>", &first, &last);
+        if (got == 1)
+            last = first;
+        if (got >= 1)
             runs.emplace_back(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last - first + 1));
         ++at;
     }
