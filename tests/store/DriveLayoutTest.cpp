@@ -116,3 +116,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DiskCase>& info) { return std::string(info.param.Label); });
 
 } // namespace
+
+TEST(DriveLayout, AGptWhoseHeaderOrArrayFailsItsChecksumIsDamaged)
+{
+    const std::string missing = MissingTools({"sfdisk"});
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    for (const int at : {512 + 24, 1024 + 10}) {  // the header's own LBA; the first entry's type
+        TempDir dir;
+        const std::string disk = dir.File("disk.img");
+        ASSERT_EQ(Shell("truncate -s 4M " + disk + " && printf 'label: gpt\\nstart=2048, size=2048\\n' | sfdisk -q " +
+                        disk + " && printf '\\377' | dd of=" + disk + " bs=1 seek=" + std::to_string(at) +
+                        " conv=notrunc status=none").Status, 0);
+        UniqueFd fd(::open(disk.c_str(), O_RDONLY | O_CLOEXEC));
+        VolumeResult<DriveLayout> layout = ReadDriveLayout(fd.Get());
+        ASSERT_FALSE(layout.Ok());
+        EXPECT_EQ(layout.Error().What, VolumeError::Kind::Damaged);
+        EXPECT_NE(layout.Error().Reason.find("checksum does not match"), std::string::npos) << layout.Error().Reason;
+    }
+}

@@ -70,6 +70,25 @@ public:
         return runs;
     }
 
+    // Where in the image the root folder's stream entry of `name` lies, and the bitmap's; the
+    // root of these small images is one cluster.
+    std::uint64_t RootEntry(std::uint8_t type, const std::string& name) const
+    {
+        const std::uint64_t root = Heap_ + (Root_ - 2) * ClusterBytes_;
+        for (std::uint64_t e = root; e < root + ClusterBytes_; e += 32) {
+            if (static_cast<std::uint8_t>(Image_[e]) != type)
+                continue;
+            std::string entryName;
+            for (std::size_t c = 0; type == 0xC0 && c < 15; ++c)
+                if (Image_[e + 32 + 2 + 2 * c] != 0)
+                    entryName += Image_[e + 32 + 2 + 2 * c];
+            if (entryName == name)
+                return e;
+        }
+        return 0;
+    }
+    std::uint64_t ClusterOffset(std::uint32_t cluster) const { return Heap_ + (cluster - 2) * ClusterBytes_; }
+
 private:
     std::vector<std::uint32_t> Clusters(std::uint32_t first, bool contiguous, std::uint64_t length) const
     {
@@ -208,4 +227,55 @@ TEST_F(ExfatImage, RunsOfEveryFileAreTheRawReadsAndHoldItsBytes)
     VolumeResult<VolumeEntry> caseless = fs->Find("dvd/SLUS_209.46.a long game name.ISO");
     ASSERT_TRUE(caseless.Ok()) << caseless.Error().Reason;
     EXPECT_EQ(caseless.Value().Name, "SLUS_209.46.A Long Game Name.iso");
+}
+
+TEST_F(ExfatImage, ClustersOutsideTheHeapOrMarkedFreeAreDamage)
+{
+    const std::string why = WhyNoLoopMounts();
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    WriteBytes(Dir.File("a"), Pattern("a", 20000));
+    Mounted("cp " + Dir.File("a") + " $M/A.BIN; cp " + Dir.File("a") + " $M/B.BIN");
+    const std::string clean = ReadBytes(Image);
+    const RawExfat raw(Image);
+    const std::uint64_t a = raw.RootEntry(0xC0, "A.BIN");
+    ASSERT_NE(a, 0u);
+    ASSERT_TRUE(static_cast<std::uint8_t>(clean[a + 1]) & 2) << "written in one piece, without a chain";
+    {
+        // A's length grows past the volume; the set's checksum is made right again.
+        std::string damaged = clean;
+        for (int i = 0; i < 8; ++i)
+            damaged[a + 8 + i] = damaged[a + 24 + i] = i == 3 ? '\x40' : '\0';
+        const std::uint64_t set = a - 32;
+        std::uint16_t sum = 0;
+        for (std::size_t i = 0; i < 32u * (1 + static_cast<std::uint8_t>(damaged[set + 1])); ++i)
+            if (i != 2 && i != 3)
+                sum = static_cast<std::uint16_t>(((sum & 1) ? 0x8000 : 0) + (sum >> 1) +
+                                                 static_cast<std::uint8_t>(damaged[set + i]));
+        damaged[set + 2] = static_cast<char>(sum);
+        damaged[set + 3] = static_cast<char>(sum >> 8);
+        WriteBytes(Image, damaged);
+        const std::unique_ptr<Volume> fs = Open();
+        ASSERT_TRUE(fs);
+        VolumeResult<VolumeEntry> found = fs->Find("A.BIN");
+        ASSERT_FALSE(found.Ok());
+        EXPECT_EQ(found.Error().What, VolumeError::Kind::Damaged);
+        EXPECT_NE(found.Error().Reason.find("outside the volume's clusters"), std::string::npos) << found.Error().Reason;
+        EXPECT_TRUE(fs->Find("B.BIN").Ok()) << "the other file is still read";
+    }
+    {
+        // B's first cluster marked free in the allocation bitmap.
+        std::string damaged = clean;
+        const std::uint32_t b = At32(clean, raw.RootEntry(0xC0, "B.BIN") + 20);
+        const std::uint64_t bitmap = raw.ClusterOffset(At32(clean, raw.RootEntry(0x81, "") + 20));
+        damaged[bitmap + (b - 2) / 8] = static_cast<char>(damaged[bitmap + (b - 2) / 8] & ~(1 << ((b - 2) % 8)));
+        WriteBytes(Image, damaged);
+        const std::unique_ptr<Volume> fs = Open();
+        ASSERT_TRUE(fs);
+        VolumeResult<VolumeEntry> found = fs->Find("B.BIN");
+        ASSERT_FALSE(found.Ok());
+        EXPECT_EQ(found.Error().Cluster, b);
+        EXPECT_NE(found.Error().Reason.find("marked free in the allocation bitmap"), std::string::npos)
+            << found.Error().Reason;
+    }
 }

@@ -1,6 +1,7 @@
 // The reader of FAT32 metadata against mtools on real images made by mkfs.fat: a drive filled,
 // freed every other file and filled again, so that the later files lie in many runs.
 #include <fcntl.h>
+#include <unistd.h>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "UniqueFd.h"
 #include "Volume.h"
 #include "VolumeImages.h"
+#include "VolumeNames.h"
 
 namespace {
 
@@ -170,4 +172,45 @@ TEST_F(FragmentedFat32, FindsAFileByItsShortNameToo)
     VolumeResult<VolumeEntry> found = Fs->Find("DVD/" + shortName);
     ASSERT_TRUE(found.Ok()) << found.Error().Reason;
     EXPECT_EQ(found.Value().Name, "SLUS_209.46.A Long Game Name.iso");
+}
+
+TEST_F(FragmentedFat32, ALongNameWhoseChecksumIsWrongGivesWayToTheShortName)
+{
+    // The slots of DVD's one file come first in DVD's folder; the checksum is byte 13 of each.
+    const std::uint32_t dvd = MshowfatRuns(Image, "DVD").at(0).first;
+    const std::string boot = ReadBytes(Image).substr(0, 512);
+    auto le = [&](int at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = v << 8 | static_cast<std::uint8_t>(boot[at + i]);
+        return v;
+    };
+    const std::uint64_t folder = (std::uint64_t{le(14, 2)} + 2 * std::uint64_t{le(36, 4)} + (dvd - 2)) * 512;
+    const std::string entries = ReadBytes(Image).substr(folder, 512);
+    std::uint64_t slot = 0;
+    while (slot < 512 && entries[slot + 11] != 0x0F)
+        slot += 32;
+    ASSERT_LT(slot, 512u);
+    const std::string shortName = Fs->List("DVD").Value().at(0).ShortName;
+    const int fd = ::open(Image.c_str(), O_WRONLY | O_CLOEXEC);
+    const char wrong = static_cast<char>(entries[slot + 13] ^ 0x5A);
+    ASSERT_EQ(::pwrite(fd, &wrong, 1, static_cast<off_t>(folder + slot + 13)), 1);
+    ::close(fd);
+    VolumeResult<std::vector<VolumeEntry>> listed = Fs->List("DVD");
+    ASSERT_TRUE(listed.Ok()) << listed.Error().Reason;
+    ASSERT_EQ(listed.Value().size(), 1u);
+    EXPECT_EQ(listed.Value()[0].Name, shortName);
+    EXPECT_FALSE(Fs->Find("DVD/SLUS_209.46.A Long Game Name.iso").Ok());
+}
+
+TEST(VolumeNames, CompareWithoutCaseInAsciiAndLatin1Only)
+{
+    EXPECT_TRUE(SameVolumeName("ul.cfg", "UL.CFG"));
+    EXPECT_TRUE(SameVolumeName("caf\xc3\xa9", "CAF\xc3\x89"));          // é, É
+    EXPECT_TRUE(SameVolumeName("\xc3\xbf", "\xc5\xb8"));                // ÿ, Ÿ
+    EXPECT_FALSE(SameVolumeName("\xc3\xb7", "\xc3\x97"));               // ÷ and × are no letters
+    EXPECT_FALSE(SameVolumeName("\xd0\xb0", "\xd0\x90"));               // Cyrillic: beyond Latin-1
+    EXPECT_FALSE(SameVolumeName("ul.cfg", "ul.cfg "));
+    EXPECT_EQ(Utf16ToUtf8({0x0041, 0xD83D, 0xDE00, 0xDC00}), "A\xf0\x9f\x98\x80\xef\xbf\xbd");
+    EXPECT_EQ(PathNames("/DVD//GAME.ISO/"), (std::vector<std::string>{"DVD", "GAME.ISO"}));
 }
