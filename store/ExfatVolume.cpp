@@ -171,7 +171,7 @@ VolumeResult<FatLink> ExfatVolume::Link(std::uint32_t cluster)
 
 VolumeResult<std::vector<ClusterRun>> ExfatVolume::ChainOf(const VolumeEntry& entry, const std::string& path)
 {
-    const bool root = path.empty();
+    const bool root = path.empty();  // only the root folder has the empty path
     if (entry.IsFolder && entry.Size > MaxFolderBytes)
         return VolumeError::Make(Kind::Refused, InFolder(path) + " is larger than a game drive's folders are.", path);
     if (entry.NoFatChain && !root)

@@ -43,7 +43,7 @@ private:
     VolumeResult<ExfatFolder> Folder(const VolumeEntry& folder, const std::vector<ClusterRun>& runs,
                                      const std::string& path);
     std::optional<VolumeError> LoadBitmap(unsigned index);
-    // The first cluster of the runs that the bitmap marks free, or an error reading it.
+    // Damaged at the first cluster of the runs that the bitmap marks free; none when all are in use.
     std::optional<VolumeError> CheckInUse(const std::vector<ClusterRun>& runs, const std::string& path);
 
     ExfatLayout Layout_;
