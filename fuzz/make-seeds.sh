@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Writes the seed corpora of the fuzz targets into fuzz/seeds/<target>/: list files, system.cnf
-# texts and small real images made by genisoimage and xorriso. Run again after changing it;
-# the output is deterministic apart from the images' time stamps.
+# texts, small real images made by genisoimage and xorriso, and small drives made by mkfs.fat,
+# mkfs.exfat and sfdisk, filled through fusefat and exfat-fuse (these need root, for /dev/fuse
+# and a loop device). Run again after changing it; the output is deterministic apart from the
+# images' time stamps and volume ids.
 set -euo pipefail
 cd "$(dirname "$0")"
 SEEDS=seeds
 rm -rf "$SEEDS"
 mkdir -p "$SEEDS/fuzz_list_file" "$SEEDS/fuzz_boot_id" "$SEEDS/fuzz_image_checks" \
-  "$SEEDS/fuzz_cue_sheet" "$SEEDS/fuzz_disc_image" "$SEEDS/fuzz_lz4_block_end"
+  "$SEEDS/fuzz_cue_sheet" "$SEEDS/fuzz_disc_image" "$SEEDS/fuzz_lz4_block_end" \
+  "$SEEDS/fuzz_fat_volume"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -156,5 +159,52 @@ seed('twice-its-size', 2048, seq(b'Z' * 8, 1, 4083) + seq(b'abcde'))
 seed('padded', 2048, seq(b'Z' * 8, 1, 2035) + seq(b'abcde') + b'\0' * 7)
 seed('ends-in-zeros', 100, seq(b'text', 4, 80) + seq(b'\0' * 16))
 PY
+
+# Drives: FAT32 and exFAT with a folder and a file in several runs (files written, every other
+# one deleted, then a larger one written into the holes), and the FAT32 one inside MBR and GPT
+# partition tables and cut short.
+V=$SEEDS/fuzz_fat_volume
+PATH="$PATH:/usr/sbin:/sbin"
+fill_drive() {
+  mkdir "$1/DVD"
+  for i in 0 1 2 3 4 5; do head -c 1500 /dev/zero | tr '\0' "$i" > "$1/FILL$i.BIN"; done
+  sync
+  rm "$1"/FILL0.BIN "$1"/FILL2.BIN "$1"/FILL4.BIN
+}
+fill_holes() {
+  head -c 4000 /dev/zero | tr '\0' p > "$1/ul.1A2B3C4D.SLUS_209.46.00"
+  head -c 700 /dev/zero | tr '\0' g > "$1/DVD/SLUS_209.46.A Game.iso"
+  printf 'A Game' > "$1/ul.cfg"
+}
+mkdir -p "$work/mnt"
+truncate -s 512K "$V/fat32.img"
+mkfs.fat -F 32 -s 1 -i 5EED0001 "$V/fat32.img" >/dev/null 2>&1
+fusefat -o rw+ "$V/fat32.img" "$work/mnt" >/dev/null 2>&1
+fill_drive "$work/mnt"
+fusermount -u "$work/mnt"
+# fusefat allocates from the FSInfo sector's hint of the next free cluster: pointed back at
+# cluster 2, it fills the holes first.
+printf '\002\000\000\000' | dd of="$V/fat32.img" bs=1 seek=1004 conv=notrunc status=none
+fusefat -o rw+ "$V/fat32.img" "$work/mnt" >/dev/null 2>&1
+fill_holes "$work/mnt"
+fusermount -u "$work/mnt"
+truncate -s 1M "$V/exfat.img"
+mkfs.exfat -c 512 -b 4K "$V/exfat.img" >/dev/null
+loop=$(losetup -f --show "$V/exfat.img")
+mount.exfat-fuse "$loop" "$work/mnt" >/dev/null
+fill_drive "$work/mnt"
+fill_holes "$work/mnt"
+sync
+umount "$work/mnt"
+losetup -d "$loop"
+disk() {  # disk NAME LABEL-SCRIPT: a 1.6 MiB disk with the FAT32 drive at 1 MiB
+  truncate -s 1600K "$V/$1"
+  printf "$2" | sfdisk -q "$V/$1"
+  dd if="$V/fat32.img" of="$V/$1" bs=1M seek=1 conv=notrunc status=none
+}
+disk mbr-active.img 'label: dos\nstart=2048, size=1024, type=c, bootable\n'
+disk gpt.img 'label: gpt\nstart=2048, size=1024, type=EBD0A0A2-B9E5-4433-87C0-68B6B72699C7\n'
+disk mbr-logical.img 'label: dos\nstart=1024, size=2048, type=5\nstart=2048, size=1024, type=c\n'
+head -c 300K "$V/fat32.img" > "$V/fat32-cut-short.img"
 
 du -sh "$SEEDS"/*

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-300}
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(fuzz_list_file fuzz_boot_id fuzz_image_checks fuzz_cue_sheet fuzz_disc_image fuzz_lz4_block_end)
+[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(fuzz_list_file fuzz_boot_id fuzz_image_checks fuzz_cue_sheet fuzz_disc_image fuzz_lz4_block_end fuzz_fat_volume)
 BUILD=${FUZZ_BUILD:-build-fuzz}
 
 cmake -S . -B "$BUILD" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

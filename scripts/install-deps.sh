@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth x11-apps xdotool imagemagick libx11-dev
   genisoimage xorriso
   dosfstools mtools fusefat fuse3
+  exfatprogs exfat-fuse fdisk e2fsprogs
   clang libclang-rt-14-dev
   hyperfine time
   dpkg-dev file

@@ -1,0 +1,8 @@
+// Which file system a stretch of the device holds, told by its own boot sector or superblock,
+// with the facts a drive check reports. Fails only when the device cannot be read.
+#pragma once
+
+#include "DeviceWindow.h"
+#include "VolumeInfo.h"
+
+VolumeResult<VolumeInfo> ProbeFileSystem(const DeviceWindow& window);
