@@ -136,7 +136,7 @@ TEST_F(StartupTest, WindowsIconShowsTheDrawingAtEverySize)
         EXPECT_LE(LargestDifference(icon, *drawing), 4) << "the " << icon.Width << "-pixel icon";
     }
     std::sort(sizes.begin(), sizes.end());
-    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 64, 128, 256}));
+    EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
 }
 
 namespace {
