@@ -18,7 +18,9 @@ option(ZANDREL_HARDENING "Build with Debian's hardening flags (off under the san
        ${ZANDREL_HARDENING_DEFAULT})
 # A tree configured once without the sanitizers and then with them keeps the option on in its
 # cache; the sanitizers win.
+set(ZANDREL_HARDENED OFF)
 if(ZANDREL_HARDENING AND NOT (ZANDREL_SANITIZE OR ZANDREL_TSAN OR ZANDREL_FUZZ))
+  set(ZANDREL_HARDENED ON)
   # glibc's checks need the optimiser; an unoptimised (Debug) build would only be warned.
   add_compile_options(
     "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>"
