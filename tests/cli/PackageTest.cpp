@@ -174,7 +174,7 @@ TEST(Package, LintianReportsNoErrorsAndNoWarnings)
     // Notes (I:) and pedantic hints (P:) are advice; errors and warnings are not, and neither
     // is a note that a program lacks Debian's hardening (a build under the sanitizers goes
     // without it on purpose).
-    const std::string report = Capture("lintian --info --pedantic " + ShellQuote(deb), status);
+    const std::string report = Capture("lintian --display-info --pedantic " + ShellQuote(deb), status);
     EXPECT_EQ(status, 0) << report;
     std::istringstream lines(report);
     for (std::string line; std::getline(lines, line);) {
