@@ -11,6 +11,11 @@ include(GNUInstallDirs)
 # test must not rebuild the whole tree (tests included) while other tests run.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 
+# Folders the install makes are rwxr-xr-x whatever the umask of the one who installs or
+# packages.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 install(TARGETS zandrel zandrel-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (cmake --install --strip, and the package) also drops the compilers'
 # version notes (.comment), as Debian's own packages do: they are no part of the program.
@@ -22,10 +27,6 @@ install(CODE "
                       COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
   endif()")
-# Folders the install makes are rwxr-xr-x whatever the umask of the one who installs or
-# packages.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # The hicolor theme wants each size in a folder of its own; the size is read from the PNG's
 # header, so the drawing's generator may add or drop sizes freely.

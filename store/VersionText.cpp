@@ -2,14 +2,9 @@
 
 #include "Version.h"
 
-wxString ReleaseNumber()
-{
-    return wxString::FromAscii(ZandrelVersion);
-}
-
 wxString VersionText(const wxString& program)
 {
-    return program + wxT(" ") + ReleaseNumber() + wxT("\n") +
+    return program + wxT(" ") + wxString::FromAscii(ZandrelVersion) + wxT("\n") +
            wxT("Copyright (C) 2026 The zandrel developers\n"
                "License GPL-3.0-or-later: GNU GPL version 3 or later "
                "<https://gnu.org/licenses/gpl.html>.\n"

@@ -4,9 +4,7 @@
 
 #include <wx/string.h>
 
-// The release of both programs, from project() in CMakeLists.txt.
-wxString ReleaseNumber();
-
 // The whole --version text of `program` ("zandrel" or "zandrel-cli"), every line ending in a
-// newline. It stays English in every language: it is the licence notice, word for word.
+// newline; the release is project()'s in CMakeLists.txt. It stays English in every language:
+// it is the licence notice, word for word.
 wxString VersionText(const wxString& program);
