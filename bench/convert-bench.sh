@@ -32,7 +32,7 @@ while getopts "s:f:n:b:" opt; do
 done
 shift $((OPTIND - 1))
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh --tests
 TIME=/usr/bin/time
 [ -x "$TIME" ] || { echo "needs /usr/bin/time (package time)" >&2; exit 1; }
 command -v genisoimage >/dev/null || { echo "needs genisoimage (package genisoimage)" >&2; exit 1; }

@@ -26,7 +26,7 @@ done
 shift $((OPTIND - 1))
 PARENT=${1:-/var/tmp}
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh --tests
 
 # Always built, so that the figures are those of the sources at hand.
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then

@@ -7,6 +7,7 @@
 #include "Terminal.h"
 #include "Text.h"
 #include "Usage.h"
+#include "VersionText.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ int RunCommandLine(const CommandWords& words)
         return ExitSuccess;
     }
     if (first == wxT("--version")) {
-        PrintOutLine(ProgramVersion());
+        PrintOut(VersionText(wxT("zandrel-cli")));
         return ExitSuccess;
     }
     for (const Command& command : CommandTable())

@@ -3,12 +3,6 @@
 #include <wx/translation.h>
 
 #include "Commands.h"
-#include "Version.h"
-
-wxString ProgramVersion()
-{
-    return wxString::FromAscii(ZandrelVersion);
-}
 
 wxString UsageText()
 {

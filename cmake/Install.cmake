@@ -11,7 +11,22 @@ include(GNUInstallDirs)
 # test must not rebuild the whole tree (tests included) while other tests run.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 
+# Folders the install makes are rwxr-xr-x whatever the umask of the one who installs or
+# packages.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 install(TARGETS zandrel zandrel-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (cmake --install --strip, and the package) also drops the compilers'
+# version notes (.comment), as Debian's own packages do: they are no part of the program.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program zandrel zandrel-cli)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
 
 # The hicolor theme wants each size in a folder of its own; the size is read from the PNG's
 # header, so the drawing's generator may add or drop sizes freely.
@@ -24,6 +39,9 @@ foreach(png IN LISTS ZANDREL_ICON_PNGS)
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${width}x${height}/apps
           RENAME zandrel.png)
 endforeach()
+# The drawing itself, for every other size.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/zandrel.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # Where the desktop program looks for its window icon when started from the menu:
 # <prefix>/bin/zandrel -> <prefix>/share/zandrel/zandrel.ico (ui/AppIcon.cpp goes from the
@@ -67,7 +85,11 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/package/changelog.gz
 add_custom_target(package_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/package/changelog.gz)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/package/copyright
               ${PROJECT_BINARY_DIR}/package/changelog.gz
+              ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# What lintian notes of the package but is meant so (see the file).
+install(FILES ${PROJECT_SOURCE_DIR}/resources/package/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME zandrel)
 
 set(CPACK_PACKAGE_NAME zandrel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -92,4 +114,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps names the Debian packages of the libraries the programs really link
 # (libwxgtk3.2-1, libwxbase3.2-1, libiso9660-11, libcdio19, libc6, ...).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The same tree gives the same .deb: every file and folder in it dated by the last commit
+# (cmake/CPackOptions.cmake reads it when cpack runs; a SOURCE_DATE_EPOCH given wins), its
+# folders made with the same permissions, and its files in sorted order (CPack's own).
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackOptions.cmake)
+set(CPACK_ZANDREL_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 include(CPack)

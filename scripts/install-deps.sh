@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# Installs whatever zandrel needs from Debian's packages; does nothing when all is there.
+# Installs from Debian's packages what zandrel needs; does nothing when all is there.
+#
+#   ./scripts/install-deps.sh          what building and running zandrel need (./scripts/run.sh)
+#   ./scripts/install-deps.sh --tests  that, and what the tests, the package checks, the
+#                                      sanitizer builds and the benchmarks need
+#                                      (./scripts/test.sh and the other scripts)
+#
+# Runs apt-get through sudo when not started as root.
 set -euo pipefail
 
-PACKAGES=(
+BUILD_PACKAGES=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev libwxbase3.2-1 wx-common
   libiso9660-dev libcdio-dev
   zlib1g-dev liblz4-dev
-  libgtest-dev googletest
   nlohmann-json3-dev
+  gettext wx3.2-i18n
+)
+TEST_PACKAGES=(
+  libgtest-dev googletest
   xvfb xauth x11-apps xdotool imagemagick libx11-dev
   genisoimage xorriso
   dosfstools mtools fusefat fuse3
@@ -16,9 +26,15 @@ PACKAGES=(
   clang libclang-rt-14-dev
   hyperfine time
   dpkg-dev file
-  gettext wx3.2-i18n
   groff man-db appstream desktop-file-utils lintian bash-completion
 )
+
+PACKAGES=("${BUILD_PACKAGES[@]}")
+case "${1:-}" in
+  "") ;;
+  --tests) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
+  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds zandrel and starts it.
+# Installs what building and running need, builds zandrel and starts it. A first build here
+# leaves the tests out; ./scripts/test.sh turns them on in the same build tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+tests=()
+[ -f build/CMakeCache.txt ] || tests=(-DZANDREL_TESTS=OFF)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tests[@]}" >/dev/null
 cmake --build build -j"$(nproc)" --target zandrel
 exec ./build/app/zandrel

@@ -6,7 +6,7 @@
 # Extra arguments go to both cmake configurations.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh --tests
 JOBS=${JOBS:-$(nproc)}
 ROOT=$PWD
 ASAN_BUILD=${ASAN_BUILD:-build-asan}

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds zandrel and runs every test; GUI tests run on their own Xvfb.
+# Installs what is missing (the test tools too), builds zandrel and runs every test; GUI tests
+# run on their own Xvfb.
 # Extra arguments go to the cmake configuration (CI passes -DZANDREL_WERROR=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh --tests
 BUILD=${BUILD:-build}
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDREL_TESTS=ON "$@"
 cmake --build "$BUILD" -j"$(nproc)"
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)"

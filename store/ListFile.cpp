@@ -48,7 +48,10 @@ FileOwnership OwnershipOf(const struct stat& status)
 // first: a change of owner may clear the set-id bits that the mode then puts back.
 void TakeOwnership(int fd, const FileOwnership& ownership)
 {
-    (void)::fchown(fd, ownership.Owner, ownership.Group);  // where the drive allows
+    // Where the drive allows; a drive without owners (FAT) refuses, and that is no failure.
+    // glibc marks fchown's result as one to use, which a cast to void does not satisfy.
+    if (::fchown(fd, ownership.Owner, ownership.Group) != 0) {
+    }
     (void)::fchmod(fd, ownership.Mode);
 }
 

@@ -136,7 +136,7 @@ TEST_F(StartupTest, WindowsIconShowsTheDrawingAtEverySize)
         EXPECT_LE(LargestDifference(icon, *drawing), 4) << "the " << icon.Width << "-pixel icon";
     }
     std::sort(sizes.begin(), sizes.end());
-    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 64, 128, 256}));
+    EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
 }
 
 namespace {
@@ -179,7 +179,7 @@ TEST_P(IconLookupTest, StartFromAFolderWithoutTheIconShowsOnlyTheDialog)
     const auto titles = x.TitlesOf(run.Pid());
     EXPECT_EQ(titles, std::vector<std::string>{MainTitle});
     EXPECT_EQ(x.HasIcon(window), place.IconPath != nullptr);
-    EXPECT_EQ(x.Icons(window).size(), place.IconPath ? 6u : 0u) << "every size of the file";
+    EXPECT_EQ(x.Icons(window).size(), place.IconPath ? 7u : 0u) << "every size of the file";
 
     x.RequestClose(window);
     EXPECT_EQ(run.WaitForExit(10s), std::optional<int>(0));

@@ -74,12 +74,20 @@ TEST(CliUsage, HelpPrintsEveryCommandOnStdout)
     }
 }
 
-TEST(CliUsage, VersionIsTheProgramsVersion)
+// The GNU form: the program and its release, the copyright, the licence.
+TEST(CliUsage, VersionNamesTheReleaseTheCopyrightAndTheLicence)
 {
     const CliResult result = RunCli({"--version"});
     ASSERT_TRUE(result.Exited);
     EXPECT_EQ(result.Status, 0);
-    EXPECT_EQ(result.Out, "1.0.278.286\n");
+    EXPECT_EQ(result.Out,
+              "zandrel-cli 1.0.278.286\n"
+              "Copyright (C) 2026 The zandrel developers\n"
+              "License GPL-3.0-or-later: GNU GPL version 3 or later "
+              "<https://gnu.org/licenses/gpl.html>.\n"
+              "This is free software: you are free to change and redistribute it.\n"
+              "There is NO WARRANTY, to the extent permitted by law.\n");
+    EXPECT_EQ(result.Err, "");
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // The install and the .deb: both programs, the icon in the theme and for the window, the menu
 // entry, the manual pages, the AppStream data, the bash completion, the translations, and
-// dependencies on Debian's runtime packages; the validators a distribution runs on them.
+// dependencies on Debian's runtime packages; the validators a distribution runs on them, the
+// licence where Debian and AppStream look for it, the hardening of the installed programs,
+// and a package that comes out the same each time.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "IsoImage.h"
@@ -25,8 +28,10 @@ const char* const InstalledFiles[] = {
     "bin/zandrel-cli",
     "share/applications/zandrel.desktop",
     "share/icons/hicolor/16x16/apps/zandrel.png",
+    "share/icons/hicolor/24x24/apps/zandrel.png",
     "share/icons/hicolor/48x48/apps/zandrel.png",
     "share/icons/hicolor/256x256/apps/zandrel.png",
+    "share/icons/hicolor/scalable/apps/zandrel.svg",
     "share/zandrel/zandrel.ico",  // where the window icon's fallback looks: <prefix>/share/zandrel
     "share/man/man1/zandrel.1.gz",
     "share/man/man1/zandrel-cli.1.gz",
@@ -39,6 +44,8 @@ const char* const InstalledFiles[] = {
     "share/locale/pt_BR/LC_MESSAGES/zandrel.mo",
     "share/doc/zandrel/copyright",
     "share/doc/zandrel/changelog.gz",
+    "share/doc/zandrel/README.md",
+    "share/lintian/overrides/zandrel",
 };
 
 bool HaveTool(const char* name)
@@ -108,7 +115,11 @@ TEST(Install, PutsTheProgramsIconsAndMenuEntryInPlace)
     const std::string version = Capture(ShellQuote(prefix.File("bin/zandrel-cli")) + " --version",
                                         status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(version, "1.0.278.286\n");
+    EXPECT_EQ(version.rfind("zandrel-cli 1.0.278.286\nCopyright (C) 2026 The zandrel developers\n"
+                            "License GPL-3.0-or-later",
+                            0),
+              0u)
+        << version;
 }
 
 TEST(Package, DebHoldsTheProgramsIconAndMenuEntryAndNamesItsDependencies)
@@ -160,12 +171,49 @@ TEST(Package, LintianReportsNoErrorsAndNoWarnings)
     const std::string deb = BuildDeb(out);
     ASSERT_FALSE(deb.empty());
     int status = 0;
-    // Notes (I:) and pedantic hints (P:) are advice; errors and warnings are not.
-    const std::string report = Capture("lintian --pedantic " + ShellQuote(deb), status);
+    // Notes (I:) and pedantic hints (P:) are advice; errors and warnings are not, and neither
+    // is a note that a program lacks Debian's hardening (a build under the sanitizers goes
+    // without it on purpose).
+    const std::string report = Capture("lintian --display-info --pedantic " + ShellQuote(deb), status);
     EXPECT_EQ(status, 0) << report;
     std::istringstream lines(report);
-    for (std::string line; std::getline(lines, line);)
+    for (std::string line; std::getline(lines, line);) {
         EXPECT_FALSE(line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) << line;
+        if (ZANDREL_HARDENED) {
+            EXPECT_EQ(line.find(": hardening-"), std::string::npos) << line;
+        }
+    }
+}
+
+// The same build packaged twice gives the same bytes: every file dated by the last commit,
+// whenever the package is made, and the files in the same order.
+TEST(Package, SameTreeGivesTheSameDeb)
+{
+    TempDir first;
+    TempDir second;
+    const std::string one = BuildDeb(first);
+    ASSERT_FALSE(one.empty());
+    const std::string two = BuildDeb(second);
+    ASSERT_FALSE(two.empty());
+    EXPECT_TRUE(ReadBytes(one) == ReadBytes(two)) << one << " and " << two << " differ";
+
+    // The time of the last commit, or the one the packager gave.
+    int status = 0;
+    std::string when;
+    if (const char* given = std::getenv("SOURCE_DATE_EPOCH"))
+        when = std::string(given) + "\n";
+    else
+        when = Capture("git -C " + ShellQuote(ZANDREL_SOURCE_DIR) + " log -1 --format=%ct", status);
+    if (status != 0)
+        GTEST_SKIP() << "not a git checkout: " << when;
+    // The time of every file and folder in the package, as seconds since 1970, each once.
+    const std::string times = Capture(
+        "cd " + ShellQuote(first.Path()) + " && ar x " + ShellQuote(one) +
+            R"( && for t in control.tar.* data.tar.*; do TZ=UTC tar -tv --full-time -f "$t"; done)"
+            R"( | awk '{print $4" "$5}' | sort -u | while read -r d; do date -u -d "$d" +%s; done)",
+        status);
+    ASSERT_EQ(status, 0) << times;
+    EXPECT_EQ(times, when);
 }
 
 TEST_F(InstalledTree, ManualPagesPassGroffAndRenderWithMan)
@@ -216,6 +264,12 @@ TEST_F(InstalledTree, DesktopEntryAndAppStreamDataValidate)
             ShellQuote(prefix.File("share/metainfo/zandrel.metainfo.xml")),
         status);
     EXPECT_EQ(status, 0) << report;
+    // Not even a note but that one: each is something a software centre shows worse.
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > 2 && line[1] == ':' && line[2] == ' ') {
+            EXPECT_NE(line.find(" cid-desktopapp-is-not-rdns "), std::string::npos) << line;
+        }
     const std::string metainfo = ReadBytes(prefix.File("share/metainfo/zandrel.metainfo.xml"));
     for (const char* part : {"<id>zandrel</id>", "<launchable type=\"desktop-id\">zandrel.desktop",
                              "<binary>zandrel</binary>", "<binary>zandrel-cli</binary>",
@@ -233,6 +287,57 @@ TEST_F(InstalledTree, InstalledProgramReadsItsInstalledTranslations)
               std::string::npos);
     EXPECT_NE(Capture("LANGUAGE=C " + program + " --help", status).find("Usage:\n"),
               std::string::npos);
+}
+
+TEST_F(InstalledTree, LicenceIsNamedWhereDebianAndAppStreamLookForIt)
+{
+    const std::string copyright = ReadBytes(prefix.File("share/doc/zandrel/copyright"));
+    EXPECT_EQ(copyright.rfind(
+                  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+              0u);
+    for (const char* part : {"\nFiles: *\n", "\nCopyright: 2026 The zandrel developers\n",
+                             "\nLicense: GPL-3+\n", "\"/usr/share/common-licenses/GPL-3\""})
+        EXPECT_NE(copyright.find(part), std::string::npos) << part << " in\n" << copyright;
+
+    const std::string metainfo = ReadBytes(prefix.File("share/metainfo/zandrel.metainfo.xml"));
+    for (const char* part : {"<metadata_license>CC0-1.0</metadata_license>",
+                             "<project_license>GPL-3.0-or-later</project_license>"})
+        EXPECT_NE(metainfo.find(part), std::string::npos) << part;
+
+    // The licence's own text beside the sources, as Debian keeps it.
+    const std::string licence = ReadBytes(std::string(ZANDREL_SOURCE_DIR) + "/COPYING");
+    EXPECT_EQ(licence.rfind("                    GNU GENERAL PUBLIC LICENSE\n"
+                            "                       Version 3, 29 June 2007\n",
+                            0),
+              0u);
+    if (PathExists("/usr/share/common-licenses/GPL-3")) {
+        EXPECT_TRUE(licence == ReadBytes("/usr/share/common-licenses/GPL-3"));
+    }
+}
+
+// Debian's default hardening, as readelf sees it in the installed programs: bound at start-up
+// with a read-only relocation table, position-independent, stack protectors and fortified
+// libc calls.
+TEST_F(InstalledTree, ProgramsAreHardened)
+{
+    if (!ZANDREL_HARDENED)
+        GTEST_SKIP() << "a build under the sanitizers goes without the hardening flags";
+    for (const char* program : {"bin/zandrel", "bin/zandrel-cli"}) {
+        const std::string path = ShellQuote(prefix.File(program));
+        int status = 0;
+        const std::string dynamic = Capture("readelf -d " + path, status);
+        ASSERT_EQ(status, 0) << dynamic;
+        const std::size_t flags = dynamic.find("(FLAGS_1)");
+        ASSERT_NE(flags, std::string::npos) << program << ":\n" << dynamic;
+        const std::string flagsLine = dynamic.substr(flags, dynamic.find('\n', flags) - flags);
+        EXPECT_NE(flagsLine.find(" NOW"), std::string::npos) << program << ": " << flagsLine;
+        EXPECT_NE(flagsLine.find(" PIE"), std::string::npos) << program << ": " << flagsLine;
+        EXPECT_NE(Capture("readelf -lW " + path, status).find("GNU_RELRO"), std::string::npos)
+            << program;
+        const std::string symbols = Capture("readelf --dyn-syms -W " + path, status);
+        EXPECT_NE(symbols.find(" __stack_chk_fail@"), std::string::npos) << program;
+        EXPECT_NE(symbols.find("_chk@"), std::string::npos) << program << " has no fortified call";
+    }
 }
 
 } // namespace

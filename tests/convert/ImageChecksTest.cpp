@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         NotAnImage{"text", [](const std::string& p) { WriteBytes(p, std::string(70000, 'x')); }},
         NotAnImage{"folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); }},
         NotAnImage{"fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }},
-        NotAnImage{"device", [](const std::string& p) { ::symlink("/dev/zero", p.c_str()); }}),
+        NotAnImage{"device", [](const std::string& p) { EXPECT_EQ(::symlink("/dev/zero", p.c_str()), 0); }}),
     [](const ::testing::TestParamInfo<NotAnImage>& info) { return info.param.Label; });
 
 TEST_F(ImageChecks, ImageWithoutSystemCnfIsNotAPs2Image)

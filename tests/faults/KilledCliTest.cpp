@@ -71,7 +71,7 @@ protected:
             for (unsigned part = 0; part < 3; ++part) {
                 const std::string path = drive.File(PartNameOf(big.back(), part));
                 WriteBytes(path, Marker(bootId, part));
-                ::truncate(path.c_str(), 1 << 30);
+                EXPECT_EQ(::truncate(path.c_str(), 1 << 30), 0) << path;
             }
         }
         WriteBytes(drive.File("ul.cfg"), RecordBytes(big));

@@ -47,7 +47,8 @@ TEST(FolderLock, AnotherProcessHoldingTheFolderExcludesThisOne)
         int error = 0;
         FolderLock held = FolderLock::TryTake(Open(dir), error);
         const char ok = held.Held() ? 'y' : 'n';
-        (void)::write(ready[1], &ok, 1);
+        if (::write(ready[1], &ok, 1) != 1)
+            ::_exit(1);
         ::pause();
         ::_exit(0);
     }

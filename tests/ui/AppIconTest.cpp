@@ -50,7 +50,7 @@ TEST(AppIconTest, LoadsTheIconFromTheWorkingDirectory)
                          + "/'"), 0);
     InFolder in(folder.Path());
     const wxIconBundle icons = LoadAppIcons();
-    ASSERT_EQ(icons.GetIconCount(), 6u) << "every size of the file";
+    ASSERT_EQ(icons.GetIconCount(), 7u) << "every size of the file";
     for (size_t i = 0; i < icons.GetIconCount(); ++i) {
         const wxIcon icon = icons.GetIconByIndex(i);
         ASSERT_TRUE(icon.IsOk());
