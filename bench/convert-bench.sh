@@ -49,10 +49,11 @@ command -v genisoimage >/dev/null || { echo "needs genisoimage (package genisoim
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZANDREL_TESTS=OFF -DZANDREL_BENCH=ON >/dev/null
 fi
-cmake --build "$BUILD" -j"$(nproc)" --target zandrel-cli make-disc-image decode-all-cores >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target zandrel-cli make-disc-image decode-all-cores strip-frames >/dev/null
 CLI=$BUILD/cli/zandrel-cli
 MAKE_DISC=$BUILD/bench/make-disc-image
 DECODE=$BUILD/bench/decode-all-cores
+STRIP=$BUILD/bench/strip-frames
 
 WORK=$(mktemp -d /var/tmp/zandrel-bench-XXXXXX)
 MOUNTED=""
@@ -207,8 +208,26 @@ for TARGET in "$@"; do
   done
 done
 
-# The compressed images against the decode of their blocks on every core (no write at all).
+# The BIN/CUE against the plain C stripper, which writes the frames' data without a check.
 TARGET=$1
+echo
+echo "cue on $TARGET: zandrel-cli add against bench/strip-frames"
+: > "$WORK/cmp"
+for i in $(seq 1 "$RUNS"); do
+  rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg "$TARGET"/stripped
+  run_timed "$WORK/f" "$CLI" add "$TARGET" "$WORK/formats.cue" --name "Bench Game" --media DVD
+  rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg
+  run_timed "$WORK/s" sh -c '"$1" "$2" "$3/stripped" && sync "$3/stripped"' strip "$STRIP" "$WORK/formats.bin" "$TARGET"
+  rm -f "$TARGET"/stripped
+  read -r fw _ _ _ < "$WORK/f"
+  read -r sw _ _ _ < "$WORK/s"
+  echo "run $i: zandrel $fw s, stripper $sw s"
+  awk -v z="$fw" -v s="$sw" 'BEGIN { printf "%f\n", z / s }' >> "$WORK/cmp"
+done
+echo "ratio zandrel/stripper: $(best_median < "$WORK/cmp")"
+echo "goal cue <= 1.2x the stripper (median): $(median < "$WORK/cmp" | awk '{print ($1 <= 1.2 ? "met" : "MISSED")}')"
+
+# The compressed images against the decode of their blocks on every core (no write at all).
 for form in zso cso; do
   echo
   echo "$form on $TARGET: zandrel-cli add against decoding on all $(nproc) cores"

@@ -13,8 +13,14 @@
 
 namespace {
 
-// What the readers and the one who counts share. A step is taken by its reader only while it
-// lies within Ahead steps of the count, which bounds how far the writes run before the pacing.
+// What the readers and the writer share. A reader hands over each step's data in its own
+// buffer and takes its next step (Ahead on) only once the writer has written the one before:
+// the part is written in order, as a drive that could not reserve its space needs.
+struct ReadStep {
+    Outcome Result;
+    const unsigned char* Data = nullptr;
+};
+
 class StepBoard {
 public:
     StepBoard(std::size_t steps, std::size_t ahead) : Steps_(steps), Ahead_(ahead) {}
@@ -27,17 +33,24 @@ public:
         return !Over_;
     }
 
-    void Done(std::size_t s, Outcome outcome)
+    // Waits until the writer is done with step `s`'s data (or with the copy).
+    void AwaitWritten(std::size_t s)
+    {
+        std::unique_lock<std::mutex> hold(Mutex_);
+        Changed_.wait(hold, [&] { return Over_ || s < Counted_; });
+    }
+
+    void Done(std::size_t s, Outcome outcome, const unsigned char* data = nullptr)
     {
         {
             std::lock_guard<std::mutex> hold(Mutex_);
-            Steps_[s] = std::move(outcome);
+            Steps_[s] = ReadStep{std::move(outcome), data};
         }
         Changed_.notify_all();
     }
 
-    // Waits for step `s`'s outcome.
-    Outcome Await(std::size_t s)
+    // Waits for step `s`'s outcome and data.
+    ReadStep Await(std::size_t s)
     {
         std::unique_lock<std::mutex> hold(Mutex_);
         Changed_.wait(hold, [&] { return Steps_[s].has_value(); });
@@ -65,7 +78,7 @@ public:
 private:
     std::mutex Mutex_;
     std::condition_variable Changed_;
-    std::vector<std::optional<Outcome>> Steps_;
+    std::vector<std::optional<ReadStep>> Steps_;
     const std::size_t Ahead_;
     std::size_t Counted_ = 0;
     bool Over_ = false;
@@ -78,20 +91,6 @@ struct StepPlan {
     unsigned Readers;
 };
 
-Outcome CopyStep(ImageSource& source, const CopyJob& job, std::int64_t at, std::int64_t bytes,
-                 unsigned char* buffer)
-{
-    const auto sectorBytes = std::int64_t(DataSectorBytes);
-    const auto sectors = static_cast<std::size_t>((bytes + sectorBytes - 1) / sectorBytes);
-    const Outcome read = source.Read((job.Offset + at) / sectorBytes, sectors, buffer);
-    if (!read.Ok())
-        return read;
-    if (const int error = WriteAllAt(job.Target, buffer, static_cast<std::size_t>(bytes),
-                                     static_cast<off_t>(at)))
-        return PartWriteFailure(job, error, at);
-    return Outcome::Success();
-}
-
 // The range lies within the source's data and starts at a sector.
 Outcome RangeFits(const ImageSource& source, const CopyJob& job)
 {
@@ -103,13 +102,14 @@ Outcome RangeFits(const ImageSource& source, const CopyJob& job)
 }
 
 // One reader's share: steps `first`, first + readers, ... Every step it does not copy is
-// marked stopped, so that nobody waits for it.
+// marked stopped, so that nobody waits for it. Its buffer lives until its last step is written.
 void ReadShare(const SourceOpener& open, const StepPlan& plan, unsigned first, StepBoard& board)
 {
     OpenedSource opened = open();
     Outcome usable = opened.Source ? RangeFits(*opened.Source, plan.Job)
                                    : Outcome::Failure(opened.Problem);
     std::vector<unsigned char> buffer(usable.Ok() ? plan.Step : 0);
+    std::optional<std::size_t> handed;  // the last step whose data is in the buffer
     std::size_t s = first;
     for (; s < plan.Steps; s += plan.Readers) {
         if (!usable.Ok()) {
@@ -124,14 +124,20 @@ void ReadShare(const SourceOpener& open, const StepPlan& plan, unsigned first, S
         }
         const auto at = std::int64_t(s) * std::int64_t(plan.Step);
         const std::int64_t bytes = std::min<std::int64_t>(plan.Job.Length - at, plan.Step);
-        Outcome copied = CopyStep(*opened.Source, plan.Job, at, bytes, buffer.data());
+        const auto sectors = static_cast<std::size_t>((bytes + std::int64_t(DataSectorBytes) - 1) /
+                                                      std::int64_t(DataSectorBytes));
+        Outcome copied = opened.Source->Read((plan.Job.Offset + at) / std::int64_t(DataSectorBytes),
+                                             sectors, buffer.data());
         const bool ok = copied.Ok();
-        board.Done(s, std::move(copied));
+        board.Done(s, std::move(copied), buffer.data());
         if (!ok)
             break;
+        handed = s;
     }
     for (s += plan.Readers; s < plan.Steps; s += plan.Readers)
         board.Done(s, Outcome::Stop());
+    if (handed)
+        board.AwaitWritten(*handed);
 }
 
 } // namespace
@@ -146,7 +152,7 @@ Outcome CopyThroughSource(const SourceOpener& open, const CopyJob& job, unsigned
                                                 std::int64_t(step));
     readers = static_cast<unsigned>(std::clamp<std::size_t>(readers, 1, steps));
     const StepPlan plan{job, step, steps, readers};
-    StepBoard board(steps, std::size_t(2) * readers);
+    StepBoard board(steps, readers);
     std::vector<std::thread> threads;
     threads.reserve(readers);
     for (unsigned r = 0; r < readers; ++r)
@@ -154,10 +160,17 @@ Outcome CopyThroughSource(const SourceOpener& open, const CopyJob& job, unsigned
 
     Outcome result = Outcome::Success();
     for (std::size_t s = 0; s < steps && result.Ok(); ++s) {
-        result = board.Await(s);
+        const ReadStep read = board.Await(s);
+        result = read.Result;
         if (!result.Ok())
             break;
-        const std::int64_t copied = std::min<std::int64_t>(job.Length, std::int64_t(s + 1) * std::int64_t(step));
+        const auto at = std::int64_t(s) * std::int64_t(step);
+        const std::int64_t copied = std::min<std::int64_t>(job.Length, at + std::int64_t(step));
+        if (const int error = WriteAllAt(job.Target, read.Data, static_cast<std::size_t>(copied - at),
+                                         static_cast<off_t>(at))) {
+            result = PartWriteFailure(job, error, at);
+            break;
+        }
         result = CountStep(job, copied);
         board.Counted(s + 1);
     }

@@ -17,9 +17,8 @@ using SourceOpener = std::function<OpenedSource()>;
 
 // Copies the job's range (its Offset a whole number of sectors) to the start of the job's
 // Target, through `readers` readers made by `open`, each on a thread of its own. The steps of
-// `step` bytes (a whole number of sectors) are dealt out in turn and written where they
-// belong; the progress and the pacing follow them in order, so a failure is that of the first
-// step that fails, as if one reader had copied the range. The job's Source descriptor is not
-// used.
+// `step` bytes (a whole number of sectors) are dealt out to the readers in turn and written by
+// the caller's thread in order, so a failure is that of the first step that fails, as if one
+// reader had copied the range. The job's Source descriptor is not used.
 Outcome CopyThroughSource(const SourceOpener& open, const CopyJob& job, unsigned readers,
                           std::size_t step = SourceCopyStep);
