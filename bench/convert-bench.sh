@@ -7,9 +7,15 @@
 # on the way) and its ZSO (LZ4 blocks, decompressed on the way) and prints the rate of each
 # (MB of plain data per second) and its ratio to the plain image's.
 #
-# usage: bench/convert-bench.sh [-s SIZE_BYTES] [-f FORMAT_SIZE] [-n RUNS] [-b BUILD_DIR] [TARGET_DIR ...]
+# Then, on the first target, against baselines run alternating with it (best and median of the
+# ratios): `add` of a 4 MiB image against split + rm of it; the ZSO and the CSO against
+# decoding the same blocks on every core and writing nothing (bench/decode-all-cores). With
+# -e, the peak RSS of an eight-part ZSO (8 GiB of mostly zeros) converted into the last target.
+#
+# usage: bench/convert-bench.sh [-s SIZE_BYTES] [-f FORMAT_SIZE] [-n RUNS] [-b BUILD_DIR] [-e] [TARGET_DIR ...]
 #   default size 3 GiB + 12,345 bytes, format size 2 GiB + 6 KiB (whole sectors, two parts),
-#   3 runs, targets: a tmpfs folder and a folder on the disk. -f 0 leaves the formats out.
+#   3 runs, targets: a tmpfs folder and a folder on the disk. -f 0 leaves the formats out,
+#   -s 0 the plain image against split.
 #
 # zandrel flushes every part to the drive before it reports success (a removable drive may report
 # a failed write only then), so on a disk folder split's time includes `sync` of its own files;
@@ -21,13 +27,15 @@ SIZE=$((3 * 1024 * 1024 * 1024 + 12345))
 FORMAT_SIZE=$((2 * 1024 * 1024 * 1024 + 6144))
 RUNS=3
 BUILD=build-bench
-while getopts "s:f:n:b:" opt; do
+EIGHT=""
+while getopts "s:f:n:b:e" opt; do
   case $opt in
     s) SIZE=$OPTARG ;;
     f) FORMAT_SIZE=$OPTARG ;;
     n) RUNS=$OPTARG ;;
     b) BUILD=$OPTARG ;;
-    *) echo "usage: $0 [-s SIZE] [-f FORMAT_SIZE] [-n RUNS] [-b BUILD_DIR] [TARGET_DIR ...]" >&2; exit 2 ;;
+    e) EIGHT=1 ;;
+    *) echo "usage: $0 [-s SIZE] [-f FORMAT_SIZE] [-n RUNS] [-b BUILD_DIR] [-e] [TARGET_DIR ...]" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -41,9 +49,11 @@ command -v genisoimage >/dev/null || { echo "needs genisoimage (package genisoim
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZANDREL_TESTS=OFF -DZANDREL_BENCH=ON >/dev/null
 fi
-cmake --build "$BUILD" -j"$(nproc)" --target zandrel-cli make-disc-image >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target zandrel-cli make-disc-image decode-all-cores strip-frames >/dev/null
 CLI=$BUILD/cli/zandrel-cli
 MAKE_DISC=$BUILD/bench/make-disc-image
+DECODE=$BUILD/bench/decode-all-cores
+STRIP=$BUILD/bench/strip-frames
 
 WORK=$(mktemp -d /var/tmp/zandrel-bench-XXXXXX)
 MOUNTED=""
@@ -93,6 +103,7 @@ run_timed() { # out-file command...
 median() { sort -g | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
 
 for TARGET in "$@"; do
+  [ "$SIZE" -gt 0 ] || break
   fstype=$(stat -f -c %T "$TARGET")
   echo
   echo "target $TARGET ($fstype)"
@@ -126,6 +137,33 @@ for TARGET in "$@"; do
   awk -v r="$rss" 'BEGIN { printf "goal peak RSS <= 48 MiB: %s (%.1f MiB)\n", (r <= 48 ? "met" : "MISSED"), r }'
 done
 
+# best and median of a column of ratios
+best_median() { sort -g | awk '{a[NR]=$1} END {m = (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2; printf "best %.2f median %.2f", a[1], m}'; }
+best_of() { sort -g | head -1; }
+
+# A small image, as a CD's worth of them is added one after another: what the run costs beside
+# its copy.
+SMALL=$WORK/small.iso
+genisoimage -quiet -o "$SMALL" "$WORK/root"
+head -c $((4 * 1024 * 1024 - $(stat -c %s "$SMALL"))) /dev/urandom >> "$SMALL"
+TARGET=$1
+echo
+echo "small image ($(stat -c %s "$SMALL") bytes) on $TARGET: zandrel-cli add against split + rm"
+: > "$WORK/small"
+for i in $(seq 1 "$RUNS"); do
+  rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg
+  run_timed "$WORK/z" "$CLI" add "$TARGET" "$SMALL" --name "Small Game" --media CD
+  run_timed "$WORK/s" sh -c 'split -b 1073741824 -d "$1" "$2/split." && rm -f "$2"/split.*' split "$SMALL" "$TARGET"
+  read -r zw _ _ _ < "$WORK/z"
+  read -r sw _ _ _ < "$WORK/s"
+  echo "run $i: zandrel $zw s, split + rm $sw s"
+  awk -v z="$zw" -v s="$sw" 'BEGIN { printf "%f\n", z / (s > 0 ? s : 0.01) }' >> "$WORK/small"
+done
+rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg
+small=$(best_median < "$WORK/small")
+echo "ratio zandrel/(split + rm): $small  (wall times have 0.01 s steps)"
+echo "goal add of 4 MiB <= 3x split + rm (median): $(median < "$WORK/small" | awk '{print ($1 <= 3 ? "met" : "MISSED")}')"
+
 [ "$FORMAT_SIZE" -gt 0 ] || exit 0
 
 # The formats' image: like a game's data, part noise, part text, part zeros, so that LZ4 has
@@ -139,6 +177,7 @@ THIRD=$(( REST / 3 / 2048 * 2048 ))
   head -c $(( REST - 2 * THIRD )) /dev/zero; } >> "$PLAIN"
 "$MAKE_DISC" cue "$PLAIN" "$WORK/formats"
 "$MAKE_DISC" zso "$PLAIN" "$WORK/formats"
+"$MAKE_DISC" cso "$PLAIN" "$WORK/formats"
 DATA=$(stat -c %s "$PLAIN")
 echo
 echo "formats: $DATA bytes of plain data; BIN $(stat -c %s "$WORK/formats.bin") bytes," \
@@ -168,3 +207,54 @@ for TARGET in "$@"; do
       'BEGIN {printf "median %-4s %8.1f MB/s of data, %.2fx the plain image'"'"'s rate\n", f, d / 1e6 / w, p / w}'
   done
 done
+
+# The BIN/CUE against the plain C stripper, which writes the frames' data without a check.
+TARGET=$1
+echo
+echo "cue on $TARGET: zandrel-cli add against bench/strip-frames"
+: > "$WORK/cmp"
+for i in $(seq 1 "$RUNS"); do
+  rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg "$TARGET"/stripped
+  run_timed "$WORK/f" "$CLI" add "$TARGET" "$WORK/formats.cue" --name "Bench Game" --media DVD
+  rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg
+  run_timed "$WORK/s" sh -c '"$1" "$2" "$3/stripped" && sync "$3/stripped"' strip "$STRIP" "$WORK/formats.bin" "$TARGET"
+  rm -f "$TARGET"/stripped
+  read -r fw _ _ _ < "$WORK/f"
+  read -r sw _ _ _ < "$WORK/s"
+  echo "run $i: zandrel $fw s, stripper $sw s"
+  awk -v z="$fw" -v s="$sw" 'BEGIN { printf "%f\n", z / s }' >> "$WORK/cmp"
+done
+echo "ratio zandrel/stripper: $(best_median < "$WORK/cmp")"
+echo "goal cue <= 1.2x the stripper (median): $(median < "$WORK/cmp" | awk '{print ($1 <= 1.2 ? "met" : "MISSED")}')"
+
+# The compressed images against the decode of their blocks on every core (no write at all).
+for form in zso cso; do
+  echo
+  echo "$form on $TARGET: zandrel-cli add against decoding on all $(nproc) cores"
+  : > "$WORK/cmp"
+  for i in $(seq 1 "$RUNS"); do
+    rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg
+    run_timed "$WORK/f" "$CLI" add "$TARGET" "$WORK/formats.$form" --name "Bench Game" --media DVD
+    base=$("$DECODE" "$WORK/formats.$form")
+    read -r fw _ _ fm < "$WORK/f"
+    printf 'run %d: zandrel %.2f s (peak RSS %.1f MiB), decode %.3f s\n' "$i" "$fw" "$(awk -v m="$fm" 'BEGIN {print m / 1024}')" "$base"
+    awk -v z="$fw" -v b="$base" 'BEGIN { printf "%f\n", z / b }' >> "$WORK/cmp"
+  done
+  rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg
+  echo "ratio zandrel/decode on all cores: $(best_median < "$WORK/cmp")"
+  echo "goal $form <= 1.5x the decode on all cores (median): $(median < "$WORK/cmp" | awk '{print ($1 <= 1.5 ? "met" : "MISSED")}')"
+done
+
+[ -n "$EIGHT" ] || exit 0
+# Eight parts: 8 GiB of zeros after the header, packed to little; the parts go to the last
+# target (a disk, by default: tmpfs would hold 8 GiB in memory).
+TARGET=${!#}
+BIG=$WORK/eight.iso
+genisoimage -quiet -o "$BIG" "$WORK/root"
+truncate -s $((8 * 1024 * 1024 * 1024 - 4096)) "$BIG"
+"$MAKE_DISC" zso "$BIG" "$WORK/eight"
+rm -f "$BIG" "$TARGET"/ul.* "$TARGET"/org.ul.cfg
+run_timed "$WORK/f" "$CLI" add "$TARGET" "$WORK/eight.zso" --name "Eight Parts" --media DVD
+read -r fw _ _ fm < "$WORK/f"
+rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg
+awk -v m="$fm" -v w="$fw" 'BEGIN { printf "eight-part ZSO: %.2f s, peak RSS %.1f MiB\ngoal peak RSS <= 48 MiB: %s\n", w, m / 1024, (m / 1024 <= 48 ? "met" : "MISSED") }'

@@ -164,7 +164,7 @@ int RunList(const wxCmdLineParser& arguments)
 
 int RunAdd(const wxCmdLineParser& arguments)
 {
-    ConversionRequest request;
+    ConversionRequest request = AddRequest();
     request.FolderPath = arguments.GetParam(0);
     request.IsoPath = arguments.GetParam(1);
     if (!arguments.Found(wxT("name"), &request.GameName))
@@ -537,4 +537,11 @@ const std::vector<Command>& CommandTable()
          RunExport},
     };
     return Table;
+}
+
+ConversionRequest AddRequest()
+{
+    ConversionRequest request;
+    request.TextPause = std::chrono::milliseconds(0);
+    return request;
 }

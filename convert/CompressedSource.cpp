@@ -16,9 +16,12 @@ namespace {
 
 constexpr std::uint32_t StoredPlain = 0x80000000u;
 constexpr unsigned MaxShift = 31;
-// The index entries a reader holds at a time: 256 KiB, where a DVD's whole index at 2048-byte
-// blocks is 9 MB, and every part worker has a reader of its own.
-constexpr std::uint64_t IndexWindowBlocks = 64 * 1024;
+// The index entries a reader holds at a time: 64 KiB, where a DVD's whole index at 2048-byte
+// blocks is 9 MB, and every reader thread of every part has a reader of its own.
+constexpr std::uint64_t IndexWindowBlocks = 16 * 1024;
+// Packed data is read in runs of consecutive blocks of up to this many bytes (a single larger
+// block is read whole): one read for hundreds of small blocks.
+constexpr std::uint64_t RunBytes = std::uint64_t(1) << 20;
 // Far above a dual-layer DVD's 8.5 GB; it keeps every size and offset well inside 64 bits.
 constexpr std::uint64_t MaxDataBytes = std::uint64_t(1) << 40;
 
@@ -211,87 +214,141 @@ Outcome CompressedSource::Damaged(std::uint64_t block, const wxString& what) con
                                              static_cast<unsigned long long>(block), what));
 }
 
-Outcome CompressedSource::Decode(std::uint64_t block)
+bool CompressedSource::HasIndexFor(std::uint64_t block, int& error)
 {
-    Decoded_.reset();
-    int error = 0;
-    if ((block < WindowStart_ || block + 1 >= WindowStart_ + Window_.size()) &&
-        !ReadIndex(block, error))
-        return error ? Outcome::Failure(FileFailure(_("Could not read the image"), Name_, error))
-                     : Damaged(block, _("has no index entry in the file"));
+    return (block >= WindowStart_ && block + 1 < WindowStart_ + Window_.size()) ||
+           ReadIndex(block, error);
+}
+
+// A plain block is read for its data alone; whatever pads it to the next offset is not.
+CompressedSource::Packed CompressedSource::PackedAt(std::uint64_t block) const
+{
     const std::uint32_t entry = Window_[block - WindowStart_];
     const std::uint64_t start = OffsetOf(entry, Header_.Shift);
     const std::uint64_t length = OffsetOf(Window_[block - WindowStart_ + 1], Header_.Shift) - start;
     const auto size = static_cast<std::size_t>(BlockDataBytes(Header_, block));
     const bool plain = (entry & StoredPlain) != 0;
-    // A plain block is read for its data alone; whatever pads it to the next offset is not.
-    const std::size_t wanted = plain ? size : static_cast<std::size_t>(length);
-    Packed_.resize(wanted);
-    if (!ReadWhole(File_.Get(), Packed_.data(), wanted, start, error))
+    return {start, plain ? size : static_cast<std::size_t>(length), size, plain};
+}
+
+Outcome CompressedSource::ReadRun(std::uint64_t first, std::uint64_t last, std::uint64_t& end)
+{
+    int error = 0;
+    if (!HasIndexFor(first, error))
         return error ? Outcome::Failure(FileFailure(_("Could not read the image"), Name_, error))
-                     : Damaged(block, _("lies beyond the end of the file"));
-    if (plain) {
-        std::memcpy(Block_.data(), Packed_.data(), size);
+                     : Damaged(first, _("has no index entry in the file"));
+    const Packed head = PackedAt(first);
+    std::uint64_t runEnd = head.Start + head.Bytes;
+    end = first + 1;
+    // The index window is not moved inside a run: its blocks' offsets stay at hand.
+    while (end < last && end + 1 < WindowStart_ + Window_.size()) {
+        const Packed next = PackedAt(end);
+        if (next.Start + next.Bytes - head.Start > RunBytes)
+            break;
+        runEnd = next.Start + next.Bytes;
+        ++end;
+    }
+    RunStart_ = head.Start;
+    Run_.resize(static_cast<std::size_t>(runEnd - head.Start));
+    if (!ReadWhole(File_.Get(), Run_.data(), Run_.size(), head.Start, error)) {
+        Run_.clear();
+        return error ? Outcome::Failure(FileFailure(_("Could not read the image"), Name_, error))
+                     : Damaged(first, _("lies beyond the end of the file"));
+    }
+    return Outcome::Success();
+}
+
+Outcome CompressedSource::Decode(std::uint64_t block, unsigned char* out)
+{
+    const Packed packed = PackedAt(block);
+    const unsigned char* in = Run_.data() + (packed.Start - RunStart_);
+    if (packed.Plain) {
+        std::memcpy(out, in, packed.Size);
     } else if (Header_.Format == ImageFormat::Cso) {
         inflateReset(&Inflate_);
-        Inflate_.next_in = Packed_.data();
-        Inflate_.avail_in = static_cast<uInt>(wanted);
-        Inflate_.next_out = Block_.data();
-        Inflate_.avail_out = static_cast<uInt>(size);
+        Inflate_.next_in = const_cast<unsigned char*>(in);
+        Inflate_.avail_in = static_cast<uInt>(packed.Bytes);
+        Inflate_.next_out = out;
+        Inflate_.avail_out = static_cast<uInt>(packed.Size);
         const int result = inflate(&Inflate_, Z_FINISH);
-        if (result != Z_STREAM_END || Inflate_.total_out != size)
+        if (result != Z_STREAM_END || Inflate_.total_out != packed.Size)
             return Damaged(block, wxString::Format(_("does not inflate to its %u bytes"),
-                                                   static_cast<unsigned>(size)));
+                                                   static_cast<unsigned>(packed.Size)));
     } else {
-        const Outcome unpacked = DecompressLz4(block, size);
-        if (!unpacked.Ok())
-            return unpacked;
+        return DecompressLz4(block, in, packed.Bytes, out, packed.Size);
     }
-    Decoded_ = block;
     return Outcome::Success();
 }
 
 // Writers that align their blocks leave zeros after the LZ4 data, fewer than the alignment;
 // anything else there is data the block does not account for.
-Outcome CompressedSource::DecompressLz4(std::uint64_t block, std::size_t size)
+Outcome CompressedSource::DecompressLz4(std::uint64_t block, const unsigned char* in,
+                                        std::size_t bytes, unsigned char* out, std::size_t size)
 {
     const auto wrongSize = [&] {
         return Damaged(block, wxString::Format(_("does not decompress to its %u bytes"),
                                                static_cast<unsigned>(size)));
     };
-    const std::optional<std::size_t> end = Lz4BlockEnd(Packed_.data(), Packed_.size(), size);
+    const std::optional<std::size_t> end = Lz4BlockEnd(in, bytes, size);
     if (!end)
         return wrongSize();
-    const std::size_t after = Packed_.size() - *end;
+    const std::size_t after = bytes - *end;
     const bool padding = after < (std::uint64_t(1) << Header_.Shift) &&
-                         std::all_of(Packed_.begin() + static_cast<std::ptrdiff_t>(*end),
-                                     Packed_.end(), [](unsigned char byte) { return byte == 0; });
+                         std::all_of(in + *end, in + bytes, [](unsigned char byte) { return byte == 0; });
     if (!padding)
         return Damaged(block, _("is followed by data that is not padding"));
-    const int got = LZ4_decompress_safe(reinterpret_cast<const char*>(Packed_.data()),
-                                        reinterpret_cast<char*>(Block_.data()),
+    const int got = LZ4_decompress_safe(reinterpret_cast<const char*>(in), reinterpret_cast<char*>(out),
                                         static_cast<int>(*end), static_cast<int>(size));
     if (got != static_cast<int>(size))
         return wrongSize();
     return Outcome::Success();
 }
 
+// Whole blocks are decoded straight into `out`; a block only partly asked for goes through
+// Block_, which keeps it for the next read (the checks read a few sectors at a time).
 Outcome CompressedSource::Read(std::int64_t first, std::size_t count, unsigned char* out)
 {
     if (first < 0 || first + std::int64_t(count) > Sectors())
         return Outcome::Failure(wxString::Format(
             _("Could not read the image \"%s\": sector %lld lies beyond its data."), Name_,
             static_cast<long long>(first + std::int64_t(count) - 1)));
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint64_t byte = std::uint64_t(first + std::int64_t(i)) * DataSectorBytes;
-        const std::uint64_t block = byte / Header_.BlockBytes;
-        if (Decoded_ != block) {
-            const Outcome decoded = Decode(block);
-            if (!decoded.Ok())
-                return decoded;
+    const std::uint64_t from = std::uint64_t(first) * DataSectorBytes;
+    const std::uint64_t to = from + count * DataSectorBytes;
+    const std::uint64_t blockBytes = Header_.BlockBytes;
+    std::uint64_t block = from / blockBytes;
+    const std::uint64_t last = (to + blockBytes - 1) / blockBytes;
+    while (block < last) {
+        std::uint64_t runEnd = block + 1;
+        if (Decoded_ != block || last - block > 1) {
+            const Outcome read = ReadRun(block, last, runEnd);
+            if (!read.Ok())
+                return read;
         }
-        std::memcpy(out + i * DataSectorBytes, Block_.data() + byte % Header_.BlockBytes,
-                    DataSectorBytes);
+        for (; block < runEnd; ++block) {
+            const std::uint64_t start = block * blockBytes;
+            const std::uint64_t size = BlockDataBytes(Header_, block);
+            const std::uint64_t piece = std::max(start, from);
+            const std::uint64_t pieceEnd = std::min(start + size, to);
+            unsigned char* target = out + (piece - from);
+            if (piece == start && pieceEnd == start + size && Decoded_ == block) {
+                std::memcpy(target, Block_.data(), size);
+                continue;
+            }
+            if (piece == start && pieceEnd == start + size) {
+                const Outcome decoded = Decode(block, target);
+                if (!decoded.Ok())
+                    return decoded;
+                continue;
+            }
+            if (Decoded_ != block) {
+                Decoded_.reset();
+                const Outcome decoded = Decode(block, Block_.data());
+                if (!decoded.Ok())
+                    return decoded;
+                Decoded_ = block;
+            }
+            std::memcpy(target, Block_.data() + (piece - start), pieceEnd - piece);
+        }
     }
     return Outcome::Success();
 }

@@ -62,10 +62,25 @@ private:
     // Reads the stretch of the index from `firstBlock` into Window_; false with `error` (0 at
     // the end of the file) when it cannot be read.
     bool ReadIndex(std::uint64_t firstBlock, int& error);
-    Outcome Decode(std::uint64_t block);
-    // The LZ4 block in Packed_ into Block_: exactly `size` bytes, from data that ends where
-    // its sequences do, with at most alignment padding after it.
-    Outcome DecompressLz4(std::uint64_t block, std::size_t size);
+    // The index window holds `block`'s entry and the next; false with `error` (0 at the end
+    // of the file) when that stretch cannot be read.
+    bool HasIndexFor(std::uint64_t block, int& error);
+    struct Packed {
+        std::uint64_t Start = 0;  // in the file
+        std::size_t Bytes = 0;    // to read: a plain block's data, a packed block's whole length
+        std::size_t Size = 0;     // its data
+        bool Plain = false;
+    };
+    Packed PackedAt(std::uint64_t block) const;  // its entries in the index window
+    // Reads into Run_ the packed data of blocks `first` up to at most `last` (exclusive) that
+    // fit one run; `end` is set to the block after the run's last.
+    Outcome ReadRun(std::uint64_t first, std::uint64_t last, std::uint64_t& end);
+    // The block, read into Run_, decoded into `out`: exactly its data size.
+    Outcome Decode(std::uint64_t block, unsigned char* out);
+    // The LZ4 block of `bytes` bytes at `in` into `out`: exactly `size` bytes, from data that
+    // ends where its sequences do, with at most alignment padding after it.
+    Outcome DecompressLz4(std::uint64_t block, const unsigned char* in, std::size_t bytes,
+                          unsigned char* out, std::size_t size);
     Outcome Damaged(std::uint64_t block, const wxString& what) const;
 
     UniqueFd File_;
@@ -74,7 +89,8 @@ private:
     CompressedHeader Header_;
     std::vector<std::uint32_t> Window_;  // index entries from block WindowStart_ on
     std::uint64_t WindowStart_ = 0;
-    std::vector<unsigned char> Packed_;
+    std::vector<unsigned char> Run_;  // packed data of consecutive blocks, from RunStart_
+    std::uint64_t RunStart_ = 0;
     std::vector<unsigned char> Block_;
     std::optional<std::uint64_t> Decoded_;  // the block Block_ holds
     z_stream Inflate_ {};

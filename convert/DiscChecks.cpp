@@ -9,12 +9,11 @@
 
 namespace {
 
-constexpr std::size_t SectorsPerScan = 2048;  // 4 MiB of data, 4.6 MB of frames
+constexpr std::size_t SectorsPerScan = 2048;  // 4.6 MB of frames
 
 // Every frame of the track, read (and so checked) in runs; the first fault's text, or empty.
 wxString FrameProblem(ImageSource& source, const StopToken& stop, bool& stopped)
 {
-    std::vector<unsigned char> data(SectorsPerScan * DataSectorBytes);
     for (std::int64_t first = 0; first < source.Sectors(); first += SectorsPerScan) {
         if (stop.Raised()) {
             stopped = true;
@@ -22,7 +21,7 @@ wxString FrameProblem(ImageSource& source, const StopToken& stop, bool& stopped)
         }
         const auto count =
             static_cast<std::size_t>(std::min<std::int64_t>(SectorsPerScan, source.Sectors() - first));
-        const Outcome read = source.Read(first, count, data.data());
+        const Outcome read = source.Check(first, count);
         if (!read.Ok())
             return read.Error;
     }

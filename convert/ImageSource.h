@@ -27,6 +27,14 @@ public:
     // says what is wrong. (A plain image's last, partial sector reads with a zero tail.)
     virtual Outcome Read(std::int64_t first, std::size_t count, unsigned char* out) = 0;
 
+    // Reads and checks `count` sectors from sector `first` as Read does, keeping none of the
+    // data: a reader that can tell damage without giving the data out says so faster.
+    virtual Outcome Check(std::int64_t first, std::size_t count)
+    {
+        std::vector<unsigned char> data(count * DataSectorBytes);
+        return Read(first, count, data.data());
+    }
+
     std::int64_t Sectors() const
     {
         return (DataBytes() + std::int64_t(DataSectorBytes) - 1) / std::int64_t(DataSectorBytes);

@@ -1,5 +1,6 @@
 #include "IsoPartThread.h"
 
+#include <algorithm>
 #include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +14,7 @@
 
 IsoPartThread::IsoPartThread(const ImageFile& image, const DriveFolder& drive,
                              const wxString& partName, std::int64_t offset, std::int64_t length,
-                             StopToken& stop, DriveFlow& flow, int target)
+                             StopToken& stop, DriveFlow& flow, int target, WakeBell* ended, unsigned readers)
     : wxThread(wxTHREAD_JOINABLE),
       Image_(image),
       Drive_(drive),
@@ -21,7 +22,9 @@ IsoPartThread::IsoPartThread(const ImageFile& image, const DriveFolder& drive,
       Offset_(offset),
       Length_(length),
       Stop_(stop),
-      Flow_(flow)
+      Flow_(flow),
+      EndBell_(ended),
+      Readers_(std::max(1u, readers))
 {
     if (target >= 0)
         Target_ = UniqueFd(::fcntl(target, F_DUPFD_CLOEXEC, 0));
@@ -50,6 +53,9 @@ wxThread::ExitCode IsoPartThread::Entry()
     }
     if (Outcome_.Result == Outcome::Kind::Failed)
         Stop_.Raise();
+    Ended_.store(true);
+    if (EndBell_)
+        EndBell_->Ring();
     return nullptr;
 }
 
@@ -126,8 +132,5 @@ Outcome IsoPartThread::CopyPart(int part, const wxString& partPath, WriteBack& p
     const ImageFormat format = Image_.Format();
     if (format == ImageFormat::PlainIso || format == ImageFormat::Unknown)
         return CopyRange(job);
-    OpenedSource opened = OpenImageSource(Image_);
-    if (!opened.Source)
-        return Outcome::Failure(opened.Problem);
-    return CopyThroughSource(*opened.Source, job);
+    return CopyThroughSource([this] { return OpenImageSource(Image_); }, job, Readers_);
 }

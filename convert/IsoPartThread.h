@@ -13,6 +13,7 @@
 #include "Outcome.h"
 #include "StopToken.h"
 #include "UniqueFd.h"
+#include "WakeBell.h"
 #include "WriteBack.h"
 
 class IsoPartThread final : public wxThread {
@@ -24,10 +25,11 @@ public:
     // writes of all the run's parts together. With `target` (an open descriptor of that part,
     // created and its space reserved, which the caller keeps open and locked) the worker writes
     // through its own copy of it and never looks the name up; without, it opens the name, never
-    // following a link.
+    // following a link. `ended`, when given, rings once the worker has ended. An image that
+    // is not plain data is read by `readers` readers at once, each on a thread of its own.
     IsoPartThread(const ImageFile& image, const DriveFolder& drive, const wxString& partName,
                   std::int64_t offset, std::int64_t length, StopToken& stop, DriveFlow& flow,
-                  int target = -1);
+                  int target = -1, WakeBell* ended = nullptr, unsigned readers = 1);
     ~IsoPartThread() override;
 
     // False when the thread could not be started; then there is nothing to wait for.
@@ -46,6 +48,9 @@ public:
 
     // True once every byte is written and the worker waits for the drive to hold them.
     bool Flushing() const { return Flushing_.load(); }
+
+    // True once the copy has ended (or never started): Outcome is final, Wait returns at once.
+    bool Ended() const { return Ended_.load() || !Started_; }
 
     const wxString& PartName() const { return PartName_; }
     std::int64_t Length() const { return Length_; }
@@ -73,6 +78,9 @@ private:
     std::atomic<std::int64_t> BytesDone_{0};
     std::atomic<bool> CreatedPart_{false};
     std::atomic<bool> Flushing_{false};
+    std::atomic<bool> Ended_{false};
+    WakeBell* EndBell_;
+    const unsigned Readers_;
     bool Started_ = false;
     ::Outcome Outcome_;
 };

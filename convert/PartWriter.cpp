@@ -1,6 +1,7 @@
 #include "PartWriter.h"
 
 #include <algorithm>
+#include <thread>
 
 #include <wx/translation.h>
 #include <wx/utils.h>
@@ -19,14 +20,16 @@ std::vector<PartRange> PlanParts(std::int64_t imageSize)
 
 PartWriter::PartWriter(const ImageFile& image, const DriveFolder& drive,
                        std::vector<wxString> partNames, std::vector<PartRange> plan,
-                       StopToken& stop, ReportQueue& reports)
+                       StopToken& stop, ReportQueue& reports,
+                       std::chrono::milliseconds textPause)
     : Image_(image),
       Drive_(drive),
       PartNames_(std::move(partNames)),
       Plan_(std::move(plan)),
       Stop_(stop),
       Reports_(reports),
-      Flow_(DriveWantsPacing(drive.Fd()))
+      Flow_(DriveWantsPacing(drive.Fd())),
+      TextPause_(textPause)
 {
 }
 
@@ -76,24 +79,35 @@ void PartWriter::StartNext()
     const std::size_t i = NextPart_++;
     Workers_.push_back(std::make_unique<IsoPartThread>(Image_, Drive_, PartNames_[i],
                                                        Plan_[i].Offset, Plan_[i].Length, Stop_,
-                                                       Flow_, Files_[i].Get()));
+                                                       Flow_, Files_[i].Get(),
+                                                       &WorkerEnded_, ReadersPerPart()));
+}
+
+// Every core reads: the parts written at the same time share them.
+unsigned PartWriter::ReadersPerPart() const
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto atOnce = static_cast<unsigned>(OneAtATime_ ? 1 : std::max<std::size_t>(1, Plan_.size()));
+    return (cores + atOnce - 1) / atOnce;
 }
 
 Outcome PartWriter::WriteAll(std::int64_t imageSize)
 {
     StartWorkers();
     Reports_.Status(_("Creating game parts."));
-    wxMilliSleep(50);
+    if (TextPause_.count() > 0)
+        wxMilliSleep(static_cast<unsigned long>(TextPause_.count()));
     const int totalParts = static_cast<int>(Workers_.size() + Files_.size() - NextPart_);
 
     while (!Workers_.empty()) {
+        const std::uint64_t seen = WorkerEnded_.Rings();
         const std::int64_t copied = Pass();
         if (Workers_.empty() && PartsPending() && !Stop_.Raised())
             StartNext();
         if (!Stop_.Raised())
             ReportProgress(copied, imageSize, totalParts);
         if (!Workers_.empty())
-            Pause();
+            Pause(seen);
     }
     if (Outcome_.Ok() && Stop_.Raised())
         Outcome_ = Outcome::Stop();
@@ -119,7 +133,7 @@ std::int64_t PartWriter::Pass()
 {
     std::int64_t running = 0;
     for (auto it = Workers_.begin(); it != Workers_.end();) {
-        if ((*it)->IsRunning()) {
+        if (!(*it)->Ended()) {
             running += (*it)->BytesDone();
             ++it;
             continue;
@@ -144,24 +158,17 @@ void PartWriter::Finish(std::unique_ptr<IsoPartThread> worker)
         Outcome_ = outcome;
 }
 
-// Sleeps up to one report interval, but wakes early once the run is to stop or every worker has
-// ended: the last part's end is seen within 50 ms, not up to a whole interval later.
-void PartWriter::Pause()
+// A worker that ends rings the bell: the last part's end is seen at once, not up to a whole
+// interval later. A stop ends every worker, so it wakes the writer too.
+void PartWriter::Pause(std::uint64_t seen)
 {
-    for (int slept = 0; slept < ReportIntervalMs && !Stop_.Raised() && !AllEnded(); slept += 50)
-        wxMilliSleep(50);
-}
-
-bool PartWriter::AllEnded() const
-{
-    return std::none_of(Workers_.begin(), Workers_.end(),
-                        [](const auto& worker) { return worker->IsRunning(); });
+    WorkerEnded_.WaitPast(seen, std::chrono::milliseconds(ReportIntervalMs));
 }
 
 bool PartWriter::Flushing() const
 {
     const auto flushing = [](const auto& worker) {
-        return !worker->IsRunning() || worker->Flushing();
+        return worker->Ended() || worker->Flushing();
     };
     return !Workers_.empty() && !PartsPending() &&
            std::all_of(Workers_.begin(), Workers_.end(), flushing);

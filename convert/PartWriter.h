@@ -14,9 +14,11 @@
 #include "ImageFile.h"
 #include "IsoPartThread.h"
 #include "Outcome.h"
+#include "ReadingPause.h"
 #include "ReportQueue.h"
 #include "StopToken.h"
 #include "UniqueFd.h"
+#include "WakeBell.h"
 #include "WriteBack.h"
 
 struct PartRange {
@@ -33,8 +35,10 @@ public:
     // Writes the parts `partNames` of `drive` from `image` (both stay open while the writer
     // lives).
     // `stop` is raised by the run when the user cancels, and by a worker whose copy fails.
+    // `textPause` follows "Creating game parts.", as it follows the run's other texts.
     PartWriter(const ImageFile& image, const DriveFolder& drive, std::vector<wxString> partNames,
-               std::vector<PartRange> plan, StopToken& stop, ReportQueue& reports);
+               std::vector<PartRange> plan, StopToken& stop, ReportQueue& reports,
+               std::chrono::milliseconds textPause = ReadingPause);
     ~PartWriter();
     PartWriter(const PartWriter&) = delete;
     PartWriter& operator=(const PartWriter&) = delete;
@@ -60,13 +64,16 @@ private:
     void StartWorkers();
     // Starts the next part's worker; with parts one after another, only once the last ended.
     void StartNext();
+    // The readers each part's copy runs, for an image that is not plain data.
+    unsigned ReadersPerPart() const;
     bool PartsPending() const { return NextPart_ < Files_.size(); }
     // One pass of the monitor: removes ended workers; returns the bytes copied so far.
     std::int64_t Pass();
     void ReportProgress(std::int64_t copied, std::int64_t imageSize, int totalParts);
     void Finish(std::unique_ptr<IsoPartThread> worker);
-    void Pause();
-    bool AllEnded() const;
+    // Sleeps one report interval, or less once a worker has ended since the bell rang `seen`
+    // times.
+    void Pause(std::uint64_t seen);
     // Every byte is written and the drive is still being waited for.
     bool Flushing() const;
 
@@ -77,6 +84,8 @@ private:
     StopToken& Stop_;
     ReportQueue& Reports_;
     DriveFlow Flow_;
+    const std::chrono::milliseconds TextPause_;
+    WakeBell WorkerEnded_;
 
     std::vector<std::unique_ptr<IsoPartThread>> Workers_;
     std::vector<wxString> Created_;  // names in the drive folder

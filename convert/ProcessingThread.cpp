@@ -90,6 +90,7 @@ bool ProcessingThread::Start(const ConversionRequest& request)
     FolderPath = request.FolderPath;
     GameName = request.GameName;
     MediaType = request.MediaType;
+    TextPause = request.TextPause;
     PollInterval = 500;
     WorkerOwnsProgress = false;
     Result = false;
@@ -145,7 +146,8 @@ wxThread::ExitCode ProcessingThread::Entry()
 void ProcessingThread::Say(const wxString& text)
 {
     Reports_.Status(text);
-    wxMilliSleep(50);
+    if (TextPause.count() > 0)
+        wxMilliSleep(static_cast<unsigned long>(TextPause.count()));
 }
 
 void ProcessingThread::Fail(const wxString& text)
@@ -436,7 +438,7 @@ void ProcessingThread::Convert()
     WorkerOwnsProgress = true;
     // Every run writes its parts beside, under ".new" names that are its own, also where no
     // game is there yet: no part name ever holds a part still being written.
-    PartWriter writer(*Image_, drive, besideNames, plan, Stop_, Reports_);
+    PartWriter writer(*Image_, drive, besideNames, plan, Stop_, Reports_, TextPause);
     if (!MakeParts(drive, writer, *room, record, stem))
         return void(Result = false);
     if (!WriteParts(writer, imageSize))

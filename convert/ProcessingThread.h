@@ -58,6 +58,7 @@ public:
     std::atomic<bool> Done{false};
     std::atomic<bool> WorkerOwnsProgress{false};
     int PollInterval = 500;
+    std::chrono::milliseconds TextPause = ReadingPause;  // after each check text
 
 protected:
     ExitCode Entry() override;

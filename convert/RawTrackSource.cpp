@@ -82,14 +82,25 @@ RawTrackSource::RawTrackSource(UniqueFd file, wxString name, FrameLayout layout,
 
 Outcome RawTrackSource::Read(std::int64_t first, std::size_t count, unsigned char* out)
 {
+    return Runs(first, count, out);
+}
+
+Outcome RawTrackSource::Check(std::int64_t first, std::size_t count)
+{
+    return Runs(first, count, nullptr);
+}
+
+// In runs of frames, so that the frame buffer stays small whatever the caller asks for.
+Outcome RawTrackSource::Runs(std::int64_t first, std::size_t count, unsigned char* out)
+{
     if (first < 0 || first + std::int64_t(count) > Frames_)
         return Outcome::Failure(wxString::Format(
             _("Could not read the image \"%s\": sector %lld lies beyond its data track."), Name_,
             static_cast<long long>(first + std::int64_t(count) - 1)));
-    // In runs of frames, so that the frame buffer stays small whatever the caller asks for.
     for (std::size_t done = 0; done < count; done += FramesPerRead) {
         const std::size_t run = std::min(FramesPerRead, count - done);
-        const Outcome read = ReadRun(first + std::int64_t(done), run, out + done * DataSectorBytes);
+        const Outcome read = ReadRun(first + std::int64_t(done), run,
+                                     out ? out + done * DataSectorBytes : nullptr);
         if (!read.Ok())
             return read;
     }
@@ -119,7 +130,8 @@ Outcome RawTrackSource::ReadRun(std::int64_t first, std::size_t count, unsigned 
             return Outcome::Failure(wxString::Format(
                 _("The image \"%s\" is damaged: sector %lld of its data track %s."),
                 Name_, static_cast<long long>(first + std::int64_t(i)), *fault));
-        std::memcpy(out + i * DataSectorBytes, frame + Layout_.DataAt, DataSectorBytes);
+        if (out)
+            std::memcpy(out + i * DataSectorBytes, frame + Layout_.DataAt, DataSectorBytes);
     }
     return Outcome::Success();
 }

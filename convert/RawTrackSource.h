@@ -46,9 +46,13 @@ public:
 
     std::int64_t DataBytes() const override { return Frames_ * std::int64_t(DataSectorBytes); }
     Outcome Read(std::int64_t first, std::size_t count, unsigned char* out) override;
+    // Every frame's sync, mode and form looked at; no data copied out.
+    Outcome Check(std::int64_t first, std::size_t count) override;
 
 private:
+    // The frames checked and, with `out`, their data copied into it.
     Outcome ReadRun(std::int64_t first, std::size_t count, unsigned char* out);
+    Outcome Runs(std::int64_t first, std::size_t count, unsigned char* out);
 
     UniqueFd File_;
     const wxString Name_;

@@ -1,15 +1,21 @@
 // A whole conversion without any window: for the command-line tool, tests and benchmarks.
 #pragma once
 
+#include <chrono>
+
 #include <wx/string.h>
 
 #include "ConversionReport.h"
+#include "ReadingPause.h"
 
 struct ConversionRequest {
     wxString IsoPath;     // the image to convert
     wxString FolderPath;  // the drive folder that receives the parts and holds ul.cfg
     wxString GameName;    // as typed; its UTF-8 bytes become the record's Name
     wxString MediaType;   // "CD" or "DVD"
+    // The wait after each check text: for a window that shows the texts; a run whose texts
+    // nobody reads as they come (a terminal, a script) takes none.
+    std::chrono::milliseconds TextPause = ReadingPause;
 };
 
 // Converts the image and registers the game in the folder's ul.cfg. Blocks until the run has

@@ -9,6 +9,7 @@
 
 #include "CliDrive.h"
 #include "CliRunner.h"
+#include "Commands.h"
 #include "DriveFolder.h"
 #include "FolderLock.h"
 #include "DiscImages.h"
@@ -47,6 +48,13 @@ TEST(CliAdd, ExportAfterAddGivesTheImageByteForByte)
     const CliResult exported = RunCli({"export", drive, "Test Game", output});
     ASSERT_EQ(exported.Status, 0) << exported.Err;
     EXPECT_TRUE(ReadBytes(output) == ReadBytes(image)) << "the exported image differs";
+}
+
+// Nobody reads the check texts of a terminal run as they come; the dialog's run waits after each.
+TEST(CliAdd, RunWaitsAfterNoText)
+{
+    EXPECT_EQ(AddRequest().TextPause, std::chrono::milliseconds(0));
+    EXPECT_EQ(ConversionRequest{}.TextPause, std::chrono::milliseconds(50));
 }
 
 TEST(CliAdd, MediaDefaultsToDvd)
