@@ -14,6 +14,7 @@
 #include "DriveKind.h"
 #include "PartLayout.h"
 #include "GameCheck.h"
+#include "IntentRecovery.h"
 #include "GameExport.h"
 #include "GameLookup.h"
 #include "PartFiles.h"
@@ -389,12 +390,13 @@ int RunCheck(const wxCmdLineParser& arguments)
     if (!temporary)
         return ExitForSignal(StopSignalNumber() != 0 ? StopSignalNumber() : 2);
     const StrayFiles stray{UnownedPartFiles(parts, list->Entries), LeftoverPartFiles(parts),
-                           *temporary};
+                           *temporary, UnfinishedChanges(*folder)};
     if (json)
         PrintOutLine(JsonText({{"games", games},
                                {"unowned_parts", NamesJson(stray.Unowned)},
                                {"leftovers", NamesJson(stray.Leftovers)},
-                               {"temporary_files", NamesJson(stray.Temporary)}}));
+                               {"temporary_files", NamesJson(stray.Temporary)},
+                               {"unfinished_change", NamesJson(stray.Unfinished)}}));
     else
         PrintStray(stray, list->Entries.empty());
     return allSound && stray.Empty() ? ExitSuccess : ExitFailed;

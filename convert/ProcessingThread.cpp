@@ -12,7 +12,9 @@
 
 #include "DiscChecks.h"
 #include "DriveSpace.h"
+#include "ChangeIntent.h"
 #include "FolderLock.h"
+#include "IntentRecovery.h"
 #include "PartSwap.h"
 #include "GameEntry.h"
 #include "GameRecord.h"
@@ -299,6 +301,16 @@ FolderLock ProcessingThread::LockFolder(const DriveFolder& drive)
         [this] { Reports_.Waiting(_("Waiting for another zandrel on this drive ...")); }, error);
     if (!lock.Held() && error != ECANCELED)
         Fail(FileFailure(_("Could not lock the folder"), drive.Path(), error));
+    if (!lock.Held())
+        return lock;
+    // A change another zandrel left cut short is finished (or undone) first.
+    const RecoveryReport recovered = RecoverChange(drive);
+    if (!recovered.Notice.empty())
+        Reports_.Warning(recovered.Notice);
+    if (!recovered.Ok()) {
+        Fail(UnfinishedChangeRefusal(drive, recovered.Problem));
+        return FolderLock();
+    }
     return lock;
 }
 
@@ -354,6 +366,11 @@ bool ProcessingThread::PutInPlace(const DriveFolder& drive, PartWriter& writer,
     if (!ListTakes(drive, record, entries))
         return false;
     const std::vector<wxString> oldParts = ExistingPartNames(drive, stem);
+    // With an old game in place, the intent file has a swap cut short finished or undone;
+    // it goes after the swap's end has put things back.
+    PendingIntent intent(drive);
+    if (!oldParts.empty())
+        (void)intent.Write(AddIntent(record, entries, written, partNames, oldParts));
     PartSwap swap(drive, written, partNames, oldParts);
     if (!Passed(swap.Prepare()))
         return false;

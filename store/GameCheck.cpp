@@ -240,5 +240,7 @@ wxString StrayFilesText(const StrayFiles& files)
                files.Leftovers);
     AddSection(text, _("Temporary files of an interrupted change of the list (partial lists):"),
                files.Temporary);
+    AddSection(text, _("An unfinished change of the drive that was not acted on:"),
+               files.Unfinished);
     return text;
 }

@@ -73,8 +73,12 @@ struct StrayFiles {
     std::vector<wxString> Unowned;    // UnownedPartFiles
     std::vector<wxString> Leftovers;  // LeftoverPartFiles
     std::vector<wxString> Temporary;  // LeftoverTemporaryFiles
+    std::vector<wxString> Unfinished; // UnfinishedChanges (IntentRecovery.h)
 
-    bool Empty() const { return Unowned.empty() && Leftovers.empty() && Temporary.empty(); }
+    bool Empty() const
+    {
+        return Unowned.empty() && Leftovers.empty() && Temporary.empty() && Unfinished.empty();
+    }
 };
 
 // The check's report of them, as the terminal and the dialog show it: for each kind that has

@@ -7,6 +7,7 @@
 #include "DriveFolder.h"
 #include "DriveKind.h"
 #include "FolderLock.h"
+#include "IntentRecovery.h"
 #include "GameCheck.h"
 #include "PartFiles.h"
 #include "Quoted.h"
@@ -27,12 +28,13 @@ wxString DriveCheckReport(const wxString& folder, const std::vector<GameEntry>& 
             line += (i == 0 ? wxString() : wxString(wxT("; "))) + game.Problems[i];
         report += line + wxT("\n");
     }
-    StrayFiles stray{UnownedPartFiles(parts, entries), LeftoverPartFiles(parts), {}};
+    StrayFiles stray{UnownedPartFiles(parts, entries), LeftoverPartFiles(parts), {}, {}};
     // Temporary lists are looked for while no change of the drive is under way, as the CLI's
     // check does; this runs off the GUI thread, so it may wait for the drive.
     int lockError = 0;
     const FolderLock lock = FolderLock::Take(drive, nullptr, nullptr, lockError);
     stray.Temporary = LeftoverTemporaryFiles(drive);
+    stray.Unfinished = UnfinishedChanges(drive);
     report += StrayFilesText(stray);
     if (report.empty())
         return _("Every game on the drive is sound.");
