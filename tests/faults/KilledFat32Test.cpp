@@ -5,10 +5,12 @@
 // "Corrupted". ZANDREL_FAT_KILL_RUNS sets the number of runs (bench/fat-kill-bench.sh runs
 // hundreds), ZANDREL_KILL_SEED the seed.
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,22 @@ protected:
         return bytes == imageBytes[0] || bytes == imageBytes[1] ? State::Whole : State::Mixed;
     }
 
+    // Whether the first step of a change (not its intent file) has happened: a rename's first
+    // part under the new name, a re-add's old part 00 kept aside, a delete's record gone (the
+    // list of two games down to one).
+    std::function<bool()> FirstStepShows(int op, const std::vector<std::string>& args)
+    {
+        if (op == 0)
+            return [part = At(PartNameOf(args[3], BigBoot, 0))] { return PathExists(part); };
+        if (op == 1)
+            return [kept = At(PartNameOf("Game", GameBoot, 0) + ".old")] { return PathExists(kept); };
+        // Looked at, never read: fusefat mixes up two readers of one file.
+        return [list = At("ul.cfg")] {
+            struct stat info {};
+            return ::lstat(list.c_str(), &info) == 0 && info.st_size == sizeof(GameEntry);
+        };
+    }
+
     void Count(State state, Figures& figures, const std::string& what)
     {
         if (state == State::Whole)
@@ -143,24 +161,23 @@ TEST_F(KilledOnFat32, NextCommandShowsEveryGameWholeUnderOneOfItsNames)
             args = {"delete", Drive(), bigName};
         nextImage = 1 - nextImage;
 
-        // Half the runs die at any moment of the run; the others once the intent file is
-        // there, a little later, with the program slowed down: inside the steps' window.
+        // Half the runs die at any moment of the run; the others a little after the change's
+        // first step shows (the program slowed down from then on): inside its steps' window.
+        const std::string before = RunCli({"list", Drive()}).Out;
         CliRun done;
         if (run % 2 == 0) {
             done = RunCli(args, std::chrono::microseconds(random() % (op == 1 ? 400000 : 120000)));
         } else {
-            const std::string intent = At("zandrel.intent");
-            const auto there = [&intent] { return PathExists(intent); };
-            done = RunCliKilledAfter(args, there, there,
-                                     std::chrono::microseconds(random() % 4000));
+            const auto begun = FirstStepShows(op, args);
+            done = RunCliKilledAfter(args, begun, begun, std::chrono::microseconds(random() % 4000));
         }
         SCOPED_TRACE("run " + std::to_string(run) + ": " + args[0] + (done.Killed ? " (killed)" : ""));
         ++figures.Runs;
         if (done.Killed)
             ++figures.Killed;
         else
-            EXPECT_EQ(done.Status, 0) << done.Err;
-        if (PathExists(At("zandrel.intent")))
+            EXPECT_EQ(done.Status, 0) << done.Err << "the drive before: " << before;
+        if (done.Killed && PathExists(At("zandrel.intent")))
             ++figures.CutShort;  // killed between the first step and the last
 
         const CliRun next = RunCli({"list", Drive()});
