@@ -338,11 +338,19 @@ bool ProcessingThread::MakeParts(const DriveFolder& drive, PartWriter& writer, R
         return false;
     if (room == Room::InsteadOfOld) {
         // No room for both: the old game goes first, its record before its parts, so that a
-        // crash leaves parts of no game rather than a record without parts.
+        // crash leaves parts of no game rather than a record without parts, which the intent
+        // file has the next zandrel remove.
+        const std::vector<wxString> oldParts = ExistingPartNames(drive, stem);
+        PendingIntent intent(drive);
+        const auto old = std::find_if(entries.begin(), entries.end(),
+                                      [&record](const GameEntry& e) { return SameGame(e, record); });
+        if (old != entries.end())
+            (void)intent.Write(DeleteIntent(
+                entries, static_cast<std::size_t>(old - entries.begin()), oldParts));
         const Outcome removed = UnregisterGame(drive, record);
         if (!Passed(removed))
             return false;
-        for (const wxString& name : ExistingPartNames(drive, stem))
+        for (const wxString& name : oldParts)
             drive.Remove(name);
     }
     const Outcome made = writer.CreateParts();

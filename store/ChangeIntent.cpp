@@ -8,6 +8,7 @@
 #include <wx/translation.h>
 
 #include "FileIo.h"
+#include "GameRecord.h"
 #include "ListFile.h"
 #include "SystemError.h"
 #include "Text.h"
@@ -148,7 +149,7 @@ ChangeIntent AddIntent(const GameEntry& record, const std::vector<GameEntry>& en
     intent.Action = IntentAction::Add;
     intent.Record = record;
     for (const GameEntry& entry : entries)
-        if (NameBytes(entry) == NameBytes(record) && ImageBytes(entry) == ImageBytes(record))
+        if (SameGame(entry, record))
             intent.Replaces = entry;
     for (std::size_t i = 0; i < written.size() && i < finalNames.size(); ++i)
         intent.Moves.push_back({FileNameBytes(written[i]), FileNameBytes(finalNames[i])});

@@ -71,13 +71,12 @@ public:
         if (const int error = Folder_.Rename(from, to))
             Fail(FileFailure(_("Could not rename"), PathOf(from), error));
     }
-    void Remove(const std::string& name)
+    // A file that will not go stays as a file of no game, which `check` names; the change
+    // is whole without it.
+    void Remove(const std::string& name) const
     {
-        if (!Failure.empty())
-            return;
-        const int error = Folder_.Remove(name);
-        if (error != 0 && error != ENOENT)
-            Fail(FileFailure(_("Could not remove"), PathOf(name), error));
+        if (Failure.empty())
+            (void)Folder_.Remove(name);
     }
     void Fail(const wxString& why)
     {
@@ -221,8 +220,7 @@ private:
             return Ending::Undone;
         std::vector<GameEntry> restored = entries;
         const auto game = std::find_if(restored.begin(), restored.end(), [this](const GameEntry& e) {
-            return NameBytes(e) == NameBytes(Intent_.Record) &&
-                   ImageBytes(e) == ImageBytes(Intent_.Record);
+            return SameGame(e, Intent_.Record);
         });
         if (game != restored.end()) {
             if (Intent_.Replaces)

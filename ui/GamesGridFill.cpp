@@ -47,7 +47,7 @@ GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& f
         *listWarning = PartialRecordWarning(read, ListFilePath(folder));
     ShowGamesList(grid, *list, folder);
     if (!recovered.Notice.empty())
-        wxMessageBox(RawBytesVisible(recovered.Notice), _("Warning"), wxICON_INFORMATION,
+        wxMessageBox(RawBytesVisible(recovered.Notice), _("Warning"), wxICON_WARNING,
                      wxGetTopLevelParent(&grid));
     return list;
 }
