@@ -14,6 +14,7 @@
 #include "DriveKind.h"
 #include "PartLayout.h"
 #include "GameCheck.h"
+#include "IntentRecovery.h"
 #include "GameExport.h"
 #include "GameLookup.h"
 #include "JsonOutput.h"
@@ -423,7 +424,8 @@ int RunCheck(const wxCmdLineParser& arguments)
                                  {"unowned_parts", NamesJson(stray.Unowned)},
                                  {"leftovers", NamesJson(stray.Leftovers)},
                                  {"leftover_bytes", stray.LeftoverBytes},
-                                 {"temporary_files", NamesJson(stray.Temporary)}};
+                                 {"temporary_files", NamesJson(stray.Temporary)},
+                                 {"unfinished_change", NamesJson(stray.Unfinished)}};
         if (cleaned)
             report["cleaned"] = CleanJson(*cleaned);
         PrintOutLine(JsonText(report));
@@ -436,7 +438,8 @@ int RunCheck(const wxCmdLineParser& arguments)
         return ExitFailed;
     // After a clean, what it removed is no longer in the way; what it left still is.
     const std::size_t listed =
-        stray.Unowned.size() + stray.Leftovers.size() + stray.Temporary.size();
+        stray.Unowned.size() + stray.Leftovers.size() + stray.Temporary.size() +
+        stray.Unfinished.size();
     const bool strayLeft =
         cleaned ? listed > cleaned->Removed.size() + cleaned->Gone.size() : !stray.Empty();
     return allSound && !strayLeft ? ExitSuccess : ExitFailed;

@@ -5,6 +5,7 @@
 
 #include <wx/translation.h>
 
+#include "IntentRecovery.h"
 #include "ListFile.h"
 #include "PartFiles.h"
 #include "SystemError.h"
@@ -33,6 +34,11 @@ wxString FolderProblem(const wxString& folder)
 
 const GameList* LoadDriveList(zandrelProcess& process, const wxString& folder, wxString& error)
 {
+    // A change another zandrel left cut short is finished first, where the drive allows it
+    // at once; it is said once, on its own line.
+    const RecoveryReport recovered = RecoverIfFree(DriveFolder(folder));
+    if (!recovered.Notice.empty())
+        PrintErr(recovered.Notice + wxT("\n"));
     ListFileRead read;
     const GameList* list = process.LoadGameList(folder, &read);
     const wxString partial = PartialRecordWarning(read, ListFilePath(folder));

@@ -2,10 +2,10 @@
 // Every old part is first kept under its ".old" name, part 00 first; then every new part but
 // part 00 is renamed to its final name; the caller rewrites the record, and only then does the
 // new part 00 take its name, and the kept parts go. So from the first rename to the last the
-// game has no part 00: whatever a crash interrupts, the record (old or new) names a game that
-// lacks a part, and `check` names the files kept or left beside, but no record ever finds a
-// whole set of parts made of two images. A failure on the way (and the swap's end before
-// Commit) puts every old part back and the new ones beside again.
+// game has no part 00: no record ever finds a whole set of parts made of two images, and the
+// intent file the caller writes first (ChangeIntent.h) has the next zandrel finish a swap a
+// crash interrupts, or undo it. A failure on the way (and the swap's end before Commit) puts
+// every old part back and the new ones beside again.
 #pragma once
 
 #include <vector>

@@ -12,7 +12,9 @@
 
 #include "DiscChecks.h"
 #include "DriveSpace.h"
+#include "ChangeIntent.h"
 #include "FolderLock.h"
+#include "IntentRecovery.h"
 #include "PartSwap.h"
 #include "GameEntry.h"
 #include "GameRecord.h"
@@ -314,6 +316,16 @@ FolderLock ProcessingThread::LockFolder(const DriveFolder& drive)
         [this] { Reports_.Waiting(_("Waiting for another zandrel on this drive ...")); }, error);
     if (!lock.Held() && error != ECANCELED)
         Fail(FileFailure(_("Could not lock the folder"), drive.Path(), error));
+    if (!lock.Held())
+        return lock;
+    // A change another zandrel left cut short is finished (or undone) first.
+    const RecoveryReport recovered = RecoverChange(drive);
+    if (!recovered.Notice.empty())
+        Reports_.Warning(recovered.Notice);
+    if (!recovered.Ok()) {
+        Fail(UnfinishedChangeRefusal(drive, recovered.Problem));
+        return FolderLock();
+    }
     return lock;
 }
 
@@ -341,11 +353,19 @@ bool ProcessingThread::MakeParts(const DriveFolder& drive, PartWriter& writer, R
         return false;
     if (room == Room::InsteadOfOld) {
         // No room for both: the old game goes first, its record before its parts, so that a
-        // crash leaves parts of no game rather than a record without parts.
+        // crash leaves parts of no game rather than a record without parts, which the intent
+        // file has the next zandrel remove.
+        const std::vector<wxString> oldParts = ExistingPartNames(drive, stem);
+        PendingIntent intent(drive);
+        const auto old = std::find_if(entries.begin(), entries.end(),
+                                      [&record](const GameEntry& e) { return SameGame(e, record); });
+        if (old != entries.end())
+            (void)intent.Write(DeleteIntent(
+                entries, static_cast<std::size_t>(old - entries.begin()), oldParts));
         const Outcome removed = UnregisterGame(drive, record);
         if (!Passed(removed))
             return false;
-        for (const wxString& name : ExistingPartNames(drive, stem))
+        for (const wxString& name : oldParts)
             drive.Remove(name);
     }
     const Outcome made = writer.CreateParts();
@@ -369,6 +389,11 @@ bool ProcessingThread::PutInPlace(const DriveFolder& drive, PartWriter& writer,
     if (!ListTakes(drive, record, entries))
         return false;
     const std::vector<wxString> oldParts = ExistingPartNames(drive, stem);
+    // With an old game in place, the intent file has a swap cut short finished or undone;
+    // it goes after the swap's end has put things back.
+    PendingIntent intent(drive);
+    if (!oldParts.empty())
+        (void)intent.Write(AddIntent(record, entries, written, partNames, oldParts));
     PartSwap swap(drive, written, partNames, oldParts);
     if (!Passed(swap.Prepare()))
         return false;

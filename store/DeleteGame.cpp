@@ -2,6 +2,7 @@
 
 #include <wx/translation.h>
 
+#include "ChangeIntent.h"
 #include "ListChange.h"
 #include "PartFiles.h"
 #include "SystemError.h"
@@ -33,6 +34,44 @@ wxString RemoveParts(const DriveFolder& folder, const std::vector<PartFile>& par
            problems;
 }
 
+Outcome Delete(ListChange& change, GameList& current, const RecordPick& pick,
+               const wxString& folder)
+{
+    std::size_t match = 0;
+    const Outcome found = change.FindRecord(current, pick, match);
+    if (!found.Ok())
+        return found;
+
+    // A record whose boot id cannot name a file has no part files to look for: only it goes.
+    const GameEntry entry = current.Entries[match];
+    int listError = 0;
+    const std::vector<PartFile> parts =
+        RecordPartStem(entry) ? change.Parts().GameParts(entry, &listError)
+                              : std::vector<PartFile>();
+    if (listError)
+        return Outcome::Failure(FileFailure(_("Could not read the folder"), folder, listError));
+
+    // The list first: a crash between the two steps leaves part files of no game, never a
+    // record whose parts are gone; the intent file has the next zandrel remove them.
+    PendingIntent intent(change.Folder());
+    std::vector<wxString> partNames;
+    for (const PartFile& part : parts)
+        partNames.push_back(part.Name);
+    (void)intent.Write(DeleteIntent(current.Entries, match, partNames));
+    std::vector<GameEntry> entries = current.Entries;
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(match));
+    const Outcome written = change.Write(entries);
+    if (!written.Ok())
+        return Outcome::Failure(written.Error + wxT("\n") + KeptParts(parts));
+    current.Entries = std::move(entries);
+
+    const wxString left = RemoveParts(change.Folder(), parts);
+    if (!left.empty())
+        return Outcome::Failure(written.Warning.empty() ? left
+                                                        : left + wxT("\n") + written.Warning);
+    return written;
+}
+
 } // namespace
 
 Outcome zandrelProcess::DeleteGame(wxString name, wxString folder)
@@ -45,32 +84,5 @@ Outcome zandrelProcess::DeleteGame(const RecordPick& pick, wxString folder)
     if (!CurrentList)
         return Outcome::NoMatch();
     ListChange change(folder, LockWait);
-    std::size_t match = 0;
-    const Outcome found = change.FindRecord(*CurrentList, pick, match);
-    if (!found.Ok())
-        return found;
-
-    // A record whose boot id cannot name a file has no part files to look for: only it goes.
-    const GameEntry entry = CurrentList->Entries[match];
-    int listError = 0;
-    const std::vector<PartFile> parts =
-        RecordPartStem(entry) ? change.Parts().GameParts(entry, &listError)
-                              : std::vector<PartFile>();
-    if (listError)
-        return Outcome::Failure(FileFailure(_("Could not read the folder"), folder, listError));
-
-    // The list first: a crash between the two steps leaves part files of no game, which
-    // `check` names, never a record whose parts are gone.
-    std::vector<GameEntry> entries = CurrentList->Entries;
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(match));
-    const Outcome written = change.Write(entries);
-    if (!written.Ok())
-        return Outcome::Failure(written.Error + wxT("\n") + KeptParts(parts));
-    CurrentList->Entries = std::move(entries);
-
-    const wxString left = RemoveParts(change.Folder(), parts);
-    if (!left.empty())
-        return Outcome::Failure(written.Warning.empty() ? left
-                                                        : left + wxT("\n") + written.Warning);
-    return written;
+    return change.Noted(Delete(change, *CurrentList, pick, folder));
 }

@@ -11,6 +11,7 @@
 
 #include <wx/translation.h>
 
+#include "ChangeIntent.h"
 #include "FileIo.h"
 #include "ListFile.h"
 #include "PartFiles.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-// What a change of the list leaves beside it while it is under way.
-constexpr char IntentFileName[] = "zandrel.intent";
 // The folders of the loader's own image layout.
 constexpr char LayoutFolderNames[][4] = {"dvd", "cd"};
 // Deeper than any real folder tree; a bound, should ".." never end.

@@ -12,7 +12,7 @@
 #include "ListFile.h"
 #include "PartFiles.h"
 #include "Quoted.h"
-#include "Text.h"
+#include "IntentRecovery.h"
 #include "Text.h"
 
 namespace {
@@ -245,6 +245,7 @@ StrayFiles FindStrayFiles(const DriveFolder& drive, PartFolder& parts,
     for (wxString& name : LeftoverImageFiles(drive))
         files.Leftovers.push_back(std::move(name));
     files.LeftoverBytes = ListedBytes(drive, files.Leftovers);
+    files.Unfinished = UnfinishedChanges(drive);
     return files;
 }
 
@@ -260,5 +261,7 @@ wxString StrayFilesText(const StrayFiles& files)
                 wxT("\n");
     AddSection(text, _("Temporary files of an interrupted change of the list (partial lists):"),
                files.Temporary);
+    AddSection(text, _("An unfinished change of the drive that was not acted on:"),
+               files.Unfinished);
     return text;
 }

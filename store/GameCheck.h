@@ -77,8 +77,12 @@ struct StrayFiles {
     std::vector<wxString> Leftovers;  // LeftoverPartFiles
     std::vector<wxString> Temporary;  // LeftoverTemporaryFiles
     std::uint64_t LeftoverBytes = 0;  // what the Leftovers hold, all together
+    std::vector<wxString> Unfinished; // UnfinishedChanges (IntentRecovery.h)
 
-    bool Empty() const { return Unowned.empty() && Leftovers.empty() && Temporary.empty(); }
+    bool Empty() const
+    {
+        return Unowned.empty() && Leftovers.empty() && Temporary.empty() && Unfinished.empty();
+    }
 };
 
 // Every stray file of `entries`' folder: `drive` and `parts` are that folder. The image

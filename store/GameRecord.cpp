@@ -85,10 +85,15 @@ GameEntry MakeGameRecord(const std::string& nameBytes, const wxString& bootId, u
     return record;
 }
 
+bool SameGame(const GameEntry& a, const GameEntry& b)
+{
+    return NameBytes(a) == NameBytes(b) && ImageBytes(a) == ImageBytes(b);
+}
+
 std::vector<GameEntry> ListWithGame(std::vector<GameEntry> entries, const GameEntry& game)
 {
     for (GameEntry& entry : entries) {
-        if (NameBytes(entry) == NameBytes(game) && ImageBytes(entry) == ImageBytes(game)) {
+        if (SameGame(entry, game)) {
             entry.Parts = game.Parts;
             entry.Media = game.Media;
             return entries;

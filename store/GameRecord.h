@@ -44,6 +44,9 @@ wxString BootIdProblem(const wxString& bootId);
 GameEntry MakeGameRecord(const std::string& nameBytes, const wxString& bootId, unsigned parts,
                          std::uint8_t media);
 
+// Records of one game: the same Name and Image, and so the same part files.
+bool SameGame(const GameEntry& a, const GameEntry& b);
+
 // The list with the game in it: a record of the same Name and Image gets the new Parts and
 // Media in place (its Reserved bytes kept); otherwise the game is appended.
 std::vector<GameEntry> ListWithGame(std::vector<GameEntry> entries, const GameEntry& game);

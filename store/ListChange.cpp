@@ -4,6 +4,7 @@
 
 #include <wx/translation.h>
 
+#include "IntentRecovery.h"
 #include "ListFile.h"
 #include "SystemError.h"
 
@@ -37,6 +38,13 @@ ListChange::ListChange(const wxString& folder, const FolderLockWait& wait) : Par
         Begun_ = Outcome::Failure(FileFailure(_("Could not lock the folder"), folder, error));
         return;
     }
+    // A change another zandrel left cut short is finished (or undone) before this one looks.
+    const RecoveryReport recovered = RecoverChange(Folder());
+    Notice_ = recovered.Notice;
+    if (!recovered.Ok()) {
+        Begun_ = Outcome::Failure(UnfinishedChangeRefusal(Folder(), recovered.Problem));
+        return;
+    }
     Begun_ = ReadList();
 }
 
@@ -53,14 +61,7 @@ Outcome ListChange::ReadList()
 
 Outcome ListChange::Write(const std::vector<GameEntry>& entries) const
 {
-    const Outcome written = RewriteListFile(Folder(), entries);
-    if (written.Ok())
-        return written;
-    // A rewrite whose last step failed (the folder's flush) has replaced the list all the
-    // same: the change is made, and the failure is only a warning of it.
-    if (ListFileHolds(Folder(), entries))
-        return Outcome::SuccessWithWarning(written.Error);
-    return written;
+    return ReplaceList(Folder(), entries);
 }
 
 Outcome ListChange::FindRecord(GameList& current, const RecordPick& pick,
@@ -70,4 +71,15 @@ Outcome ListChange::FindRecord(GameList& current, const RecordPick& pick,
         return Begun_;
     current = List_;
     return pick.Find(current.Entries, index);
+}
+
+Outcome ListChange::Noted(Outcome result) const
+{
+    const bool told = result.Ok() || result.Result == Outcome::Kind::Refused ||
+                      result.Result == Outcome::Kind::Failed;
+    if (Notice_.empty() || !told)
+        return result;
+    wxString& text = result.Ok() ? result.Warning : result.Error;
+    text = text.empty() ? Notice_ : Notice_ + wxT("\n") + text;
+    return result;
 }

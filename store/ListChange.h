@@ -16,7 +16,8 @@
 
 class ListChange {
 public:
-    // Opens the folder, waits for its lock as `wait` says and reads its list.
+    // Opens the folder, waits for its lock as `wait` says, finishes a change that another
+    // zandrel left cut short (refusing to begin when it cannot) and reads its list.
     ListChange(const wxString& folder, const FolderLockWait& wait);
 
     ListChange(const ListChange&) = delete;
@@ -41,6 +42,10 @@ public:
     // leaves ul.cfg as it was.
     Outcome Write(const std::vector<GameEntry>& entries) const;
 
+    // The result with what the recovery of a change cut short did said first: in its
+    // Warning when done, in its Error when refused or failed.
+    Outcome Noted(Outcome result) const;
+
 private:
     Outcome ReadList();
 
@@ -48,4 +53,5 @@ private:
     FolderLock Lock_;
     GameList List_;
     Outcome Begun_;
+    wxString Notice_;
 };

@@ -302,6 +302,14 @@ Outcome RewriteListFile(const wxString& folder, const std::vector<GameEntry>& en
     return RewriteListFile(DriveFolder(folder), entries);
 }
 
+Outcome ReplaceList(const DriveFolder& folder, const std::vector<GameEntry>& entries)
+{
+    const Outcome written = RewriteListFile(folder, entries);
+    if (written.Ok() || !ListFileHolds(folder, entries))
+        return written;
+    return Outcome::SuccessWithWarning(written.Error);
+}
+
 bool ListFileHolds(const DriveFolder& folder, const std::vector<GameEntry>& entries)
 {
     const ListFileRead now = ReadListFile(folder, ListFileAccess::ReadOnly);

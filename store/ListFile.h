@@ -103,6 +103,10 @@ Outcome ReplaceFileAtomically(const DriveFolder& folder, const wxString& name,
 // Warning says so too.
 Outcome RewriteListFile(const DriveFolder& folder, const std::vector<GameEntry>& entries);
 
+// RewriteListFile, where a rewrite whose last step failed (the folder's flush) but that replaced
+// the list all the same is done, the failure its warning; a failure leaves ul.cfg as it was.
+Outcome ReplaceList(const DriveFolder& folder, const std::vector<GameEntry>& entries);
+
 // Whether ul.cfg holds exactly `entries` now: after a rewrite that failed in its last step (the
 // folder's flush), the list has been replaced all the same.
 bool ListFileHolds(const DriveFolder& folder, const std::vector<GameEntry>& entries);

@@ -3,7 +3,8 @@
 // new name beside its old one first and loses the old one only once the record names the new,
 // so that a crash at any moment leaves the game whole under one of its names (the other names
 // are parts of no game, which `check` names). Elsewhere (FAT) the parts are renamed, and put
-// back when one cannot be or the record cannot be written.
+// back when one cannot be or the record cannot be written; a crash in between is finished by
+// the next zandrel, from the intent file the rename writes first (ChangeIntent.h).
 #pragma once
 
 #include <vector>

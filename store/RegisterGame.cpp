@@ -26,11 +26,6 @@ Outcome Rewritten(const DriveFolder& drive, const std::vector<GameEntry>& wanted
     return written;
 }
 
-bool SameGame(const GameEntry& a, const GameEntry& b)
-{
-    return NameBytes(a) == NameBytes(b) && ImageBytes(a) == ImageBytes(b);
-}
-
 } // namespace
 
 Outcome ReadListRecords(const DriveFolder& folder, std::vector<GameEntry>& entries)

@@ -7,6 +7,7 @@
 
 #include <wx/translation.h>
 
+#include "ChangeIntent.h"
 #include "GameNameCrc.h"
 #include "GameRecord.h"
 #include "ListChange.h"
@@ -54,23 +55,29 @@ wxString MoveConflict(const DriveFolder& folder, const std::vector<PartMove>& mo
     return wxString();
 }
 
-} // namespace
-
-Outcome zandrelProcess::RenameGame(wxString oldName, wxString newName, wxString folder)
+// What a rename cut short needs to be finished: the record as it is, and every move.
+ChangeIntent RenameIntent(const GameEntry& entry, std::size_t index, const std::string& newBytes,
+                          const std::vector<PartMove>& moves)
 {
-    return RenameGame(RecordPick::Named(oldName), newName, folder);
+    ChangeIntent intent;
+    intent.Action = IntentAction::Rename;
+    intent.Record = entry;
+    intent.Index = index;
+    intent.NewName = newBytes;
+    for (const PartMove& move : moves)
+        intent.Moves.push_back({NativePath(move.From).value_or(std::string()),
+                                NativePath(move.To).value_or(std::string())});
+    return intent;
 }
 
-Outcome zandrelProcess::RenameGame(const RecordPick& pick, wxString newName, wxString folder)
+Outcome Rename(ListChange& change, GameList& current, const RecordPick& pick,
+               const wxString& newName, const wxString& folder)
 {
-    if (!CurrentList)
-        return Outcome::NoMatch();
-    ListChange change(folder, LockWait);
     std::size_t match = 0;
-    const Outcome found = change.FindRecord(*CurrentList, pick, match);
+    const Outcome found = change.FindRecord(current, pick, match);
     if (!found.Ok())
         return found;
-    const GameEntry& entry = CurrentList->Entries[match];
+    const GameEntry& entry = current.Entries[match];
     const wxString oldName = pick.ShownName();
 
     if (!RecordPartStem(entry))
@@ -89,10 +96,10 @@ Outcome zandrelProcess::RenameGame(const RecordPick& pick, wxString newName, wxS
         return Outcome::Failure(FileFailure(_("Could not read the folder"), folder, listError));
     // The game that has the name first, then a file in the way: a person thinks in games.
     // When that game's own files are in the way, it is not named a second time.
-    const wxString clash = RenameClash(CurrentList->Entries, match, newBytes);
+    const wxString clash = RenameClash(current.Entries, match, newBytes);
     const std::optional<std::size_t> holderAt =
-        PartStemOwner(CurrentList->Entries, match, newStem);
-    const GameEntry* holder = holderAt ? &CurrentList->Entries[*holderAt] : nullptr;
+        PartStemOwner(current.Entries, match, newStem);
+    const GameEntry* holder = holderAt ? &current.Entries[*holderAt] : nullptr;
     const bool clashHolds = holder && HasName(*holder, newBytes);
     const wxString conflict =
         MoveConflict(change.Folder(), moves, [&](const wxString& takenPath) {
@@ -106,20 +113,38 @@ Outcome zandrelProcess::RenameGame(const RecordPick& pick, wxString newName, wxS
                                                    : clash + wxT(" ") + conflict);
 
     // Parts and record change as one: the record is written only once every part has its new
-    // name, and the parts go back when it cannot be.
+    // name, and the parts go back when it cannot be. The intent file finishes the rename when
+    // it is cut short in between; it goes once the rename is whole, either way.
+    PendingIntent intent(change.Folder());
+    (void)intent.Write(RenameIntent(entry, match, newBytes, moves));
     PartMoves parts(change.Folder(), moves);
     const Outcome moved = parts.Make();
     if (!moved.Ok())
         return moved;
-    std::vector<GameEntry> entries = CurrentList->Entries;
+    std::vector<GameEntry> entries = current.Entries;
     SetNameBytes(entries[match], newBytes);
     const Outcome written = change.Write(entries);
     if (!written.Ok())
         return Outcome::Failure(written.Error + parts.Undo());
-    CurrentList->Entries = std::move(entries);
+    current.Entries = std::move(entries);
     const wxString left = parts.Finish();
     if (left.empty())
         return written;
     return Outcome::SuccessWithWarning(written.Warning.empty() ? left
                                                                : written.Warning + wxT("\n") + left);
+}
+
+} // namespace
+
+Outcome zandrelProcess::RenameGame(wxString oldName, wxString newName, wxString folder)
+{
+    return RenameGame(RecordPick::Named(oldName), newName, folder);
+}
+
+Outcome zandrelProcess::RenameGame(const RecordPick& pick, wxString newName, wxString folder)
+{
+    if (!CurrentList)
+        return Outcome::NoMatch();
+    ListChange change(folder, LockWait);
+    return change.Noted(Rename(change, *CurrentList, pick, newName, folder));
 }

@@ -1,9 +1,13 @@
 #include "GamesGridFill.h"
 
 #include <wx/grid.h>
+#include <wx/msgdlg.h>
+#include <wx/translation.h>
 
+#include "IntentRecovery.h"
 #include "ListFile.h"
 #include "PartFiles.h"
+#include "Text.h"
 
 void ClearGamesGrid(wxGrid& grid)
 {
@@ -32,6 +36,9 @@ void ShowGamesList(wxGrid& grid, const GameList& list, const wxString& folder)
 GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& folder,
                         wxString* listProblem, wxString* listWarning)
 {
+    // A change another zandrel left cut short is finished first, where the drive allows it at
+    // once (no other zandrel at work on it), and said once the grid shows the outcome.
+    const RecoveryReport recovered = RecoverIfFree(DriveFolder(folder));
     ListFileRead read;
     GameList* list = process.LoadGameList(folder, &read);
     if (listProblem)
@@ -39,5 +46,8 @@ GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& f
     if (listWarning)
         *listWarning = PartialRecordWarning(read, ListFilePath(folder));
     ShowGamesList(grid, *list, folder);
+    if (!recovered.Notice.empty())
+        wxMessageBox(RawBytesVisible(recovered.Notice), _("Warning"), wxICON_WARNING,
+                     wxGetTopLevelParent(&grid));
     return list;
 }

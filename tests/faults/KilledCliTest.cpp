@@ -2,9 +2,9 @@
 // renames on one drive. After every run ul.cfg (and org.ul.cfg) must be a whole list of records
 // that were there before or were being written, no part file of another game may be gone, and
 // `check` must name the part files an interrupted add left behind. No listed game ever reads as
-// a mix: each part it has is its own, and no record is ever short of a part, whether a delete
-// (the list goes first) or a rename (new names beside the old until the record changes) was
-// cut short.
+// a mix: each part it has is its own, and once the next command has finished what a killed one
+// left cut short, no record is short of a part, whether a delete (the list goes first) or a
+// rename (new names beside the old until the record changes) was cut short.
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -222,6 +222,10 @@ TEST_F(KilledCli, ListStaysWholeNoFileIsLostAndCheckNamesLeftovers)
         run.Killed ? ++figures.Killed : ++figures.Finished;
         if (!run.Killed) {
             EXPECT_EQ(run.Status, 0) << run.Err;
+        } else {
+            // The next command finishes a change cut short, as its intent file describes.
+            const CliRun next = RunCli({"list", drive.Path()});
+            EXPECT_EQ(next.Status, 0) << next.Err;
         }
 
         const std::vector<GameEntry> after = List();
@@ -322,8 +326,9 @@ bool PartOf(const std::string& image, unsigned index, const std::string& part)
 
 // A game added again and again from two images of one boot id, one of two parts and one of
 // one, each run killed at a random moment, most of them near the end, where the new parts take
-// the old ones' place. After every run the game's record either finds every part it names, all
-// of one image and as many as that image has, or lacks a part, and then `check` says so.
+// the old ones' place. After every run and the next command, which finishes or undoes the swap
+// a kill cut short, the game's record finds every part it names, all of one image and as many
+// as that image has.
 TEST(KilledReAdds, NoGameEverReadsAsAMixOfTwoImages)
 {
     TempDir imageDir;
@@ -395,6 +400,10 @@ TEST(KilledReAdds, NoGameEverReadsAsAMixOfTwoImages)
         run.Killed ? ++killed : 0;
         if (!run.Killed) {
             EXPECT_EQ(run.Status, 0) << run.Err;
+        } else {
+            // The next command finishes or undoes the swap the intent file describes.
+            const CliRun next = RunCli({"list", drive.Path()});
+            EXPECT_EQ(next.Status, 0) << next.Err;
         }
 
         const std::optional<std::vector<GameEntry>> list = WholeRecords(ReadBytes(drive.File("ul.cfg")));
@@ -428,5 +437,6 @@ TEST(KilledReAdds, NoGameEverReadsAsAMixOfTwoImages)
                 "%d lacking a part, %d mixed\n",
                 rounds, seed, killed, whole, lacking, mixed);
     EXPECT_EQ(mixed, 0);
+    EXPECT_EQ(lacking, 0) << "a swap cut short was left for `check` instead of finished";
     EXPECT_GT(killed, rounds / 3) << "the kills should hit a good share of the runs";
 }

@@ -1,0 +1,345 @@
+#include "IntentRecovery.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/translation.h>
+
+#include "ChangeIntent.h"
+#include "FolderLock.h"
+#include "GameRecord.h"
+#include "ListFile.h"
+#include "PartFiles.h"
+#include "RegisterGame.h"
+#include "SystemError.h"
+#include "Text.h"
+
+namespace {
+
+enum class Ending { Finished, Undone };
+
+bool SameRecord(const GameEntry& a, const GameEntry& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameRecords(const std::vector<GameEntry>& a, const std::vector<GameEntry>& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameRecord);
+}
+
+// The name an old part is kept under while the new ones take its place.
+std::string KeptName(const std::string& part)
+{
+    return NativePath(KeptPartName(TextFromNative(part))).value_or(part + ".old");
+}
+
+// The steps of one recovery on the folder: each looks before it acts, and after the first
+// failure none acts any more; Failure says which failed.
+class Steps {
+public:
+    explicit Steps(const DriveFolder& folder) : Folder_(folder) {}
+
+    bool Exists(const std::string& name) const
+    {
+        struct stat status {};
+        return Folder_.Stat(name, status, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    bool SameFile(const std::string& a, const std::string& b) const
+    {
+        struct stat one {}, two {};
+        return Folder_.Stat(a, one, AT_SYMLINK_NOFOLLOW) == 0 &&
+               Folder_.Stat(b, two, AT_SYMLINK_NOFOLLOW) == 0 && one.st_dev == two.st_dev &&
+               one.st_ino == two.st_ino;
+    }
+
+    // Renames `from` to `to`, never over a file that is there.
+    void Rename(const std::string& from, const std::string& to)
+    {
+        if (!Failure.empty())
+            return;
+        if (Exists(to)) {
+            Fail(wxString::Format(_("Cannot rename \"%s\": \"%s\" already exists."), PathOf(from),
+                                  PathOf(to)));
+            return;
+        }
+        if (const int error = Folder_.Rename(from, to))
+            Fail(FileFailure(_("Could not rename"), PathOf(from), error));
+    }
+    // A file that will not go stays as a file of no game, which `check` names; the change
+    // is whole without it.
+    void Remove(const std::string& name) const
+    {
+        if (Failure.empty())
+            (void)Folder_.Remove(name);
+    }
+    void Fail(const wxString& why)
+    {
+        if (Failure.empty())
+            Failure = why;
+    }
+    bool ReadList(std::vector<GameEntry>& entries)
+    {
+        const Outcome read = ReadListRecords(Folder_, entries);
+        if (!read.Ok())
+            Fail(read.Error);
+        return Failure.empty();
+    }
+    // Rewrites the list `now` as `entries` when they differ; false when the rewrite failed
+    // (ListFailure says why). After a failed step nothing is written, and the answer is true.
+    bool WriteList(const std::vector<GameEntry>& now, const std::vector<GameEntry>& entries)
+    {
+        if (!Failure.empty() || SameRecords(now, entries))
+            return true;
+        const Outcome written = ReplaceList(Folder_, entries);
+        ListFailure = written.Error;
+        return written.Ok();
+    }
+
+    wxString Failure;
+    wxString ListFailure;
+
+private:
+    wxString PathOf(const std::string& name) const { return Folder_.PathOf(TextFromNative(name)); }
+
+    const DriveFolder& Folder_;
+};
+
+// The parts still under their old names move, then the record takes the new name; when the
+// record cannot be written, the parts take their old names again.
+Ending RecoverRename(Steps& steps, const ChangeIntent& intent)
+{
+    for (const FileMove& move : intent.Moves) {
+        if (move.From == move.To || !steps.Exists(move.From))
+            continue;
+        // Where the parts had second names, the new one is there already.
+        if (steps.SameFile(move.From, move.To))
+            steps.Remove(move.From);
+        else
+            steps.Rename(move.From, move.To);
+    }
+    std::vector<GameEntry> entries;
+    if (!steps.ReadList(entries))
+        return Ending::Finished;
+    const std::vector<GameEntry> now = entries;
+    if (intent.Index < entries.size() && SameRecord(entries[intent.Index], intent.Record))
+        SetNameBytes(entries[intent.Index], intent.NewName);
+    if (steps.WriteList(now, entries))
+        return Ending::Finished;
+    for (auto move = intent.Moves.rbegin(); move != intent.Moves.rend(); ++move)
+        if (move->From != move->To && !steps.Exists(move->From))
+            steps.Rename(move->To, move->From);
+    return Ending::Undone;
+}
+
+// The record went first: when it is still in the list it goes now, then every part does.
+Ending RecoverDelete(Steps& steps, const ChangeIntent& intent)
+{
+    std::vector<GameEntry> entries;
+    if (!steps.ReadList(entries))
+        return Ending::Finished;
+    const std::vector<GameEntry> now = entries;
+    if (entries.size() == intent.Count && intent.Index < entries.size() &&
+        SameRecord(entries[intent.Index], intent.Record))
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(intent.Index));
+    if (!steps.WriteList(now, entries))
+        return Ending::Undone;  // nothing else had changed
+    for (const std::string& part : intent.Parts)
+        steps.Remove(part);
+    return Ending::Finished;
+}
+
+class AddRecovery {
+public:
+    AddRecovery(Steps& steps, const ChangeIntent& intent)
+        : Steps_(steps), Intent_(intent), Old_(intent.Parts.begin(), intent.Parts.end())
+    {
+    }
+
+    Ending Run()
+    {
+        // Part 00 takes its name last, after the record: once it has, the record names the
+        // new game and only the kept old parts are left to go.
+        if (!Steps_.Exists(Intent_.Moves.front().From))
+            return Finish();
+        const bool whole = std::all_of(Intent_.Moves.begin(), Intent_.Moves.end(),
+                                       [this](const FileMove& move) { return Present(move); });
+        if (!whole)
+            return Undo();
+        for (const std::string& old : Intent_.Parts)
+            if (!Steps_.Exists(KeptName(old)) && Steps_.Exists(old))
+                Steps_.Rename(old, KeptName(old));
+        for (std::size_t i = Intent_.Moves.size(); i-- > 1;)
+            if (Steps_.Exists(Intent_.Moves[i].From))
+                Steps_.Rename(Intent_.Moves[i].From, Intent_.Moves[i].To);
+        std::vector<GameEntry> entries;
+        if (!Steps_.ReadList(entries))
+            return Ending::Finished;
+        if (!Steps_.WriteList(entries, ListWithGame(entries, Intent_.Record)))
+            return Undo();
+        Steps_.Rename(Intent_.Moves.front().From, Intent_.Moves.front().To);
+        return Finish();
+    }
+
+private:
+    // A name in place holds the new part when it is no old part's, or the old part is kept.
+    bool NewInPlace(const std::string& name) const
+    {
+        return Steps_.Exists(name) && (!Old_.count(name) || Steps_.Exists(KeptName(name)));
+    }
+    bool Present(const FileMove& move) const
+    {
+        return Steps_.Exists(move.From) || NewInPlace(move.To);
+    }
+
+    Ending Finish()
+    {
+        std::vector<GameEntry> entries;
+        if (Steps_.ReadList(entries))
+            Steps_.WriteList(entries, ListWithGame(entries, Intent_.Record));
+        for (const std::string& old : Intent_.Parts)
+            Steps_.Remove(KeptName(old));
+        return Ending::Finished;
+    }
+
+    Ending Undo()
+    {
+        for (const FileMove& move : Intent_.Moves)
+            if (!Steps_.Exists(move.From) && NewInPlace(move.To))
+                Steps_.Rename(move.To, move.From);
+        for (auto old = Intent_.Parts.rbegin(); old != Intent_.Parts.rend(); ++old)
+            if (Steps_.Exists(KeptName(*old)) && !Steps_.Exists(*old))
+                Steps_.Rename(KeptName(*old), *old);
+        std::vector<GameEntry> entries;
+        if (!Steps_.ReadList(entries))
+            return Ending::Undone;
+        std::vector<GameEntry> restored = entries;
+        const auto game = std::find_if(restored.begin(), restored.end(), [this](const GameEntry& e) {
+            return SameGame(e, Intent_.Record);
+        });
+        if (game != restored.end()) {
+            if (Intent_.Replaces)
+                *game = *Intent_.Replaces;
+            else
+                restored.erase(game);
+        }
+        if (!Steps_.WriteList(entries, restored))
+            Steps_.Fail(Steps_.ListFailure);
+        return Ending::Undone;
+    }
+
+    Steps& Steps_;
+    const ChangeIntent& Intent_;
+    const std::set<std::string> Old_;
+};
+
+wxString Notice(IntentAction action, Ending ending, const GameEntry& record)
+{
+    const wxString name = VisibleText(NameText(record));
+    const bool finished = ending == Ending::Finished;
+    switch (action) {
+    case IntentAction::Rename:
+        return wxString::Format(finished ? _("An interrupted rename of \"%s\" was finished.")
+                                         : _("An interrupted rename of \"%s\" was undone."),
+                                name);
+    case IntentAction::Add:
+        return wxString::Format(finished ? _("An interrupted add of \"%s\" was finished.")
+                                         : _("An interrupted add of \"%s\" was undone."),
+                                name);
+    case IntentAction::Delete:
+        break;
+    }
+    return wxString::Format(finished ? _("An interrupted delete of \"%s\" was finished.")
+                                     : _("An interrupted delete of \"%s\" was undone."),
+                            name);
+}
+
+Ending Recover(Steps& steps, const ChangeIntent& intent)
+{
+    switch (intent.Action) {
+    case IntentAction::Rename:
+        return RecoverRename(steps, intent);
+    case IntentAction::Add:
+        return AddRecovery(steps, intent).Run();
+    case IntentAction::Delete:
+        break;
+    }
+    return RecoverDelete(steps, intent);
+}
+
+wxString IntentPath(const DriveFolder& folder)
+{
+    return folder.PathOf(wxString::FromAscii(IntentFileName));
+}
+
+} // namespace
+
+RecoveryReport RecoverChange(const DriveFolder& folder)
+{
+    RecoveryReport report;
+    const IntentRead read = ReadIntent(folder);
+    if (read.Result == IntentRead::Status::Unusable)
+        report.Problem = read.Problem;
+    if (read.Result != IntentRead::Status::Found)
+        return report;
+    Steps steps(folder);
+    const Ending ending = Recover(steps, read.Intent);
+    if (!steps.Failure.empty()) {
+        report.Problem = steps.Failure;
+        return report;
+    }
+    // The steps are made durable before the file that would repeat them goes.
+    (void)folder.Sync();
+    if (const int error = RemoveIntentFile(folder))
+        report.Problem = FileFailure(_("Could not remove"), IntentPath(folder), error);
+    report.Notice = Notice(read.Intent.Action, ending, read.Intent.Record);
+    return report;
+}
+
+RecoveryReport RecoverIfFree(const DriveFolder& folder)
+{
+    struct stat status {};
+    if (!folder.IsOpen() || folder.Stat(std::string(IntentFileName), status, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    // A folder that cannot be written is never changed, not even to finish a change.
+    if (::faccessat(folder.Fd(), ".", W_OK, AT_EACCESS) != 0)
+        return {};
+    int error = 0;
+    const FolderLock lock = FolderLock::TryTake(folder, error);
+    if (!lock.Held())
+        return {};  // another zandrel is still at work, or the lock cannot be had
+    return RecoverChange(folder);
+}
+
+wxString UnfinishedChangeRefusal(const DriveFolder& folder, const wxString& problem)
+{
+    return wxString::Format(
+        _("An unfinished change of this drive must be finished first, but \"%s\" could not be "
+          "acted on: %s"),
+        IntentPath(folder), problem);
+}
+
+wxString IntentFileProblem(const DriveFolder& folder)
+{
+    const IntentRead read = ReadIntent(folder);
+    if (read.Result == IntentRead::Status::None)
+        return wxString();
+    const wxString why =
+        read.Result == IntentRead::Status::Unusable
+            ? read.Problem
+            : wxString::Format(_("an unfinished change of \"%s\", which the next change of the "
+                                 "drive finishes"),
+                               VisibleText(NameText(read.Intent.Record)));
+    return VisibleText(wxString::FromAscii(IntentFileName)) + wxT(": ") + why;
+}
+
+std::vector<wxString> UnfinishedChanges(const DriveFolder& folder)
+{
+    const wxString problem = IntentFileProblem(folder);
+    return problem.empty() ? std::vector<wxString>() : std::vector<wxString>{problem};
+}
