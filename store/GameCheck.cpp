@@ -240,10 +240,12 @@ void AddSection(wxString& text, const wxString& heading, const std::vector<wxStr
 StrayFiles FindStrayFiles(const DriveFolder& drive, PartFolder& parts,
                           const std::vector<GameEntry>& entries, std::vector<wxString> temporary)
 {
-    StrayFiles files{UnownedPartFiles(parts, entries), LeftoverPartFiles(parts),
-                     std::move(temporary)};
+    StrayFiles files;
+    files.Unowned = UnownedPartFiles(parts, entries);
+    files.Leftovers = LeftoverPartFiles(parts);
     for (wxString& name : LeftoverImageFiles(drive))
         files.Leftovers.push_back(std::move(name));
+    files.Temporary = std::move(temporary);
     files.LeftoverBytes = ListedBytes(drive, files.Leftovers);
     files.Unfinished = UnfinishedChanges(drive);
     return files;
