@@ -378,6 +378,9 @@ TEST(CliCheck, CleanExitsWithZeroOnceNothingIsLeftInTheWay)
     LeftoverDrive d;
     std::filesystem::remove(d.Drive.File(d.Kept));
     std::filesystem::remove(d.Drive.File(d.Unowned));
+    // The fixture's intent file is no change zandrel can finish: it stays in the way, as a kept
+    // part does, so it goes too.
+    std::filesystem::remove(d.Drive.File("zandrel.intent"));
     EXPECT_EQ(RunCli({"check", d.Drive.Path()}).Status, 1);
 
     const CliResult clean = RunCli({"check", d.Drive.Path(), "--clean", "--json"});
