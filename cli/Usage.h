@@ -3,8 +3,16 @@
 
 #include <wx/string.h>
 
+struct Command;
+
 // The program's version, the same as the desktop program's.
 wxString ProgramVersion();
 
 // Every command of the command table with its arguments, and a line on the exit statuses.
 wxString UsageText();
+
+// "Usage: zandrel-cli add FOLDER IMAGE ...", with its line break.
+wxString CommandUsageLine(const Command& command);
+
+// One command's usage line and where its help is, for a usage error of that command.
+wxString CommandUsageText(const Command& command);
