@@ -2,8 +2,8 @@
 // the other names too, so that neither can drift from the program unseen.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -21,7 +21,10 @@ std::string ManSource()
     std::ifstream in(ZANDREL_SOURCE_DIR "/man/zandrel-cli.1");
     std::stringstream text;
     text << in.rdbuf();
-    return std::regex_replace(text.str(), std::regex(R"(\\-)"), "-");
+    std::string page = text.str();
+    for (std::size_t at = page.find("\\-"); at != std::string::npos; at = page.find("\\-", at))
+        page.erase(at, 1);
+    return page;
 }
 
 std::string Section(const std::string& page, const std::string& heading)
@@ -32,20 +35,41 @@ std::string Section(const std::string& page, const std::string& heading)
     return page.substr(start, page.find("\n.SH ", start + 1) - start);
 }
 
-Words Matches(const std::string& text, const std::string& pattern)
+bool IsWordChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+}
+
+// The lower-case words that follow `lead` wherever it stands in `text`.
+Words WordsAfter(const std::string& text, const std::string& lead)
 {
     Words found;
-    const std::regex re(pattern);
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), re);
-         it != std::sregex_iterator(); ++it)
-        found.insert((*it)[1]);
+    for (std::size_t at = text.find(lead); at != std::string::npos; at = text.find(lead, at + 1)) {
+        std::size_t end = at + lead.size();
+        while (end < text.size() && std::islower(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (end > at + lead.size())
+            found.insert(text.substr(at + lead.size(), end - at - lead.size()));
+    }
     return found;
 }
 
-// "--json" and the like: long options, not "--" alone.
+// "--json" and the like: long options, not "--" alone nor the middle of a word.
 Words Options(const std::string& text)
 {
-    return Matches(text, R"((?:^|[^-\w])(--[a-z][a-z-]*))");
+    Words found;
+    for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+        if ((at > 0 && IsWordChar(text[at - 1])) || at + 2 >= text.size() ||
+            !std::islower(static_cast<unsigned char>(text[at + 2])))
+            continue;
+        std::size_t end = at + 2;
+        while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) ||
+                                     text[end] == '-'))
+            ++end;
+        found.insert(text.substr(at, end - at));
+        at = end - 2;
+    }
+    return found;
 }
 
 std::string HelpOf(const std::vector<std::string>& args)
@@ -65,8 +89,8 @@ std::string Listed(const Words& words)
 
 TEST(CliManPage, NamesTheCommandsTheUsageNames)
 {
-    const Words page = Matches(Section(ManSource(), "SYNOPSIS"), R"(zandrel-cli ([a-z]+))");
-    const Words usage = Matches(HelpOf({"--help"}), R"(\n  zandrel-cli ([a-z]+))");
+    const Words page = WordsAfter(Section(ManSource(), "SYNOPSIS"), "zandrel-cli ");
+    const Words usage = WordsAfter(HelpOf({"--help"}), "\n  zandrel-cli ");
     EXPECT_EQ(page, usage) << "page:" << Listed(page) << "\nusage:" << Listed(usage);
 }
 
