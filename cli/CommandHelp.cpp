@@ -6,6 +6,8 @@
 
 #include <wx/translation.h>
 
+#include "Usage.h"
+
 namespace {
 
 struct CommandExplanation {
@@ -21,11 +23,13 @@ const CommandExplanation Explanations[] = {
                  "number of parts. --json prints a JSON array instead. Neither output is\n"
                  "translated, so that scripts can read it.\n")},
     {wxT("add"),
-     wxTRANSLATE("Converts IMAGE, a PS2 ISO image, into part files of at most 1 GiB in FOLDER\n"
-                 "and adds the game NAME to ul.cfg; the media is DVD unless --media CD. The\n"
-                 "progress goes to stderr. Ctrl-C cancels: the part files of this run are\n"
-                 "removed and no game is added. A game already there (same name, same disc)\n"
-                 "is replaced only once all its new parts are written.\n")},
+     wxTRANSLATE("Converts IMAGE, a PS2 disc image, into part files of at most 1 GiB in\n"
+                 "FOLDER and adds the game NAME to ul.cfg. IMAGE is a plain ISO, a CUE sheet\n"
+                 "with its BIN files, a raw BIN alone, a CSO or a ZSO, told by its content.\n"
+                 "The media is CD for a BIN/CUE or raw BIN and DVD otherwise, unless --media\n"
+                 "says which. The progress goes to stderr. Ctrl-C cancels: the part files of\n"
+                 "this run are removed and no game is added. A game already there (same name,\n"
+                 "same disc) is replaced only once all its new parts are written.\n")},
     {wxT("delete"),
      wxTRANSLATE("Removes the part files and the record of the game NAME, matched as list shows\n"
                  "it. A NAME that several games have is refused, their boot ids listed;\n"
@@ -76,8 +80,7 @@ wxString OptionWords(const wxCmdLineEntryDesc& entry)
 
 wxString CommandHelpText(const Command& command)
 {
-    wxString text = _("Usage:") + wxT(" zandrel-cli ") + wxString(command.Name) + wxT(" ") +
-                    command.Usage + wxT("\n\n") + Explanation(command) + wxT("\n") +
+    wxString text = CommandUsageLine(command) + wxT("\n") + Explanation(command) + wxT("\n") +
                     _("Options:") + wxT("\n");
     std::vector<wxCmdLineEntryDesc> options;
     for (const wxCmdLineEntryDesc& entry : command.Options)

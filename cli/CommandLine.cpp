@@ -4,6 +4,7 @@
 
 #include "CommandHelp.h"
 #include "Commands.h"
+#include "CommandWordsCheck.h"
 #include "Terminal.h"
 #include "Text.h"
 #include "Usage.h"
@@ -15,13 +16,26 @@ const wxCmdLineEntryDesc HelpSwitch = {wxCMD_LINE_SWITCH, "h", "help",
                                        wxTRANSLATE("show the usage"), wxCMD_LINE_VAL_NONE,
                                        wxCMD_LINE_OPTION_HELP};
 
-int RunCommand(const Command& command, const CommandWords& words)
+// The command being run: a usage error found after parsing shows that command's usage.
+const Command* Running = nullptr;
+
+int RunCommand(const Command& command, const CommandWords& given)
 {
+    const CheckedWords checked = CheckCommandWords(command, given);
+    if (checked.Help) {
+        PrintOut(CommandHelpText(command));
+        return ExitSuccess;
+    }
+    Running = &command;
+    if (!checked.Error.empty())
+        return UsageError(checked.Error);
+
     std::vector<wxCmdLineEntryDesc> desc{HelpSwitch};
     desc.insert(desc.end(), command.Options.begin(), command.Options.end());
     desc.push_back(wxCMD_LINE_DESC_END);
 
     // The parser wants a program name first; the command stands in for it.
+    const CommandWords& words = checked.Words;
     std::vector<wxWCharBuffer> buffers;
     buffers.reserve(words.size());
     std::vector<wxChar*> argv;
@@ -34,16 +48,10 @@ int RunCommand(const Command& command, const CommandWords& words)
     wxCmdLineParser parser;
     parser.SetDesc(desc.data());
     parser.SetCmdLine(static_cast<int>(words.size()), argv.data());
-    switch (parser.Parse(false)) {
-    case 0:
-        return command.Run(parser);
-    case -1:
-        PrintOut(UsageText());
-        return ExitSuccess;
-    default:
-        PrintErr(UsageText());
-        return ExitUsage;
-    }
+    // The words were checked above: what the parser gets fits, in the one form it reads.
+    if (parser.Parse(false) != 0)
+        return UsageError(_("the command line could not be read"));
+    return command.Run(parser);
 }
 
 // help COMMAND: that command explained, on stdout.
@@ -94,6 +102,6 @@ int RunCommandLine(const CommandWords& words)
 int UsageError(const wxString& message)
 {
     ReportError(message);
-    PrintErr(UsageText());
+    PrintErr(Running ? CommandUsageText(*Running) : UsageText());
     return ExitUsage;
 }

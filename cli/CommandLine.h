@@ -31,10 +31,11 @@ struct Command {
 };
 
 // Picks the command named by the first word and parses the words (the command's name first)
-// against its options: -h/--help prints the usage on stdout (0), arguments that do not fit
-// print the parser's complaint and the usage on stderr (2), otherwise the command runs.
+// against its options: -h/--help prints the command's help on stdout (0), arguments that do
+// not fit print what is wrong and the command's usage on stderr (2), otherwise it runs.
 // Handles --help, --version and unknown commands.
 int RunCommandLine(const CommandWords& words);
 
-// A usage error found after parsing (e.g. a bad --media value): the message, the usage, 2.
+// A usage error (e.g. a bad --media value): the message, the usage of the command being run
+// (of all commands before one is picked), 2.
 int UsageError(const wxString& message);

@@ -1,8 +1,11 @@
 #include "ProgressBar.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include <wx/translation.h>
@@ -46,8 +49,13 @@ wxString DurationText(double seconds)
     return wxString::Format(wxT("%ld:%02ld"), total / 60, total % 60);
 }
 
-ProgressBar::ProgressBar(bool terminal, Sink sink, Clock clock)
-    : Terminal_(terminal), Sink_(std::move(sink)), Clock_(std::move(clock))
+bool TermHasEscapes(const char* term)
+{
+    return term && *term && std::strcmp(term, "dumb") != 0;
+}
+
+ProgressBar::ProgressBar(bool terminal, Sink sink, Clock clock, bool escapes)
+    : Terminal_(terminal), Escapes_(escapes), Sink_(std::move(sink)), Clock_(std::move(clock))
 {
     Samples_.push_back({Clock_(), 0});
 }
@@ -55,7 +63,7 @@ ProgressBar::ProgressBar(bool terminal, Sink sink, Clock clock)
 ProgressBar ProgressBar::ForStderr()
 {
     return ProgressBar(::isatty(STDERR_FILENO) == 1, [](const wxString& text) { PrintErr(text); },
-                       SteadySeconds);
+                       SteadySeconds, TermHasEscapes(std::getenv("TERM")));
 }
 
 wxString ProgressBar::Figures(std::int64_t bytesDone, std::int64_t bytesTotal, double now) const
@@ -76,7 +84,12 @@ wxString ProgressBar::Figures(std::int64_t bytesDone, std::int64_t bytesTotal, d
 void ProgressBar::Draw(const wxString& line)
 {
     // Back to the line's start, the new text, and clear whatever the old one left beyond it.
-    Sink_(wxT("\r") + line + wxT("\x1b[K"));
+    if (Escapes_)
+        Sink_(wxT("\r") + line + wxT("\x1b[K"));
+    else
+        Sink_(wxT("\r") + line +
+              wxString(wxT(' '), DrawnLength_ > line.length() ? DrawnLength_ - line.length() : 0));
+    DrawnLength_ = std::max(DrawnLength_, line.length());
     LineOpen_ = true;
 }
 
@@ -133,4 +146,5 @@ void ProgressBar::Finish()
     if (LineOpen_)
         Sink_(wxT("\n"));
     LineOpen_ = false;
+    DrawnLength_ = 0;
 }

@@ -16,9 +16,12 @@ public:
 
     // The rate is counted over the last few seconds (from the moment the bar is made at first),
     // so that it follows the drive rather than the page cache's first burst.
-    ProgressBar(bool terminal, Sink sink, Clock clock);
+    // A terminal without `escapes` (TERM=dumb, an editor's shell buffer) is redrawn with a
+    // carriage return and spaces alone.
+    ProgressBar(bool terminal, Sink sink, Clock clock, bool escapes = true);
 
-    // The default: stderr, a terminal when stderr is one, the steady clock.
+    // The default: stderr, a terminal when stderr is one (with escapes unless TERM says it has
+    // none), the steady clock.
     static ProgressBar ForStderr();
 
     // A stage before the copy starts (the checks); shown on a terminal only.
@@ -51,13 +54,18 @@ private:
     bool PlainDue(double now);
 
     bool Terminal_;
+    bool Escapes_;
     Sink Sink_;
     Clock Clock_;
     std::deque<Sample> Samples_;  // the window's first sample is the rate's start
     double LastPlain_ = -1;
     bool FlushingShown_ = false;
     bool LineOpen_ = false;
+    std::size_t DrawnLength_ = 0;  // of the line on the terminal, which a shorter one must cover
 };
+
+// Whether a terminal of this TERM (null: unset) understands escape sequences.
+bool TermHasEscapes(const char* term);
 
 // "m:ss", or "h:mm:ss" from an hour on.
 wxString DurationText(double seconds);

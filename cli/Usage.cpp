@@ -4,6 +4,18 @@
 
 #include "Commands.h"
 
+wxString CommandUsageLine(const Command& command)
+{
+    return _("Usage:") + wxT(" zandrel-cli ") + wxString(command.Name) + wxT(" ") +
+           command.Usage + wxT("\n");
+}
+
+wxString CommandUsageText(const Command& command)
+{
+    return CommandUsageLine(command) +
+           wxString::Format(_("See \"zandrel-cli help %s\" for more.\n"), command.Name);
+}
+
 wxString UsageText()
 {
     wxString text = _("Usage:\n");
@@ -17,8 +29,10 @@ wxString UsageText()
         "A NAME or OLD is matched as the games list shows it (--boot-id ID picks one of\n"
         "several games of that name); NEW is cut to 31 bytes\n"
         "(UTF-8, never inside a character); an added NAME holds at most 32 bytes.\n"
-        "add converts IMAGE into part files and adds the game to ul.cfg (media DVD unless\n"
-        "--media CD); Ctrl-C cancels it and removes what it wrote.\n"
+        "add converts IMAGE (a plain ISO, a CUE sheet with its BIN files, a raw BIN, a CSO\n"
+        "or a ZSO) into part files and adds the game to ul.cfg; the media is CD for a\n"
+        "BIN/CUE or raw BIN and DVD otherwise, unless --media says which. Ctrl-C cancels\n"
+        "it and removes what it wrote.\n"
         "check looks at every game's parts; export joins a game's parts into OUTPUT.\n"
         "Put -- before an argument that starts with a dash.\n"
         "\n"

@@ -8,5 +8,10 @@ cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDREL_TESTS=ON "$@"
 cmake --build "$BUILD" -j"$(nproc)"
+# ctest's summary says only "(Skipped)": the reasons are listed after it, from its JUnit file.
+junit="$PWD/$BUILD/Testing/results.xml"
+status=0
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-  ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)"
+  ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --output-junit "$junit" || status=$?
+./scripts/skipped-tests.sh "$junit"
+exit "$status"

@@ -125,9 +125,13 @@ TEST(CliHelpCommand, PrintsThatCommandsUsageAndOptions)
                                0),
               0u)
         << result.Out;
-    for (const char* line : {"Converts IMAGE, a PS2 ISO image, into part files",
-                             "  --name NAME     the game's name\n",
-                             "  --media MEDIA   DVD or CD\n", "  -h, --help      show the usage\n"})
+    for (const char* line :
+         {"Converts IMAGE, a PS2 disc image, into part files",
+          "IMAGE is a plain ISO, a CUE sheet\nwith its BIN files, a raw BIN alone, a CSO or a ZSO",
+          "The media is CD for a BIN/CUE or raw BIN and DVD otherwise",
+          "  --name NAME     the game's name\n",
+          "  --media MEDIA   DVD or CD (CD by default for a BIN/CUE or raw BIN)\n",
+          "  -h, --help      show the usage\n"})
         EXPECT_NE(result.Out.find(line), std::string::npos) << line << "\n" << result.Out;
     // One command, not the list of all.
     EXPECT_EQ(result.Out.find("zandrel-cli delete"), std::string::npos) << result.Out;

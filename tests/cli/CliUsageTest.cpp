@@ -10,7 +10,10 @@ struct UsageCase {
     const char* Title;
     std::vector<std::string> Args;  // "@" stands for an existing folder
     const char* Complaint;          // part of the one line that says what is wrong
+    const char* Usage;              // the usage shown: one command's line, or "" for all of them
 };
+
+const char* const AddUsage = "Usage: zandrel-cli add FOLDER IMAGE --name NAME [--media DVD|CD]\n";
 
 // Test lines name the case, not its bytes.
 void PrintTo(const UsageCase& value, std::ostream* out)
@@ -30,29 +33,53 @@ TEST_P(UsageErrors, EndWithStatusTwoAndTheUsage)
     const CliResult result = RunCli(args);
     ASSERT_TRUE(result.Exited);
     EXPECT_EQ(result.Status, 2);
-    EXPECT_NE(result.Err.find("Usage:"), std::string::npos) << result.Err;
-    EXPECT_NE(result.Err.find("zandrel-cli add FOLDER IMAGE --name NAME [--media DVD|CD]"),
-              std::string::npos);
-    EXPECT_NE(result.Err.find(GetParam().Complaint), std::string::npos) << result.Err;
+    const std::string usage = GetParam().Usage;
+    if (usage.empty()) {
+        EXPECT_NE(result.Err.find("zandrel-cli add FOLDER IMAGE --name NAME [--media DVD|CD]"),
+                  std::string::npos)
+            << result.Err;
+        EXPECT_NE(result.Err.find("zandrel-cli export FOLDER NAME OUTPUT"), std::string::npos);
+    } else {
+        EXPECT_NE(result.Err.find(usage), std::string::npos) << result.Err;
+        EXPECT_EQ(result.Err.find("zandrel-cli --help"), std::string::npos)
+            << "the usage of one command, not of all: " << result.Err;
+    }
+    // The complaint is the first line, in zandrel's words, not the parser's.
+    EXPECT_EQ(result.Err.rfind("zandrel-cli: " + std::string(GetParam().Complaint) + "\n", 0), 0u)
+        << result.Err;
     EXPECT_EQ(result.Out, "");
     EXPECT_TRUE(ListNames(drive.Path()).empty()) << "a usage error touches nothing";
 }
 
 const UsageCase UsageCases[] = {
-    {"NoCommand", {}, "no command given"},
-    {"UnknownCommand", {"frob", "@"}, "unknown command \"frob\""},
-    {"ListWithoutFolder", {"list"}, "FOLDER"},
-    {"ListWithExtraWord", {"list", "@", "more"}, "Unexpected parameter 'more'"},
-    {"ListUnknownOption", {"list", "@", "--yaml"}, "Unknown long option 'yaml'"},
-    {"AddWithoutName", {"add", "@", "game.iso"}, "add needs --name NAME"},
-    {"AddNameWithoutValue", {"add", "@", "game.iso", "--name"}, "requires a value"},
+    {"NoCommand", {}, "no command given", ""},
+    {"UnknownCommand", {"frob", "@"}, "unknown command \"frob\"", ""},
+    {"ListWithoutFolder", {"list"}, "list needs FOLDER", "Usage: zandrel-cli list FOLDER [--json]\n"},
+    {"ListWithExtraWord", {"list", "@", "more"},
+     "list takes only FOLDER; \"more\" is one argument too many",
+     "Usage: zandrel-cli list FOLDER [--json]\n"},
+    {"ListUnknownOption", {"list", "@", "--yaml"},
+     "unknown option \"--yaml\"; put -- before an argument that starts with a dash",
+     "Usage: zandrel-cli list FOLDER [--json]\n"},
+    {"ListSwitchWithValue", {"list", "@", "--json=yes"}, "--json takes no value",
+     "Usage: zandrel-cli list FOLDER [--json]\n"},
+    {"NameStartingWithADash", {"delete", "@", "-dash"},
+     "unknown option \"-dash\"; put -- before an argument that starts with a dash",
+     "Usage: zandrel-cli delete FOLDER NAME [--boot-id ID]\n"},
+    {"AddWithoutName", {"add", "@", "game.iso"}, "add needs --name NAME", AddUsage},
+    {"AddNameWithoutValue", {"add", "@", "game.iso", "--name"}, "--name needs a value", AddUsage},
     {"AddBadMedia", {"add", "@", "game.iso", "--name", "G", "--media", "BLURAY"},
-     "--media is DVD or CD, not \"BLURAY\""},
-    {"AddWithoutImage", {"add", "@", "--name", "G"}, "IMAGE"},
-    {"DeleteWithoutName", {"delete", "@"}, "NAME"},
-    {"RenameWithoutNew", {"rename", "@", "Old"}, "NEW"},
-    {"CheckWithExtraWord", {"check", "@", "x"}, "Unexpected parameter 'x'"},
-    {"ExportWithoutOutput", {"export", "@", "Game"}, "OUTPUT"},
+     "--media is DVD or CD, not \"BLURAY\"", AddUsage},
+    {"AddWithoutImage", {"add", "@", "--name", "G"}, "add needs IMAGE", AddUsage},
+    {"DeleteWithoutName", {"delete", "@"}, "delete needs NAME",
+     "Usage: zandrel-cli delete FOLDER NAME [--boot-id ID]\n"},
+    {"RenameWithoutNew", {"rename", "@", "Old"}, "rename needs NEW",
+     "Usage: zandrel-cli rename FOLDER OLD NEW [--boot-id ID]\n"},
+    {"CheckWithExtraWord", {"check", "@", "x"},
+     "check takes only FOLDER; \"x\" is one argument too many",
+     "Usage: zandrel-cli check FOLDER [--json] [--clean]\n"},
+    {"ExportWithoutOutput", {"export", "@", "Game"}, "export needs OUTPUT",
+     "Usage: zandrel-cli export FOLDER NAME OUTPUT [--boot-id ID]\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, UsageErrors, ::testing::ValuesIn(UsageCases),
@@ -61,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, UsageErrors, ::testing::ValuesIn(UsageCases),
 TEST(CliUsage, HelpPrintsEveryCommandOnStdout)
 {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--help"}, {"-h"}, {"list", "--help"}}) {
+         {std::vector<std::string>{"--help"}, {"-h"}, {"help"}}) {
         const CliResult result = RunCli(args);
         ASSERT_TRUE(result.Exited);
         EXPECT_EQ(result.Status, 0) << args[0];
@@ -72,6 +99,36 @@ TEST(CliUsage, HelpPrintsEveryCommandOnStdout)
             EXPECT_NE(result.Out.find(line), std::string::npos) << line;
         EXPECT_EQ(result.Err, "");
     }
+}
+
+// A command's --help (anywhere among its options, even beside a wrong one) is that command's
+// help, the same as help COMMAND.
+TEST(CliUsage, ACommandsHelpOptionPrintsThatCommandsHelp)
+{
+    for (const char* command : {"list", "add", "delete", "rename", "check", "export"}) {
+        const CliResult help = RunCli({"help", command});
+        ASSERT_EQ(help.Status, 0) << command;
+        EXPECT_EQ(help.Out.rfind("Usage: zandrel-cli " + std::string(command) + " ", 0), 0u)
+            << help.Out;
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{command, "--help"}, {command, "x", "--yaml", "-h"}}) {
+            const CliResult result = RunCli(args);
+            ASSERT_TRUE(result.Exited);
+            EXPECT_EQ(result.Status, 0) << command;
+            EXPECT_EQ(result.Out, help.Out) << command;
+            EXPECT_EQ(result.Err, "");
+        }
+    }
+}
+
+// "--" ends the options: what follows is a parameter, dash or not.
+TEST(CliUsage, ANameAfterTwoDashesIsANameEvenWithADash)
+{
+    TempDir drive;
+    const CliResult result = RunCli({"delete", drive.Path(), "--", "-dash"});
+    ASSERT_TRUE(result.Exited);
+    EXPECT_EQ(result.Status, 1) << result.Err;
+    EXPECT_NE(result.Err.find("no game named \"-dash\""), std::string::npos) << result.Err;
 }
 
 // The GNU form: the program and its release, the copyright, the licence.

@@ -10,10 +10,10 @@ struct Recorder {
     double now = 100.0;
     std::string text;
 
-    ProgressBar Bar(bool terminal)
+    ProgressBar Bar(bool terminal, bool escapes = true)
     {
         return ProgressBar(terminal, [this](const wxString& t) { text += Utf8(t); },
-                           [this] { return now; });
+                           [this] { return now; }, escapes);
     }
 };
 
@@ -29,6 +29,33 @@ TEST(ProgressBar, OnATerminalRedrawsOneLineWithPercentRateAndTimeLeft)
     bar.Update(200'000'000, 200'000'000);
     bar.Finish();
     EXPECT_EQ(out.text, "\r[##############################] 100.0 %  50.0 MB/s  0:00 left\x1b[K\n");
+}
+
+// TERM=dumb (an editor's shell, a serial console) shows escape sequences as text: a shorter
+// line covers the longer one before it with spaces instead.
+TEST(ProgressBar, OnATerminalWithoutEscapesRedrawsWithSpacesAlone)
+{
+    Recorder out;
+    ProgressBar bar = out.Bar(true, false);
+    bar.Stage(wxT("Checking the image ..."));
+    out.now += 2.0;
+    bar.Update(50'000'000, 200'000'000);
+    bar.Flushing();
+    bar.Finish();
+    EXPECT_EQ(out.text.find('\x1b'), std::string::npos) << out.text;
+    const std::string bar25 = "[#######-----------------------]  25.0 %  25.0 MB/s  0:06 left";
+    const std::string flushing = "Flushing to the drive ...";
+    EXPECT_EQ(out.text, "\rChecking the image ...\r" + bar25 + "\r" + flushing +
+                            std::string(bar25.size() - flushing.size(), ' ') + "\n");
+}
+
+TEST(ProgressBar, OnlyADumbOrUnsetTermHasNoEscapes)
+{
+    EXPECT_TRUE(TermHasEscapes("xterm-256color"));
+    EXPECT_TRUE(TermHasEscapes("linux"));
+    EXPECT_FALSE(TermHasEscapes("dumb"));
+    EXPECT_FALSE(TermHasEscapes(""));
+    EXPECT_FALSE(TermHasEscapes(nullptr));
 }
 
 TEST(ProgressBar, ElsewhereWritesAPlainLineEveryFiveSeconds)

@@ -14,7 +14,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/usb" "$work/images/sub" "$work/iso-root"
 printf 'BOOT2 = cdrom0:\\SLUS_209.46;1\r\nVER = 1.00\r\n' >"$work/iso-root/SYSTEM.CNF"
 genisoimage -quiet -o "$work/images/game.iso" "$work/iso-root" || exit 1
-touch "$work/images/notes.txt"
+touch "$work/images/notes.txt" "$work/images/disc.cue" "$work/images/disc.BIN" \
+  "$work/images/Old.Cso" "$work/images/small.zso" "$work/images/other.ISO"
 for name in "Test Game" "Other Game"; do
   LANGUAGE=C "$CLI" add "$work/usb" "$work/images/game.iso" --name "$name" >/dev/null 2>&1 ||
     { echo "could not add $name"; exit 1; }
@@ -62,13 +63,16 @@ expect "list's options" "--help${nl}--json" "$CLI" list -
 expect "add's options" "--help${nl}--media${nl}--name" "$CLI" add --
 expect "the media values" "CD${nl}DVD" "$CLI" add ../usb game.iso --media ""
 expect "a folder for list" "sub" "$CLI" list ""
-expect "the image after the folder" "game.iso${nl}sub" "$CLI" add ../usb ""
-expect "the image after options" "game.iso${nl}sub" "$CLI" add --name "X" ../usb ""
+expect "every image kind after the folder" \
+  "Old.Cso${nl}disc.BIN${nl}disc.cue${nl}game.iso${nl}other.ISO${nl}small.zso${nl}sub" "$CLI" add ../usb ""
+expect "the image after options" "game.iso" "$CLI" add --name "X" ../usb "g"
 expect "the games of the folder" "Other Game${nl}Test Game" "$CLI" delete ../usb ""
 expect "a game's start" "Test Game" "$CLI" rename ../usb Te
 expect "a game in a quoted folder" "Test Game" "$CLI" export "'$work/usb'" "T"
 expect "no games of a missing folder" "" "$CLI" delete ../nowhere ""
-expect "the output of export" "game.iso${nl}notes.txt${nl}sub" "$CLI" export ../usb "Test Game" ""
+expect "the output of export is any file" \
+  "Old.Cso${nl}disc.BIN${nl}disc.cue${nl}game.iso${nl}notes.txt${nl}other.ISO${nl}small.zso${nl}sub" \
+  "$CLI" export ../usb "Test Game" ""
 expect "nothing after rename's new name" "" "$CLI" rename ../usb "Test Game" "New" ""
 
 echo "completion: $failed of the cases failed"

@@ -21,6 +21,12 @@ struct ProgressCase {
     std::int64_t BytesDone;
 };
 
+// Test lines name the case, not its bytes (which hold pointers, different in every build).
+void PrintTo(const ProgressCase& value, std::ostream* out)
+{
+    *out << value.Label;
+}
+
 class StepProgress : public ::testing::TestWithParam<ProgressCase> {};
 
 TEST_P(StepProgress, CountsTheWholeBlocksCopiedAcrossSteps)

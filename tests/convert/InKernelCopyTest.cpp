@@ -70,6 +70,12 @@ struct PathCase {
     CopyMethod Used;    // what the kernel ends up copying with
 };
 
+// Test lines name the case, not its bytes (which hold pointers, different in every build).
+void PrintTo(const PathCase& value, std::ostream* out)
+{
+    *out << value.Label;
+}
+
 class ImageOnDisk : public ::testing::Test {
 protected:
     void SetUp() override { WriteBytes(image, source); }

@@ -1,7 +1,9 @@
 // Every part's space reserved after the plan and before the first copy, called the way the part
 // writer calls it: in full on the disk while the files are still empty; memory file systems and
 // one without fallocate used unreserved; a disk without room fails before any copy.
+#include <fstream>
 #include <functional>
+#include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -43,8 +45,10 @@ class MountedFolder {
 public:
     MountedFolder(const std::string& type, const std::string& size)
     {
-        if (::geteuid() != 0)
+        if (::geteuid() != 0) {
+            Missing_ = "only root can mount a file system of its own";
             return;
+        }
         std::string source = "zandrel-test", options;
         if (type == "tmpfs")
             options = " -o size=" + size;
@@ -53,12 +57,17 @@ public:
             options = " -o loop";
             if (RunCommand("truncate -s " + size + " " + ShellQuote(source) +
                            " && mkfs.ext4 -q -F -O ^has_journal " + ShellQuote(source) +
-                           " >/dev/null 2>&1") != 0)
+                           " >/dev/null 2>&1") != 0) {
+                Missing_ = "mkfs.ext4 could not make an ext4 image";
                 return;
+            }
         }
+        const std::string said = Dir_.File("mount.err");
         Mounted_ = RunCommand("mkdir -p " + ShellQuote(MountPoint()) + " && mount -t " + type +
                               options + " " + ShellQuote(source) + " " + ShellQuote(MountPoint()) +
-                              " 2>/dev/null") == 0;
+                              " 2>" + ShellQuote(said)) == 0;
+        if (!Mounted_)
+            Missing_ = "mount -t " + type + " failed here, as root: " + FirstLine(said);
         // ext4 keeps lost+found in its root; the parts go into a folder of their own.
         if (Mounted_)
             RunCommand("mkdir " + ShellQuote(Path()));
@@ -72,6 +81,8 @@ public:
     MountedFolder& operator=(const MountedFolder&) = delete;
 
     bool Mounted() const { return Mounted_; }
+    // Why there is no file system, when there is none.
+    const std::string& Missing() const { return Missing_; }
     std::string Path() const { return MountPoint() + "/drive"; }
     std::string File(const std::string& name) const { return Path() + "/" + name; }
     std::int64_t FreeBytes() const
@@ -84,13 +95,22 @@ public:
 private:
     std::string MountPoint() const { return Dir_.File("mnt"); }
 
+    static std::string FirstLine(const std::string& file)
+    {
+        std::ifstream in(file);
+        std::string line;
+        std::getline(in, line);
+        return line.empty() ? std::string("it said nothing") : line;
+    }
+
     TempDir Dir_;
     bool Mounted_ = false;
+    std::string Missing_;
 };
 
 #define REQUIRE_MOUNTED(folder)                                                                \
     if (!(folder).Mounted())                                                                   \
-    GTEST_SKIP() << "needs a file system of its own, which only root can mount"
+    GTEST_SKIP() << "needs a file system of its own: " << (folder).Missing()
 
 std::vector<PartRange> PlanOf(const std::vector<std::int64_t>& lengths)
 {

@@ -71,6 +71,12 @@ struct RewriteFill {
     const char* Command;      // "rename" or "delete"
 };
 
+// Test lines name the case, not its bytes (which hold pointers, different in every build).
+static void PrintTo(const RewriteFill& value, std::ostream* out)
+{
+    *out << value.Label;
+}
+
 class FullDriveRewrite : public ::testing::TestWithParam<RewriteFill> {};
 
 // ul.cfg of 400 records is 25,600 bytes (7 pages). With no room, room for part of it, or room

@@ -17,6 +17,12 @@ struct KindCase {
     bool Fuse;
 };
 
+// Test lines name the case, not its bytes (which hold pointers, different in every build).
+void PrintTo(const KindCase& value, std::ostream* out)
+{
+    *out << value.Label;
+}
+
 class DriveKinds : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(DriveKinds, AreToldFromTheFacts)

@@ -237,6 +237,12 @@ struct TakenName {
     const char* Said;    // the name the refusal gives, UTF-8
 };
 
+// Test lines name the case, not its bytes (which hold pointers, different in every build).
+void PrintTo(const TakenName& value, std::ostream* out)
+{
+    *out << value.Case;
+}
+
 class RenameGameTakenName : public RenameGameTest,
                             public ::testing::WithParamInterface<TakenName> {};
 

@@ -37,7 +37,7 @@ protected:
     }
 };
 
-using Site = DialogWidget;
+using Site = DropSite;
 
 class OneImage : public Dropped, public ::testing::WithParamInterface<Site> {};
 
@@ -46,7 +46,7 @@ TEST_P(OneImage, FillsTheFieldsAndStartsNothing)
     const std::string image = MakeImage("SLUS_209.46.Alpha Game.iso", "SLUS_209.46");
     dialog->MediaTypeChoice->SetStringSelection(wxT("CD"));
     ProgressSeen progress;
-    Drop(GetParam()(*dialog), {image});
+    Drop(GetParam().Of(*dialog), {image});
     PumpEvents();
     EXPECT_EQ(dialog->IsoPathText->GetValue(), wxString::FromUTF8(image));
     EXPECT_EQ(dialog->GameNameText->GetValue(), wxT("Alpha Game"));
@@ -54,21 +54,16 @@ TEST_P(OneImage, FillsTheFieldsAndStartsNothing)
     EXPECT_FALSE(progress.Shown);
 }
 
-// The cases' names, in the order of the sites.
-std::string SiteName(const ::testing::TestParamInfo<DialogWidget>& info)
-{
-    static const char* const Names[] = {"isoField", "nameField", "folderField", "dialog"};
-    return Names[info.index];
-}
-
-INSTANTIATE_TEST_SUITE_P(Sites, OneImage,
-                         ::testing::Values(&WidgetOf<&zandrelDialog::IsoPathText>,
-                                           &WidgetOf<&zandrelDialog::GameNameText>,
-                                           &WidgetOf<&zandrelDialog::FolderPathText>,
-                                           [](const zandrelDialog& d) -> wxWindow* {
-                                               return const_cast<zandrelDialog*>(&d);
-                                           }),
-                         SiteName);
+INSTANTIATE_TEST_SUITE_P(
+    Sites, OneImage,
+    ::testing::Values(DropSite{"isoField", &WidgetOf<&zandrelDialog::IsoPathText>},
+                      DropSite{"nameField", &WidgetOf<&zandrelDialog::GameNameText>},
+                      DropSite{"folderField", &WidgetOf<&zandrelDialog::FolderPathText>},
+                      DropSite{"dialog",
+                                  [](const zandrelDialog& d) -> wxWindow* {
+                                      return const_cast<zandrelDialog*>(&d);
+                                  }}),
+    WidgetName);
 
 TEST_F(Dropped, OneImageKeepsATypedNameAndACdImageChoosesCd)
 {

@@ -34,6 +34,12 @@ struct Edit {
     wxString Kept;  // what the field holds afterwards
 };
 
+// Test lines name the case, not its bytes (which hold pointers, different in every build).
+void PrintTo(const Edit& value, std::ostream* out)
+{
+    *out << value.Case;
+}
+
 class NameFieldEdit : public DialogTest, public ::testing::WithParamInterface<Edit> {};
 
 TEST_P(NameFieldEdit, KeepsAtMost32Bytes)

@@ -42,7 +42,7 @@ private:
 
 // Over each text field, which GTK makes a drop site of its own (the name field would take the
 // file's URI as text), and over a label, where the dialog's own target takes the drop.
-class RealDrag : public AddedCommandsTest, public ::testing::WithParamInterface<DialogWidget> {};
+class RealDrag : public AddedCommandsTest, public ::testing::WithParamInterface<DropSite> {};
 
 TEST_P(RealDrag, OfAnImageFillsTheFields)
 {
@@ -53,7 +53,7 @@ TEST_P(RealDrag, OfAnImageFillsTheFields)
     PumpEvents();
 
     const wxPoint from = source->ClientToScreen(wxPoint(60, 60));
-    wxWindow* site = GetParam()(*dialog);
+    wxWindow* site = GetParam().Of(*dialog);
     const wxSize size = site->GetClientSize();
     const wxPoint to = site->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
     // The mouse's way, one step per tick of the GUI's own timer: the drag runs its own loop
@@ -92,17 +92,12 @@ TEST_P(RealDrag, OfAnImageFillsTheFields)
 }
 
 // The cases' names, in the order of the sites.
-std::string SiteName(const ::testing::TestParamInfo<DialogWidget>& info)
-{
-    static const char* const Names[] = {"isoField", "nameField", "folderField", "label"};
-    return Names[info.index];
-}
-
-INSTANTIATE_TEST_SUITE_P(Sites, RealDrag,
-                         ::testing::Values(&WidgetOf<&zandrelDialog::IsoPathText>,
-                                           &WidgetOf<&zandrelDialog::GameNameText>,
-                                           &WidgetOf<&zandrelDialog::FolderPathText>,
-                                           &WidgetOf<&zandrelDialog::MediaTypeLabel>),
-                         SiteName);
+INSTANTIATE_TEST_SUITE_P(
+    Sites, RealDrag,
+    ::testing::Values(DropSite{"isoField", &WidgetOf<&zandrelDialog::IsoPathText>},
+                      DropSite{"nameField", &WidgetOf<&zandrelDialog::GameNameText>},
+                      DropSite{"folderField", &WidgetOf<&zandrelDialog::FolderPathText>},
+                      DropSite{"label", &WidgetOf<&zandrelDialog::MediaTypeLabel>}),
+    WidgetName);
 
 } // namespace

@@ -145,3 +145,20 @@ wxWindow* WidgetOf(const zandrelDialog& dialog)
 {
     return dialog.*Member;
 }
+
+// A widget of the dialog that a drop lands on, with the name its cases go by.
+struct DropSite {
+    const char* Name;
+    DialogWidget Of;
+};
+
+// Test lines name the widget, not the function's address (different in every build).
+inline void PrintTo(const DropSite& widget, std::ostream* out)
+{
+    *out << widget.Name;
+}
+
+inline std::string WidgetName(const ::testing::TestParamInfo<DropSite>& info)
+{
+    return info.param.Name;
+}
