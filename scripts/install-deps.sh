@@ -15,7 +15,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   hyperfine time
   dpkg-dev file
-  gettext wx3.2-i18n
+  gettext wx3.2-i18n locales
   groff man-db appstream desktop-file-utils lintian bash-completion
 )
 
@@ -26,10 +26,15 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-echo "Installing: ${missing[*]}" >&2
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The tests of GTK's own buttons run under real German and French locales.
+for l in de_DE fr_FR; do
+  locale -a | grep -qi "^${l}\.utf-\?8$" || $SUDO localedef -i "$l" -f UTF-8 "$l.UTF-8"
+done

@@ -23,6 +23,7 @@ void zandrelDialog::SetUpAddedCommands()
     GamesGrid->Bind(wxEVT_CONTEXT_MENU, &zandrelDialog::OnGridContextMenu, this);
     GamesGrid->Bind(wxEVT_KEY_DOWN, &zandrelDialog::OnGridKeyDown, this);
     GamesGrid->GetGridWindow()->Bind(wxEVT_MOTION, &zandrelDialog::OnGridMotion, this);
+    GameNameText->Bind(wxEVT_KEY_DOWN, &zandrelDialog::OnNameKeyDown, this);
 
     // Each text field is a drop site of its own in GTK and would take a file as its URI text.
     SetDropTarget(new ImageDropTarget(*this, DropSite::Dialog));
