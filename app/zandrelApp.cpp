@@ -5,6 +5,7 @@
 
 #include <wx/image.h>
 
+#include "MessagesLocale.h"
 #include "StderrDiagnostics.h"
 #include "Translations.h"
 #include "zandrelDialog.h"
@@ -14,6 +15,7 @@ bool zandrelApp::OnInit()
     InstallStderrDiagnostics();
     wxInitAllImageHandlers();  // the icon is read with the ICO handler
     LoadTranslations(ProgramLocaleFolder(), ProcessEnvironment, WxTexts::Leave);
+    FollowMessagesLocale();
     // Before the dialog exists: a refused start shows its box and no window behind it, and
     // ends as an answered refusal does, with status 0.
     std::unique_ptr<wxSingleInstanceChecker> lock = TakeInstanceLock();

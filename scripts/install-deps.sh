@@ -26,6 +26,7 @@ TEST_PACKAGES=(
   clang libclang-rt-14-dev
   hyperfine time
   dpkg-dev file
+  locales
   groff man-db appstream desktop-file-utils lintian bash-completion
 )
 
@@ -43,10 +44,17 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-echo "Installing: ${missing[*]}" >&2
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The tests of GTK's own buttons run under real German and French locales.
+if [ "${1:-}" = --tests ]; then
+  for l in de_DE fr_FR; do
+    locale -a | grep -qi "^${l}\.utf-\?8$" || $SUDO localedef -i "$l" -f UTF-8 "$l.UTF-8"
+  done
+fi

@@ -47,8 +47,10 @@ void zandrelDialog::OnProcessClick(wxCommandEvent& event)
     if (!Process->ConvertIso(this, isoPath, folder, gameName, mediaType))
         return;
     // The game is in the folder's list now; a grid showing that folder shows it too.
-    if (LoadedGames)
+    if (LoadedGames) {
         LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder);
+        ShowAddedGame(gameName);
+    }
     wxMessageBox(_("Game added to the current list."), _("success"), wxICON_INFORMATION);
     ShowFragmentedWarning(folder, gameName);
 }
@@ -84,4 +86,33 @@ void zandrelDialog::FocusFirstEmptyField()
         BrowseFolderButton->SetFocus();
     else
         GameNameText->SetFocus();
+}
+
+// The game just added is the list's last record of its name: its row is selected and in view.
+void zandrelDialog::ShowAddedGame(const wxString& gameName)
+{
+    const std::string name(gameName.utf8_str().data());
+    for (int row = GamesGrid->GetNumberRows() - 1; row >= 0; --row) {
+        const auto index = static_cast<std::size_t>(row);
+        if (LoadedGames && index < LoadedGames->Entries.size() &&
+            NameBytes(LoadedGames->Entries[index]) == name) {
+            GamesGrid->SetGridCursor(row, 0);
+            GamesGrid->SelectRow(row, false);
+            GamesGrid->MakeCellVisible(row, 0);
+            return;
+        }
+    }
+}
+
+// Return in the name field, the last one filled, adds the game as the button below does.
+void zandrelDialog::OnNameKeyDown(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers()) {
+        event.Skip();
+        return;
+    }
+    wxCommandEvent click(wxEVT_BUTTON, ID_BUTTON3);
+    click.SetEventObject(ProcessButton);
+    ProcessButton->GetEventHandler()->ProcessEvent(click);
 }

@@ -23,6 +23,14 @@ void zandrelDialog::SetUpAddedCommands()
     GamesGrid->Bind(wxEVT_CONTEXT_MENU, &zandrelDialog::OnGridContextMenu, this);
     GamesGrid->Bind(wxEVT_KEY_DOWN, &zandrelDialog::OnGridKeyDown, this);
     GamesGrid->GetGridWindow()->Bind(wxEVT_MOTION, &zandrelDialog::OnGridMotion, this);
+    GameNameText->Bind(wxEVT_KEY_DOWN, &zandrelDialog::OnNameKeyDown, this);
+    // A box that closes over the grid may leave part of a row's highlight painted where it
+    // stood: the grid is painted anew once the dialog is active again.
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive())
+            GamesGrid->Refresh();
+    });
 
     // Each text field is a drop site of its own in GTK and would take a file as its URI text.
     SetDropTarget(new ImageDropTarget(*this, DropSite::Dialog));

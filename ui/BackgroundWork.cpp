@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <wx/progdlg.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include "EventPump.h"
@@ -15,13 +16,19 @@ namespace {
 constexpr auto DispatchSlice = std::chrono::milliseconds(20);
 constexpr auto PulseInterval = std::chrono::milliseconds(200);
 
-// Moves the gauge on: to the copied share where there is one, else one pulse. False once the
-// dialog was asked to stop.
-bool Advance(wxProgressDialog& dialog, const ByteCount* count)
+// Moves the gauge on: to the copied share where there is one, which the text gives in percent
+// as a conversion's does, else one pulse. False once the dialog was asked to stop.
+bool Advance(wxProgressDialog& dialog, const ProgressLook& look)
 {
-    if (count)
-        if (const std::optional<int> share = GaugeShare(count->Done.load(), count->Total.load()))
-            return dialog.Update(*share);
+    if (look.Count) {
+        const std::int64_t done = look.Count->Done.load();
+        const std::int64_t total = look.Count->Total.load();
+        if (const std::optional<int> share = GaugeShare(done, total))
+            return dialog.Update(*share,
+                                 look.Message +
+                                     // Never translated: figures alone.
+                                     wxString::Format(_(" %03.02f %%"), done * 100.0 / total));
+    }
     return dialog.Pulse();
 }
 
@@ -59,7 +66,7 @@ void RunInBackground(wxWindow* parent, const ProgressLook& look, StopToken& stop
             show();
         if (dialog && now - lastPulse >= PulseInterval) {
             lastPulse = now;
-            if (!Advance(*dialog, look.Count) || dialog->WasCancelled())
+            if (!Advance(*dialog, look) || dialog->WasCancelled())
                 stop.Raise();
         }
     }

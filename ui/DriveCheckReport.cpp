@@ -1,5 +1,6 @@
 #include "DriveCheckReport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 
@@ -31,20 +32,33 @@ wxString GoneText(const DriveFolder& drive, bool listExpected)
     return wxString();
 }
 
+// One line per finding, grouped by game, the games with the most findings first (in the list's
+// order among equals), under a line that counts them.
 wxString GamesText(const DriveFolder& drive, PartFolder& parts,
                    const std::vector<GameEntry>& entries)
 {
     const std::set<wxString> expected = ExpectedPartNames(entries);
     const DriveKind kind = DriveKindOf(drive.Fd());
-    wxString report;
+    std::vector<GameCheck> unsound;
     for (const GameEntry& entry : entries) {
-        const GameCheck game = CheckGame(drive, parts, entry, expected, kind);
-        if (game.Sound())
-            continue;
-        wxString line = Quoted(game.Name) + wxT(": ");
-        for (size_t i = 0; i < game.Problems.size(); ++i)
-            line += (i == 0 ? wxString() : wxString(wxT("; "))) + game.Problems[i];
-        report += line + wxT("\n");
+        GameCheck game = CheckGame(drive, parts, entry, expected, kind);
+        if (!game.Sound())
+            unsound.push_back(std::move(game));
+    }
+    if (unsound.empty())
+        return wxString();
+    std::stable_sort(unsound.begin(), unsound.end(), [](const GameCheck& a, const GameCheck& b) {
+        return a.Problems.size() > b.Problems.size();
+    });
+    const auto count = static_cast<unsigned>(unsound.size());
+    wxString report = wxString::Format(wxPLURAL("%u game of %u is not sound:",
+                                                "%u games of %u are not sound:", count),
+                                       count, static_cast<unsigned>(entries.size())) +
+                      wxT("\n");
+    for (const GameCheck& game : unsound) {
+        report += Quoted(game.Name) + wxT(":\n");
+        for (const wxString& problem : game.Problems)
+            report += wxT("  ") + problem + wxT("\n");
     }
     return report;
 }

@@ -1,6 +1,6 @@
 // Files dropped on the dialog: one image fills the fields, several (or a folder of them) are
 // added one after the other, a folder dropped on "cfg File Location :" becomes the drive folder.
-// Anything else is ignored without a word, as a drop that missed.
+// A drop with no image in it says why nothing happens.
 #include <algorithm>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "GamesGridFill.h"
 #include "ImageDropTarget.h"
 #include "ImageFileName.h"
+#include "Quoted.h"
 #include "zandrelDialog.h"
 
 namespace {
@@ -40,6 +41,21 @@ wxArrayString DroppedImages(const wxArrayString& files, bool& tookFolder)
     return images;
 }
 
+// Why a drop that holds no image adds nothing.
+wxString NoImageText(const wxArrayString& files)
+{
+    const wxString forms = _("zandrel adds .iso, .cue, .bin, .cso and .zso images.");
+    if (files.size() != 1)
+        return _("None of the dropped files is a disc image.") + wxT(" ") + forms;
+    const wxString name = wxFileName(files[0]).GetFullName();
+    if (wxFileName::DirExists(files[0]))
+        return wxString::Format(_("The folder %s holds no disc image."), Quoted(name)) + wxT(" ") +
+               forms;
+    if (!wxFileName::FileExists(files[0]))
+        return wxString::Format(_("%s cannot be read."), Quoted(name));
+    return wxString::Format(_("%s is not a disc image."), Quoted(name)) + wxT(" ") + forms;
+}
+
 } // namespace
 
 bool ImageDropTarget::OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files)
@@ -62,8 +78,10 @@ void zandrelDialog::OnFilesDropped(DropSite site, const wxArrayString& files)
     }
     bool tookFolder = false;
     const wxArrayString images = DroppedImages(files, tookFolder);
-    if (images.empty())
+    if (images.empty()) {
+        wxMessageBox(NoImageText(files), _("Error"), wxICON_ERROR, this);
         return;
+    }
     if (images.size() == 1 && !tookFolder) {
         IsoPathText->SetValue(images[0]);
         FillEmptyName(images[0]);
@@ -84,6 +102,7 @@ void zandrelDialog::ChooseDriveFolder(const wxString& folder)
 {
     FolderDialog->SetPath(folder);
     FolderPathText->SetValue(folder);
+    ShowDriveNote(folder);
     wxString problem;
     LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder, &problem);
     if (!problem.empty())

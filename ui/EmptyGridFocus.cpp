@@ -3,6 +3,7 @@
 #include <wx/dcclient.h>
 #include <wx/grid.h>
 #include <wx/renderer.h>
+#include <wx/settings.h>
 
 namespace {
 
@@ -30,6 +31,11 @@ void PaintCells(wxGrid& grid, wxPaintEvent& event)
     wxRendererNative::Get().DrawTextCtrl(cells, dc, frame, wxCONTROL_FOCUSED);
     frame.Deflate(4);
     wxRendererNative::Get().DrawFocusRect(cells, dc, frame);
+    // The theme's focus colour, which a dark theme keeps bright: its dotted rectangle and a
+    // field's frame hardly show on a dark background.
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT), 2));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(frame);
 }
 
 // Also with rows: Tab gives the focus to the grid's own window, whose focus change does not

@@ -11,6 +11,8 @@
 
 void ClearGamesGrid(wxGrid& grid)
 {
+    // The tooltip described a row of the old rows; shown over the new ones it would lie.
+    grid.GetGridWindow()->UnsetToolTip();
     // wxGrid asserts on deleting rows from an empty table.
     if (grid.GetNumberRows() > 0)
         grid.DeleteRows(0, grid.GetNumberRows(), true);

@@ -2,6 +2,7 @@
 #include <wx/translation.h>
 
 #include "GameRecord.h"
+#include "GroupedDigits.h"
 #include "PartFiles.h"
 #include "RecordMatch.h"
 #include "zandrelDialog.h"
@@ -11,8 +12,7 @@ namespace {
 wxString RowFacts(const GameEntry& entry, const wxString& folder)
 {
     const auto size = GameSizeTotal(folder, entry);
-    const wxString bytes = size ? wxString::Format(wxT("%llu"), static_cast<unsigned long long>(*size))
-                                : wxString(_("unknown"));
+    const wxString bytes = size ? GroupedDigits(*size) : wxString(_("unknown"));
     return wxString::Format(_("Boot id: %s\nParts: %u\nSize: %s bytes"), BootIdText(entry),
                             static_cast<unsigned>(entry.Parts), bytes);
 }
@@ -26,10 +26,11 @@ void zandrelDialog::OnGridMotion(wxMouseEvent& event)
     int row = GamesGrid->YToRow(point.y);
     if (row >= GamesGrid->GetNumberRows())
         row = wxNOT_FOUND;
-    if (row == ToolTipRow_)
+    // A refill of the grid takes its tooltip away: the same row may now be another game.
+    wxWindow* cells = GamesGrid->GetGridWindow();
+    if (row == ToolTipRow_ && (row == wxNOT_FOUND || cells->GetToolTip()))
         return;
     ToolTipRow_ = row;
-    wxWindow* cells = GamesGrid->GetGridWindow();
     // The row's own record (the rows are the loaded list's, in order), not the first of its name.
     if (row == wxNOT_FOUND || !LoadedGames ||
         static_cast<std::size_t>(row) >= LoadedGames->Entries.size()) {

@@ -97,6 +97,7 @@ public:
     void FocusFirstEmptyField();
     void OnGridKeyDown(wxKeyEvent& event);
     void OnGridMotion(wxMouseEvent& event);
+    void OnNameKeyDown(wxKeyEvent& event);
     void OnFilesDropped(DropSite site, const wxArrayString& files);
 
 private:
@@ -106,6 +107,7 @@ private:
     void EnableGridMenu(int row);
     // Fills an empty name field with the name the image's file name gives.
     void FillEmptyName(const wxString& imagePath);
+    void ShowAddedGame(const wxString& gameName);
     void ChooseMediaFor(bool cdImage);
     void ChooseDriveFolder(const wxString& folder);
     void AddQueued(const wxArrayString& images);

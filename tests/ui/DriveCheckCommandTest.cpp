@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DriveCase{"sound", {Alpha}, {}, "Every game on the drive is sound."},
         DriveCase{"missingPart", {Alpha, Broken}, {},
-                  "\"Broken\": part \"" + BrokenPart + "\" is missing"},
+                  "1 game of 2 is not sound:\n\"Broken\":\n  part \"" + BrokenPart + "\" is missing"},
         DriveCase{"leftover", {Alpha}, {Leftover},
                   "Part files of no game (an interrupted conversion leaves these):\n  " + Leftover},
         DriveCase{"newPartLeftBeside", {Alpha}, {PartNameOf(Alpha, 0) + ".new"},
@@ -77,6 +77,9 @@ TEST_F(AddedCommandsTest, ALongReportShowsInAWindowOfItsOwn)
     std::vector<GameEntry> missing;
     for (int i = 0; i < 20; ++i)
         missing.push_back(EntryOf("Game " + std::to_string(i), "ul.SLUS_100.0" + std::to_string(i % 10), 1, MediaDVD));
+    // Both parts missing: the game with the most findings leads the report.
+    const GameEntry worst = EntryOf("Worst", "ul.SLUS_200.01", 2, MediaDVD);
+    missing.push_back(worst);
     WriteBytes(drive.File("ul.cfg"), RecordBytes(missing));
     ChooseFolder(drive.Path());
     wxString shown;
@@ -88,8 +91,10 @@ TEST_F(AddedCommandsTest, ALongReportShowsInAWindowOfItsOwn)
         int OnInvoked(wxDialog* window) const override
         {
             for (wxWindow* child : window->GetChildren())
-                if (auto* text = dynamic_cast<wxTextCtrl*>(child))
+                if (auto* text = dynamic_cast<wxTextCtrl*>(child)) {
                     Into_ = text->GetValue();
+                    EXPECT_FALSE(text->HasFlag(wxTE_DONTWRAP)) << "the report is wrapped";
+                }
             return wxID_OK;
         }
 
@@ -97,8 +102,11 @@ TEST_F(AddedCommandsTest, ALongReportShowsInAWindowOfItsOwn)
         wxString& Into_;
     };
     wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_CHECK), ReadReport(shown));
-    EXPECT_EQ(wxStringTokenize(shown, wxT("\n")).size(), 20u) << shown;
-    EXPECT_TRUE(shown.StartsWith(wxT("\"Game 0\": part "))) << shown;
+    const std::string Worst0 = PartNameOf(worst, 0), Worst1 = PartNameOf(worst, 1);
+    EXPECT_TRUE(shown.StartsWith(wxString::FromUTF8(
+        "21 games of 21 are not sound:\n\"Worst\":\n  part \"" + Worst0 + "\" is missing\n  part \"" +
+        Worst1 + "\" is missing\n\"Game 0\":\n  part "))) << shown;
+    EXPECT_EQ(wxStringTokenize(shown, wxT("\n")).size(), 44u) << shown;
 }
 
 // The grid shows the folder as it was when chosen; by the time of the check its drive may be
@@ -164,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const std::string& folder) {
                          WriteBytes(folder + "/ul.cfg", RecordBytes({Alpha, Broken}));
                      },
-                     "\"Broken\": part \"" + BrokenPart + "\" is missing", wxICON_INFORMATION, 2}),
+                     "1 game of 2 is not sound:\n\"Broken\":\n  part \"" + BrokenPart + "\" is missing",
+                     wxICON_INFORMATION, 2}),
     [](const auto& info) { return info.param.Label; });
 
 // The drive itself unmounted under the open dialog: its mount point is left, empty.

@@ -1,6 +1,6 @@
 // Files dropped on the dialog, through wx's drop target API on the dialog and on each text
 // field (each is a drop site of its own in GTK): one image fills the fields, several are added
-// one after the other, a folder on the folder field is the drive, anything else is ignored.
+// one after the other, a folder on the folder field is the drive, anything else says why.
 #include <algorithm>
 #include <set>
 
@@ -75,13 +75,18 @@ TEST_F(Dropped, OneImageKeepsATypedNameAndACdImageChoosesCd)
     EXPECT_EQ(dialog->MediaTypeChoice->GetStringSelection(), wxT("CD"));
 }
 
-TEST_F(Dropped, AnythingElseIsIgnoredWithoutABox)
+// What such a drop says is in FeedbackTest; here: one box each, and no field changes.
+TEST_F(Dropped, AnythingElseFillsNoFieldAndSaysWhy)
 {
     const std::string notes = images.File("notes.txt");
     WriteBytes(notes, "text");
-    Drop(dialog->IsoPathText, {notes});
-    Drop(dialog->GameNameText, {images.Path() + "/missing.iso"});
-    Drop(dialog, {notes, notes});
+    ShownMessage boxes;
+    wxTEST_DIALOG({
+        Drop(dialog->IsoPathText, {notes});
+        Drop(dialog->GameNameText, {images.Path() + "/missing.iso"});
+        Drop(dialog, {notes, notes});
+    }, MessageBoxCapture(boxes), MessageBoxCapture(boxes), MessageBoxCapture(boxes));
+    EXPECT_EQ(boxes.Count, 3);
     EXPECT_TRUE(dialog->IsoPathText->GetValue().empty());
     EXPECT_TRUE(dialog->GameNameText->GetValue().empty());
 }

@@ -120,7 +120,9 @@ TEST_F(ExportCommand, TheGaugeShowsTheCopiedShare)
     MakeBigGame(drive.Path());
     ChooseFolder(drive.Path());
     std::set<int> values;
+    std::set<wxString> messages;
     ProgressSeen progress([&](wxProgressDialog& shown) {
+        messages.insert(shown.GetMessage());
         for (wxWindow* child : shown.GetChildren())
             if (auto* gauge = dynamic_cast<wxGauge*>(child))
                 values.insert(gauge->GetValue());
@@ -132,6 +134,11 @@ TEST_F(ExportCommand, TheGaugeShowsTheCopiedShare)
     EXPECT_TRUE(std::any_of(values.begin(), values.end(),
                             [](int value) { return value > 0 && value < 100; }))
         << "the gauge only pulsed";
+    // The share in figures too, as a conversion shows it.
+    const wxString writing = wxString::Format(wxT("Writing \"%s\" "), out.File("big.iso"));
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const wxString& message) {
+        return message.StartsWith(writing) && message.EndsWith(wxT(" %"));
+    })) << "no share in percent";
 }
 
 // A stopped export, into a new file or over an old one: nothing new is left and the old file

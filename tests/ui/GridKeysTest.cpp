@@ -172,7 +172,7 @@ TEST_F(GridKeys, TheRowsTooltipShowsBootIdPartsAndSizeInBytes)
     move.SetPosition(wxPoint(row.x + 5, row.y + 5));
     move.SetEventObject(cells);
     cells->GetEventHandler()->ProcessEvent(move);
-    EXPECT_EQ(cells->GetToolTipText(), wxT("Boot id: SLES_111.11\nParts: 1\nSize: 2000 bytes"));
+    EXPECT_EQ(cells->GetToolTipText(), wxT("Boot id: SLES_111.11\nParts: 1\nSize: 2,000 bytes"));
     move.SetPosition(wxPoint(row.x + 5, row.GetBottom() + 80));  // below the rows
     cells->GetEventHandler()->ProcessEvent(move);
     EXPECT_TRUE(cells->GetToolTipText().empty());
