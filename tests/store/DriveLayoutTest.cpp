@@ -2,6 +2,8 @@
 // written into them: the table, the partitions' facts and the chosen file system.
 #include <fcntl.h>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "DriveLayout.h"
@@ -21,6 +23,11 @@ struct DiskCase {
     bool FirstActive;
     const char* FirstType;
 };
+
+void PrintTo(const DiskCase& c, std::ostream* out)
+{
+    *out << c.Label;
+}
 
 class Disks : public ::testing::TestWithParam<DiskCase> {};
 

@@ -4,6 +4,8 @@
 #include <unistd.h>
 #include <functional>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "UniqueFd.h"
@@ -134,6 +136,11 @@ struct LookupCase {
     const char* Found;  // "" when the lookup must fail
     VolumeError::Kind Error;
 };
+
+static void PrintTo(const LookupCase& c, std::ostream* out)
+{
+    *out << '"' << c.Asked << '"';
+}
 
 class FatLookups : public FragmentedFat32, public ::testing::WithParamInterface<LookupCase> {};
 

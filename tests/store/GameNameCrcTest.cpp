@@ -13,7 +13,8 @@ struct CrcCase {
 
 void PrintTo(const CrcCase& c, std::ostream* os)
 {
-    *os << '"' << PrintableBytes(c.name) << "\" -> 0x" << std::hex << std::uppercase << c.crc;
+    *os << '"' << PrintableBytes(c.name) << "\" (checksum " << std::hex << std::uppercase << c.crc
+        << ')';
 }
 
 class GameNameCrcTest : public ::testing::TestWithParam<CrcCase> {};

@@ -4,6 +4,8 @@
 #include <functional>
 #include <unistd.h>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "UniqueFd.h"
@@ -61,6 +63,11 @@ struct HostileCase {
     VolumeError::Kind Kind;
     const char* Says;
 };
+
+void PrintTo(const HostileCase& c, std::ostream* out)
+{
+    *out << c.Label;
+}
 
 class HostileVolumes : public ::testing::TestWithParam<HostileCase> {};
 

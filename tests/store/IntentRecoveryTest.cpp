@@ -1,5 +1,7 @@
 // The intent file of a change in several steps: written, read back, and acted on by the next
 // holder of the drive's lock from every state a change (or a recovery) can be cut short in.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -113,6 +115,11 @@ struct UnusableCase {
     const char* Why;
 };
 
+void PrintTo(const UnusableCase& c, std::ostream* out)
+{
+    *out << c.Label;
+}
+
 std::string ValidRename()
 {
     return EncodeIntent(RenameToGamma());
@@ -182,6 +189,11 @@ struct RenameState {
     bool Linked;         // moved as second names (the old ones still there)
     bool RecordWritten;
 };
+
+void PrintTo(const RenameState& c, std::ostream* out)
+{
+    *out << c.Label;
+}
 
 class RenameCutShort : public IntentRecovery, public ::testing::WithParamInterface<RenameState> {};
 
