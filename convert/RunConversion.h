@@ -4,12 +4,15 @@
 #include <wx/string.h>
 
 #include "ConversionReport.h"
+#include "GameLayout.h"
+#include "GameMedia.h"
 
 struct ConversionRequest {
     wxString IsoPath;     // the image to convert
     wxString FolderPath;  // the drive folder that receives the parts and holds ul.cfg
     wxString GameName;    // as typed; its UTF-8 bytes become the record's Name
-    wxString MediaType;   // "CD" or "DVD"
+    GameMedia Media = GameMedia::Dvd;
+    GameLayout Layout = GameLayout::Split;  // part files are the only layout written so far
 };
 
 // Converts the image and registers the game in the folder's ul.cfg. Blocks until the run has
