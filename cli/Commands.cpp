@@ -171,12 +171,13 @@ int RunAdd(const wxCmdLineParser& arguments)
     if (!arguments.Found(wxT("name"), &request.GameName))
         return UsageError(_("add needs --name NAME"));
     // What the dialog's media choice starts with, and what it turns to for a CD dump.
-    request.MediaType = IsCdImage(ImageFormatAt(request.IsoPath)) ? wxT("CD") : wxT("DVD");
-    wxString media;
-    if (arguments.Found(wxT("media"), &media)) {
-        request.MediaType = media.Upper();
-        if (request.MediaType != wxT("DVD") && request.MediaType != wxT("CD"))
-            return UsageError(wxString::Format(_("--media is DVD or CD, not %s"), Quoted(media)));
+    request.Media = IsCdImage(ImageFormatAt(request.IsoPath)) ? GameMedia::Cd : GameMedia::Dvd;
+    wxString mediaName;
+    if (arguments.Found(wxT("media"), &mediaName)) {
+        const std::optional<GameMedia> media = MediaNamed(mediaName);
+        if (!media)
+            return UsageError(wxString::Format(_("--media is DVD or CD, not %s"), Quoted(mediaName)));
+        request.Media = *media;
     }
     // The dialog refuses to start with an empty field; so does this.
     if (request.GameName.empty()) {

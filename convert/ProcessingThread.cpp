@@ -80,6 +80,12 @@ ProcessingThread::ProcessingThread() : wxThread(wxTHREAD_JOINABLE)
 
 ProcessingThread::~ProcessingThread()
 {
+    // A thread made by Create waits for Run; destroyed unrun, it would wake on freed state. It
+    // is run to end at once.
+    if (Created_ && !Started_) {
+        RequestStop();
+        Started_ = Run() == wxTHREAD_NO_ERROR;
+    }
     if (Started_ && !Joined_) {
         RequestStop();
         Wait(wxTHREAD_WAIT_BLOCK);
@@ -91,7 +97,9 @@ bool ProcessingThread::Start(const ConversionRequest& request)
     IsoPath = request.IsoPath;
     FolderPath = request.FolderPath;
     GameName = request.GameName;
-    MediaType = request.MediaType;
+    Media_ = request.Media;
+    Layout_ = request.Layout;
+    MediaType = MediaName(request.Media);
     TextPause = request.TextPause;
     PollInterval = 500;
     WorkerOwnsProgress = false;
@@ -133,7 +141,8 @@ wxThread::ExitCode ProcessingThread::Entry()
     // Whatever happens in the run, it is reported and the run ends: nobody waits for a worker
     // that died. What the run wrote goes as the stack unwinds.
     try {
-        Convert();
+        if (!StopAsked())
+            Convert();
     } catch (const std::exception& e) {
         Fail(wxString::Format(_("The conversion failed: %s"), e.what()));
     } catch (...) {
@@ -424,6 +433,9 @@ bool ProcessingThread::PutInPlace(const DriveFolder& drive, PartWriter& writer,
 
 void ProcessingThread::Convert()
 {
+    // Part files are the one layout a run writes so far.
+    if (Layout_ != GameLayout::Split)
+        return Fail(_("The conversion could not be started."));
     IsoImageHandle image;
     IsoStatHandle systemCnf;
     std::optional<std::int64_t> dataBytes;  // the plain data's size, when not the file's
@@ -459,7 +471,7 @@ void ProcessingThread::Convert()
         return;
 
     const GameEntry record = MakeGameRecord(*nameBytes, *bootId, static_cast<unsigned>(plan.size()),
-                                            MediaCode(MediaType));
+                                            MediaCode(Media_));
     WorkerOwnsProgress = true;
     // Every run writes its parts beside, under ".new" names that are its own, also where no
     // game is there yet: no part name ever holds a part still being written.

@@ -25,6 +25,7 @@
 #include "PartWriter.h"
 #include "ReportQueue.h"
 #include "RunConversion.h"
+#include "RunLoop.h"
 #include "StopToken.h"
 #include "zandrelProcess.h"
 
@@ -36,19 +37,13 @@ public:
     ~ProcessingThread() override;
 
     // The run under the "Processing ISO file" progress dialog; defined by the GUI program.
+    // `mediaType` is the media's name, "DVD" or "CD".
     bool RunWithProgress(wxWindow* parent, wxString isoPath, wxString folder, wxString gameName,
                          wxString mediaType);
 
-    // The pieces of a run loop, all called on the thread that runs the conversion:
-    // Start stores the request and starts the worker (false when it could not be started);
-    // Deliver carries out the reports sent so far, then passes on the report's stop request;
-    // Finish waits for the worker, delivers its last reports and returns Result.
-    bool Start(const ConversionRequest& request);
-    void Deliver(ConversionReport& report);
-    void WaitForReports(std::chrono::milliseconds timeout);
-    bool Ended() const { return Ended_.load(); }
-    void RequestStop();
-    bool Finish(ConversionReport& report);
+    // The whole run, waited for the way `waiter` waits; every report is carried out on the
+    // calling thread. Returns Result.
+    bool RunWith(const ConversionRequest& request, ConversionReport& report, Waiter& waiter);
 
     wxString IsoPath;
     wxString FolderPath;
@@ -64,6 +59,19 @@ protected:
     ExitCode Entry() override;
 
 private:
+    friend class ConversionWatch;  // the run loop's view of the worker
+
+    // The pieces of the run, all called on the thread that runs the conversion:
+    // Start stores the request and starts the worker (false when it could not be started);
+    // Deliver carries out the reports sent so far, then passes on the report's stop request;
+    // Finish waits for the worker, delivers its last reports and returns Result.
+    bool Start(const ConversionRequest& request);
+    void Deliver(ConversionReport& report);
+    void WaitForReports(std::chrono::milliseconds timeout);
+    bool Ended() const { return Ended_.load(); }
+    void RequestStop();
+    bool Finish(ConversionReport& report);
+
     void Convert();
     // Each check fails the run and yields nothing when it does not pass.
     // The checks of the image up to its boot id; the handles stay open for the whole run.
@@ -116,6 +124,8 @@ private:
     // The image as it was checked, open from the first check to the run's end: every part is
     // copied from it.
     std::unique_ptr<ImageFile> Image_;
+    GameMedia Media_ = GameMedia::Dvd;  // what the record is written with
+    GameLayout Layout_ = GameLayout::Split;
     ReportQueue Reports_;
     StopToken Stop_;                      // workers look at it between blocks
     std::atomic<bool> StopAsked_{false};  // the caller asked to stop (not a failure)

@@ -1,19 +1,11 @@
 #include "RunConversion.h"
 
-#include <wx/translation.h>
-
 #include "ProcessingThread.h"
+#include "TerminalWaiter.h"
 
 bool RunConversion(const ConversionRequest& request, ConversionReport& report)
 {
     ProcessingThread thread;
-    if (!thread.Start(request)) {
-        report.Failure(_("The conversion could not be started."));
-        return false;
-    }
-    while (!thread.Ended()) {
-        thread.WaitForReports(std::chrono::milliseconds(50));
-        thread.Deliver(report);
-    }
-    return thread.Finish(report);
+    TerminalWaiter waiter;
+    return thread.RunWith(request, report, waiter);
 }

@@ -7,12 +7,15 @@
 
 #include "ConversionReport.h"
 #include "ReadingPause.h"
+#include "GameLayout.h"
+#include "GameMedia.h"
 
 struct ConversionRequest {
     wxString IsoPath;     // the image to convert
     wxString FolderPath;  // the drive folder that receives the parts and holds ul.cfg
     wxString GameName;    // as typed; its UTF-8 bytes become the record's Name
-    wxString MediaType;   // "CD" or "DVD"
+    GameMedia Media = GameMedia::Dvd;
+    GameLayout Layout = GameLayout::Split;  // part files are the only layout written so far
     // The wait after each check text: for a window that shows the texts; a run whose texts
     // nobody reads as they come (a terminal, a script) takes none.
     std::chrono::milliseconds TextPause = ReadingPause;

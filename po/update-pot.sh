@@ -7,8 +7,8 @@
 #   po/update-pot.sh --pot FILE   only write the template, to FILE (the catalog test does)
 #   po/update-pot.sh --never FILE only the texts marked never translated, to FILE
 #
-# A text given to _() that must never be translated (a file name, a format of figures alone,
-# the media codes) carries the comment "Never translated: <why>" on the line before it; such
+# A text given to _() that must never be translated (a file name, a format of figures alone)
+# carries the comment "Never translated: <why>" on the line before it; such
 # texts are kept out of the template.
 set -euo pipefail
 PO=$(cd "$(dirname "$0")" && pwd)

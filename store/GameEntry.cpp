@@ -57,9 +57,9 @@ wxString MediaText(const GameEntry& entry)
     }
 }
 
-std::uint8_t MediaCode(const wxString& mediaText)
+std::uint8_t MediaCode(GameMedia media)
 {
-    return mediaText == wxT("CD") ? MediaCD : MediaDVD;
+    return media == GameMedia::Cd ? MediaCD : MediaDVD;
 }
 
 void SetNameBytes(GameEntry& entry, const std::string& bytes)

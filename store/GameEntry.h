@@ -7,6 +7,8 @@
 
 #include <wx/string.h>
 
+#include "GameMedia.h"
+
 struct GameEntry {
     char Name[32];          // 8-bit text, ends at the first zero byte or the field's end
     char Image[15];         // "ul." + boot id, ends at the first zero byte or the field's end
@@ -47,8 +49,8 @@ wxString BootIdText(const GameEntry& entry);
 // "CD", "DVD", or empty for any other media code.
 wxString MediaText(const GameEntry& entry);
 
-// Media code for the dialog's media text: 0x12 for "CD", 0x14 otherwise.
-std::uint8_t MediaCode(const wxString& mediaText);
+// The record's media code: 0x12 for a CD, 0x14 for a DVD.
+std::uint8_t MediaCode(GameMedia media);
 
 // Zero the whole Name field, then copy in at most 31 bytes of `bytes`.
 void SetNameBytes(GameEntry& entry, const std::string& bytes);

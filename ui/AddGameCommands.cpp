@@ -8,6 +8,7 @@
 #include "GamesGridFill.h"
 #include "PartLayout.h"
 #include "ImageFormat.h"
+#include "MediaChoice.h"
 #include "zandrelDialog.h"
 
 void zandrelDialog::OnBrowseIsoClick(wxCommandEvent& event)
@@ -25,9 +26,9 @@ void zandrelDialog::OnBrowseIsoClick(wxCommandEvent& event)
 void zandrelDialog::ChooseMediaFor(bool cdImage)
 {
     if (cdImage)
-        MediaTypeChoice->SetStringSelection(_("CD"));
+        ChooseMedia(*MediaTypeChoice, GameMedia::Cd);
     else if (MediaChosenForImage_)
-        MediaTypeChoice->SetStringSelection(_("DVD"));
+        ChooseMedia(*MediaTypeChoice, GameMedia::Dvd);
     MediaChosenForImage_ = cdImage;
 }
 
@@ -40,7 +41,7 @@ void zandrelDialog::OnProcessClick(wxCommandEvent& event)
         FocusFirstEmptyField();
         return;
     }
-    const wxString mediaType = MediaTypeChoice->GetStringSelection();
+    const wxString mediaType = MediaName(ChosenMedia(*MediaTypeChoice));
     const wxString gameName = GameNameText->GetValue();
     const wxString folder = FolderPathText->GetValue();
     const wxString isoPath = IsoPathText->GetValue();

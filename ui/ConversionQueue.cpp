@@ -1,20 +1,17 @@
 #include "ConversionQueue.h"
 
-#include <chrono>
 #include <memory>
 
 #include <wx/progdlg.h>
 #include <wx/translation.h>
 
-#include "EventPump.h"
+#include "GuiWaiter.h"
 #include "ProcessingThread.h"
 #include "ProgressGauge.h"
 #include "Quoted.h"
 #include "StopQuestion.h"
 
 namespace {
-
-constexpr auto DispatchSlice = std::chrono::milliseconds(20);
 
 // The conversion's reports for a game of the queue: its texts on the queue's dialog after the
 // game's name and place, its failure kept for the closing box instead of a box of its own, a
@@ -44,26 +41,12 @@ private:
     wxString Failure_;
 };
 
-// One game's run, the loop of RunWithProgress without its own dialog. True when added.
+// One game's run, as RunWithProgress runs it but under the queue's dialog. True when added.
 bool ConvertOne(wxProgressDialog& dialog, QueueReport& report, const ConversionRequest& request)
 {
     ProcessingThread thread;
-    if (!thread.Start(request)) {
-        report.Failure(_("The conversion could not be started."));
-        return false;
-    }
-    EventPump pump;
-    while (!thread.Done && !thread.Ended()) {
-        const auto until =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(thread.PollInterval);
-        while (std::chrono::steady_clock::now() < until && !thread.Ended()) {
-            pump.DispatchFor(DispatchSlice);
-            thread.Deliver(report);
-        }
-        if (!thread.WorkerOwnsProgress && !dialog.WasCancelled())
-            dialog.Pulse();
-    }
-    return thread.Finish(report);
+    ProgressDialogWaiter waiter(dialog, ProgressDialogWaiter::Leave::Never);
+    return thread.RunWith(request, report, waiter);
 }
 
 void AddLines(wxString& text, const wxString& heading, const std::vector<wxString>& lines)
@@ -97,7 +80,7 @@ QueueResult RunConversionQueue(wxWindow* parent, const wxString& folder,
                                                   static_cast<int>(images.size()));
         QueueReport report(*dialog, heading, image.GameName);
         dialog->Pulse(heading);
-        if (ConvertOne(*dialog, report, {image.Path, folder, image.GameName, image.MediaType}))
+        if (ConvertOne(*dialog, report, {image.Path, folder, image.GameName, image.Media}))
             result.Added.push_back(image.GameName);
         else if (!report.FailureText().empty())
             result.Failed.push_back(Quoted(image.GameName) + wxT(": ") + report.FailureText());

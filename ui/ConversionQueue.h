@@ -8,12 +8,14 @@
 
 #include <wx/string.h>
 
+#include "GameMedia.h"
+
 class wxWindow;
 
 struct QueuedImage {
     wxString Path;
     wxString GameName;
-    wxString MediaType;  // "DVD" or "CD"
+    GameMedia Media = GameMedia::Dvd;
 };
 
 struct QueueResult {

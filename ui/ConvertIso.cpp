@@ -1,23 +1,16 @@
 // A conversion under the "Processing ISO file" progress dialog. The worker's reports are
 // carried out here on the GUI thread, which keeps dispatching events while it waits, so the
 // dialog repaints and its abort button answers throughout.
-#include <chrono>
 #include <memory>
 
 #include <wx/progdlg.h>
 #include <wx/translation.h>
 
-#include "EventPump.h"
 #include "GuiConversionReport.h"
+#include "GuiWaiter.h"
 #include "ProcessingThread.h"
 #include "StopQuestion.h"
 #include "zandrelProcess.h"
-
-namespace {
-
-constexpr auto DispatchSlice = std::chrono::milliseconds(20);
-
-} // namespace
 
 bool zandrelProcess::ConvertIso(wxWindow* parent, wxString isoPath, wxString folder,
                                 wxString gameName, wxString mediaType)
@@ -37,22 +30,14 @@ bool ProcessingThread::RunWithProgress(wxWindow* parent, wxString isoPath, wxStr
     if (wxWindow* cancel = dialog->FindWindow(wxID_CANCEL))
         cancel->SetLabel(_("Cancel"));
     GuiConversionReport report(*dialog, gameName);
-    if (!Start({isoPath, folder, gameName, mediaType})) {
+    // The dialog's text is the media's name, never translated; anything else starts no run.
+    const std::optional<GameMedia> media = MediaNamed(mediaType);
+    if (!media) {
         report.Failure(_("The conversion could not be started."));
         return false;
     }
-
-    EventPump pump;
-    while (!Done && dialog->IsShown() && !Ended()) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(PollInterval);
-        while (std::chrono::steady_clock::now() < until && !Ended()) {
-            pump.DispatchFor(DispatchSlice);
-            Deliver(report);
-        }
-        if (!WorkerOwnsProgress && dialog->IsShown())
-            dialog->Pulse();
-    }
-    const bool result = Finish(report);
+    ProgressDialogWaiter waiter(*dialog, ProgressDialogWaiter::Leave::WhenHidden);
+    const bool result = RunWith({isoPath, folder, gameName, *media}, report, waiter);
     dialog.reset();
     // A stop leaves nothing behind; the user is told so rather than left to guess.
     if (!result && report.StoppedByUser())

@@ -13,6 +13,7 @@
 #include "GamesGridFill.h"
 #include "ImageDropTarget.h"
 #include "ImageFileName.h"
+#include "MediaChoice.h"
 #include "Quoted.h"
 #include "zandrelDialog.h"
 
@@ -85,7 +86,7 @@ void zandrelDialog::OnFilesDropped(DropSite site, const wxArrayString& files)
     if (images.size() == 1 && !tookFolder) {
         IsoPathText->SetValue(images[0]);
         FillEmptyName(images[0]);
-        MediaTypeChoice->SetStringSelection(IsCdImageFileName(images[0]) ? _("CD") : _("DVD"));
+        ChooseMedia(*MediaTypeChoice, IsCdImageFileName(images[0]) ? GameMedia::Cd : GameMedia::Dvd);
         MediaChosenForImage_ = IsCdImageFileName(images[0]);
         return;
     }
@@ -121,8 +122,7 @@ void zandrelDialog::AddQueued(const wxArrayString& images)
     wxString names;
     for (const wxString& path : images) {
         // A BIN/CUE image is a CD; any other takes the media chosen in the dialog.
-        const wxString media = IsCdImageFileName(path) ? wxString(_("CD"))
-                                                       : MediaTypeChoice->GetStringSelection();
+        const GameMedia media = IsCdImageFileName(path) ? GameMedia::Cd : ChosenMedia(*MediaTypeChoice);
         queue.push_back({path, GameNameFromFileName(path), media});
         if (queue.size() <= NamesInTheQuestion)
             names += wxT("\n  ") + queue.back().GameName;

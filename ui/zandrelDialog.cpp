@@ -6,6 +6,7 @@
 #include <wx/tooltip.h>
 
 #include "GameRecord.h"
+#include "MediaChoice.h"
 #include "Utf8ByteValidator.h"
 
 const long zandrelDialog::ID_STATICTEXT1 = wxNewId();
@@ -105,10 +106,7 @@ zandrelDialog::zandrelDialog(wxWindow* parent, wxWindowID id)
     mediaRow->Add(MediaTypeLabel, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     MediaTypeChoice = new wxChoice(this, ID_CHOICE2, wxDefaultPosition, wxDefaultSize, 0,
                                    nullptr, 0, wxDefaultValidator, wxT("ID_CHOICE2"));
-    // Never translated: the media codes, which the conversion reads back from the choice.
-    MediaTypeChoice->SetSelection(MediaTypeChoice->Append(_("DVD")));
-    // Never translated: a media code.
-    MediaTypeChoice->Append(_("CD"));
+    FillMediaChoice(*MediaTypeChoice);
     mediaRow->Add(MediaTypeChoice, 3, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     gameBox->Add(mediaRow, 1, wxEXPAND, 5);
     wxBoxSizer* nameRow = new wxBoxSizer(wxHORIZONTAL);

@@ -115,6 +115,35 @@ TEST(CliAdd, DiscImagesConvertWithTheirMediaAndExportAsThePlainImage)
     }
 }
 
+// --media names the media in any case, and wins over the CD a BIN/CUE would choose.
+TEST(CliAdd, MediaIsNamedInAnyCase)
+{
+    TempDir work;
+    const std::string iso = work.File("game.iso");
+    ASSERT_TRUE(MakeIsoImage(iso, {{"SYSTEM.CNF", SystemCnfText("SLES_512.34")}}));
+    ASSERT_TRUE(WriteRawTrack(iso, work.File("Game.bin"), RawMode::Mode2_2352));
+    WriteBytes(work.File("Game.cue"),
+               "FILE \"Game.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n");
+    struct Add {
+        std::string Image, Name, Media;
+        const char* Expected;
+    };
+    const Add adds[] = {{iso, "Lower Cd", "cd", "CD"},
+                        {iso, "Mixed Cd", "Cd", "CD"},
+                        {work.File("Game.cue"), "Mixed Dvd", "dVd", "DVD"}};
+    const std::string drive = work.File("drive");
+    ASSERT_EQ(::mkdir(drive.c_str(), 0755), 0);
+    for (const Add& add : adds) {
+        const CliResult added =
+            RunCli({"add", drive, add.Image, "--name", add.Name, "--media", add.Media});
+        ASSERT_EQ(added.Status, 0) << add.Name << ": " << added.Err;
+    }
+    const auto games = nlohmann::json::parse(RunCli({"list", drive, "--json"}).Out);
+    ASSERT_EQ(games.size(), std::size(adds));
+    for (std::size_t i = 0; i < std::size(adds); ++i)
+        EXPECT_EQ(games[i]["media"], adds[i].Expected) << adds[i].Name;
+}
+
 struct BadAdd {
     const char* Title;
     void (*Make)(const std::string& image);  // what lies at the image path

@@ -129,7 +129,7 @@ TEST_F(Conversion, ImageJustOverOneGibibyteBecomesTwoExactPartsAndOneRecord)
     Poke(iso, size - 777, Marker(777, 'z'));
     WriteBytes(drive.File("ul.cfg"), other);
 
-    auto run = Convert(iso, drive.Path(), "Big Game", "DVD");
+    auto run = Convert(iso, drive.Path(), "Big Game", GameMedia::Dvd);
     ASSERT_TRUE(run->Result) << run->Report.FailureText();
     EXPECT_TRUE(run->Report.Failures.empty());
 
@@ -171,14 +171,14 @@ TEST_F(Conversion, SameNameAndImageIsUpdatedInPlace)
 {
     const std::string iso = SmallImage();
     WriteBytes(drive.File("ul.cfg"), other);
-    ASSERT_TRUE(Convert(iso, drive.Path(), "Game", "DVD")->Result);
+    ASSERT_TRUE(Convert(iso, drive.Path(), "Game", GameMedia::Dvd)->Result);
     std::string list = ReadBytes(drive.File("ul.cfg"));
     ASSERT_TRUE(list == other + Record("Game", "SLUS_123.45", 1, 0x14));
     // A byte the loader keeps for itself must survive the update.
     list[64 + 60] = 0x55;
     WriteBytes(drive.File("ul.cfg"), list);
 
-    ASSERT_TRUE(Convert(iso, drive.Path(), "Game", "CD")->Result);
+    ASSERT_TRUE(Convert(iso, drive.Path(), "Game", GameMedia::Cd)->Result);
     std::string updated = Record("Game", "SLUS_123.45", 1, 0x12);
     updated[60] = 0x55;
     EXPECT_TRUE(ReadBytes(drive.File("ul.cfg")) == other + updated);
@@ -187,11 +187,23 @@ TEST_F(Conversion, SameNameAndImageIsUpdatedInPlace)
     // written.
     const std::string second = SmallImage("SLUS_999.99", 0, "second.iso");
     const std::vector<std::string> before = ListNames(drive.Path());
-    const auto refused = Convert(second, drive.Path(), "Game", "CD");
+    const auto refused = Convert(second, drive.Path(), "Game", GameMedia::Cd);
     EXPECT_FALSE(refused->Result);
     EXPECT_EQ(refused->Report.FailureText(), "A game named \"Game\" is already on the drive.");
     EXPECT_TRUE(ReadBytes(drive.File("ul.cfg")) == other + updated);
     EXPECT_EQ(ListNames(drive.Path()), before);
+}
+
+// Part files are the one layout a run writes so far: a request for an image file is refused
+// before anything is looked at.
+TEST_F(Conversion, ARequestForTheImageFileLayoutIsRefused)
+{
+    ConversionRequest request = Request(SmallImage(), drive.Path(), "Game");
+    request.Layout = GameLayout::IsoFile;
+    RecordingReport report;
+    EXPECT_FALSE(RunConversion(request, report));
+    EXPECT_EQ(report.FailureText(), "The conversion could not be started.");
+    EXPECT_TRUE(ListNames(drive.Path()).empty());
 }
 
 TEST_F(Conversion, GameStaysWhenOnlyTheBackupCannotBeWritten)
@@ -431,7 +443,7 @@ TEST_P(Reconversion, ThatEndsEarlyLeavesTheOldGameAsItWas)
         };
     else
         ASSERT_EQ(::mkdir((part + ".new").c_str(), 0755), 0);
-    EXPECT_FALSE(RunConversion(Request(second, drive.Path(), "Game", "CD"), report));
+    EXPECT_FALSE(RunConversion(Request(second, drive.Path(), "Game", GameMedia::Cd), report));
     EXPECT_EQ(report.Failures.size(), GetParam().Cancel ? 0u : 1u) << report.FailureText();
     EXPECT_TRUE(report.Records.empty());
     EXPECT_TRUE(ReadBytes(part) == oldPart) << "the old part was overwritten";

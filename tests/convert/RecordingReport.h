@@ -79,11 +79,11 @@ private:
 };
 
 inline ConversionRequest Request(const std::string& iso, const std::string& folder,
-                                 const std::string& name, const char* media = "DVD")
+                                 const std::string& name, GameMedia media = GameMedia::Dvd)
 {
     // Paths as the file system gives them: bytes, UTF-8 or not.
     return {TextFromNative(iso), TextFromNative(folder), wxString::FromUTF8(name),
-            wxString::FromAscii(media)};
+            media};
 }
 
 struct RunOutcome {
@@ -94,7 +94,7 @@ struct RunOutcome {
 // One whole conversion of `iso` into `folder`.
 inline std::unique_ptr<RunOutcome> Convert(const std::string& iso, const std::string& folder,
                                            const std::string& name = "Game",
-                                           const char* media = "DVD")
+                                           GameMedia media = GameMedia::Dvd)
 {
     auto run = std::make_unique<RunOutcome>();
     run->Result = RunConversion(Request(iso, folder, name, media), run->Report);

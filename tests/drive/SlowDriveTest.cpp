@@ -80,7 +80,7 @@ protected:
         request.IsoPath = wxString::FromUTF8(image);
         request.FolderPath = wxString::FromUTF8(drive.Folder());
         request.GameName = wxT("Slow Drive");
-        request.MediaType = wxT("DVD");
+        request.Media = GameMedia::Dvd;
         return RunConversion(request, watch);
     }
 

@@ -47,7 +47,7 @@ TEST(FullDrive, DuringTheCopiesTheRunFailsAndLeavesTheDriveAsItWas)
         freeAfterFill = drive.FreeBytes();
     });
     const bool result = RunConversion({wxString::FromUTF8(image), wxString::FromUTF8(drive.Path()),
-                                       wxT("Big Game"), wxT("DVD")},
+                                       wxT("Big Game"), GameMedia::Dvd},
                                       report);
 
     ASSERT_TRUE(report.ActionRan);

@@ -72,7 +72,7 @@ TEST_P(MovedFolder, GetsThePartsAndTheRecordTogether)
         },
         GetParam().WhileWaiting);
     const bool result = RunConversion({wxString::FromUTF8(image), wxString::FromUTF8(path),
-                                       wxT("Moved"), wxT("DVD")},
+                                       wxT("Moved"), GameMedia::Dvd},
                                       report);
 
     ASSERT_TRUE(movedAway) << "the folder was never moved";

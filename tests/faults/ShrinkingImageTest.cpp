@@ -20,7 +20,7 @@ TEST(ShrinkingImage, TruncatedDuringTheCopiesFailsAndLeavesNoPart)
 
     ConversionFaultReport report([&] { ASSERT_EQ(::truncate(image.c_str(), 1 << 20), 0); });
     const bool result = RunConversion({wxString::FromUTF8(image), wxString::FromUTF8(drive.Path()),
-                                       wxT("Shrinking"), wxT("DVD")},
+                                       wxT("Shrinking"), GameMedia::Dvd},
                                       report);
 
     ASSERT_TRUE(report.ActionRan);

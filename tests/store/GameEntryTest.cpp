@@ -1,5 +1,6 @@
 // The 64-byte record as the loader lays it out, and its fields read as text.
 #include <cstring>
+#include <optional>
 #include <ostream>
 
 #include <gtest/gtest.h>
@@ -140,11 +141,45 @@ INSTANTIATE_TEST_SUITE_P(Codes, MediaOfRecord,
                                            MediaCase{0x00, ""}, MediaCase{0x13, ""},
                                            MediaCase{0xFF, ""}));
 
-TEST(GameEntry, MediaCodeOfTheDialogsChoice)
+TEST(GameEntry, MediaCodeOfEachMedia)
 {
-    EXPECT_EQ(MediaCode(wxT("CD")), MediaCD);
-    EXPECT_EQ(MediaCode(wxT("DVD")), MediaDVD);
+    EXPECT_EQ(MediaCode(GameMedia::Cd), MediaCD);
+    EXPECT_EQ(MediaCode(GameMedia::Dvd), MediaDVD);
 }
+
+namespace {
+
+struct NamedMedia {
+    const char* Title;
+    const char* Text;
+    std::optional<GameMedia> Media;
+};
+
+void PrintTo(const NamedMedia& c, std::ostream* os)
+{
+    *os << c.Title;
+}
+
+class MediaOfName : public ::testing::TestWithParam<NamedMedia> {};
+
+} // namespace
+
+// A name is the media's in any case; any other text names none, never a DVD by default.
+TEST_P(MediaOfName, IsTheMediaOfThatNameOnly)
+{
+    EXPECT_EQ(MediaNamed(wxString::FromUTF8(GetParam().Text)), GetParam().Media);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, MediaOfName,
+    ::testing::Values(NamedMedia{"CD", "CD", GameMedia::Cd}, NamedMedia{"cd", "cd", GameMedia::Cd},
+                      NamedMedia{"Cd", "Cd", GameMedia::Cd}, NamedMedia{"DVD", "DVD", GameMedia::Dvd},
+                      NamedMedia{"dvd", "dvd", GameMedia::Dvd},
+                      NamedMedia{"empty", "", std::nullopt},
+                      NamedMedia{"translated", "CD-ROM", std::nullopt},
+                      NamedMedia{"blank", " CD", std::nullopt},
+                      NamedMedia{"other", "BD", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.Title); });
 
 TEST(GameEntry, WrittenNameIsZeroFilledAndAtMost31Bytes)
 {

@@ -81,7 +81,7 @@ void AddedCommandsTest::AddGame(const std::string& image, const std::string& nam
 {
     SilentReport report;
     ASSERT_TRUE(RunConversion({wxString::FromUTF8(image), wxString::FromUTF8(drive.Path()),
-                               wxString::FromUTF8(name), wxT("DVD")},
+                               wxString::FromUTF8(name), GameMedia::Dvd},
                               report));
 }
 

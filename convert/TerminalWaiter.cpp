@@ -1,0 +1,8 @@
+#include "TerminalWaiter.h"
+
+#include <algorithm>
+
+void TerminalWaiter::Wait(WatchedWork& work, std::chrono::milliseconds upTo)
+{
+    work.WaitForNews(std::min(upTo, Slice));
+}
