@@ -9,7 +9,7 @@ PACKAGES=(
   zlib1g-dev liblz4-dev
   libgtest-dev googletest
   nlohmann-json3-dev
-  xvfb xauth x11-apps xdotool imagemagick libx11-dev
+  xvfb xauth x11-apps x11-utils xdotool openbox imagemagick libx11-dev
   genisoimage xorriso
   dosfstools mtools fusefat fuse3
   clang libclang-rt-14-dev
