@@ -1,6 +1,7 @@
 // The dialog grows: maximized by a double click on its title bar under a real window manager
 // (openbox), the grid takes the extra height and its Name column the extra width.
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -20,8 +21,14 @@ public:
     {
         char program[] = "openbox";
         char* const argv[] = {program, nullptr};
-        if (posix_spawnp(&Pid_, program, nullptr, nullptr, argv, environ) != 0)
+        // Its notes (no menu file, say) are not the test's output.
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&Pid_, program, &quiet, nullptr, argv, environ) != 0)
             Pid_ = -1;
+        posix_spawn_file_actions_destroy(&quiet);
     }
     ~WindowManager()
     {
