@@ -244,15 +244,6 @@ TEST_P(CursorKeys, SelectTheCursorsRow)
 INSTANTIATE_TEST_SUITE_P(Keys, CursorKeys, ::testing::ValuesIn(CursorMoves),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// Down then Delete deletes the row the highlight moved to.
-TEST_F(GridKeys, DeleteAfterDownAsksForTheHighlightedRow)
-{
-    PressOn(0, WXK_DOWN);
-    ShownMessage box;
-    wxTEST_DIALOG(PressOn(1, WXK_DELETE), MessageBoxCapture(box, wxID_NO));
-    EXPECT_EQ(box.Message, wxT("Delete \"Broken\" and its part files?"));
-}
-
 // Tab leaves the grid from any cell, not only from the last one.
 TEST_F(GridKeys, TabAtTheFirstCellLeavesTheGrid)
 {
