@@ -165,3 +165,24 @@ ImageFileOpening OpenImageFile(const wxString& path)
     }
     return {std::move(image), wxString(), false};
 }
+
+std::vector<std::string> SheetFilePaths(const wxString& sheetPath)
+{
+    std::vector<std::string> paths;
+    const std::optional<std::string> native = NativePath(sheetPath);
+    if (!native)
+        return paths;
+    struct stat status {};
+    int error = 0;
+    const UniqueFd fd = OpenWithoutBlocking(*native, status, error);
+    std::string text;
+    if (!fd.IsOpen() || !S_ISREG(status.st_mode) ||
+        ReadAll(fd.Get(), text, MaxSheetBytes + 1) != 0 || text.size() > MaxSheetBytes)
+        return paths;
+    const CueParse parsed = ParseCueSheet(text);
+    if (!parsed.Sheet)
+        return paths;
+    for (const CueFile& file : parsed.Sheet->Files)
+        paths.push_back(TrackFilePath(FolderOf(*native), file.Name));
+    return paths;
+}

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -62,3 +63,7 @@ struct ImageFileOpening {
 // file, tells its format from the open file and, for a sheet, opens its data track file the same
 // way. An image of unknown format is opened all the same: the checks refuse it.
 ImageFileOpening OpenImageFile(const wxString& path);
+
+// The files a CUE sheet names, found as the conversion finds its data track (a name in another
+// case than the file's included); nothing when the file is no sheet that can be read.
+std::vector<std::string> SheetFilePaths(const wxString& sheetPath);

@@ -19,7 +19,7 @@ BUILD_PACKAGES=(
 )
 TEST_PACKAGES=(
   libgtest-dev googletest
-  xvfb xauth x11-apps xdotool imagemagick libx11-dev
+  xvfb xauth x11-apps x11-utils xdotool openbox imagemagick libx11-dev
   genisoimage xorriso
   dosfstools mtools fusefat fuse3
   exfatprogs exfat-fuse fdisk e2fsprogs

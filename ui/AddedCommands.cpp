@@ -1,5 +1,7 @@
 // The dialog's commands beyond adding, listing, deleting and renaming: where they are bound and
 // when the popup offers them.
+#include <algorithm>
+
 #include <wx/translation.h>
 
 #include "EmptyGridFocus.h"
@@ -14,9 +16,25 @@ void zandrelDialog::SetUpAddedCommands()
     Bind(wxEVT_MENU, &zandrelDialog::OnExportSelected, this, ID_MENU_EXPORT);
     Bind(wxEVT_MENU, &zandrelDialog::OnCheckDriveSelected, this, ID_MENU_CHECK);
 
-    // Tab moves across the cells and, at the last one, on to the next control: the keyboard
-    // can leave the grid.
+    // Tab leaves the grid; the arrows move among its rows.
     GamesGrid->SetTabBehaviour(wxGrid::Tab_Leave);
+    // The highlighted row is the cursor's, however the cursor moved (arrows, Page Up/Down,
+    // Ctrl+Home/End, a click): the keys act on the row the user sees chosen.
+    GamesGrid->Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent& event) {
+        event.Skip();
+        if (event.Selecting() && event.GetRow() >= 0 && event.GetRow() < GamesGrid->GetNumberRows())
+            GamesGrid->SelectRow(event.GetRow(), false);
+    });
+    GamesGrid->GetGridWindow()->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        FitNameColumn();
+    });
+    FitNameColumn();
+    // ChangeValue, which fills the field from an image, sends no text event: this is typing.
+    GameNameText->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        event.Skip();
+        NameTyped_ = true;
+    });
     ShowFocusOfEmptyGrid(*GamesGrid);
     // A right click beside the cells, or on a grid without rows, sends no cell event.
     MediaTypeChoice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { MediaChosenForImage_ = false; });
@@ -47,6 +65,13 @@ void zandrelDialog::SetUpAddedCommands()
             else
                 field->SetToolTip(field->GetValue());
         });
+}
+
+void zandrelDialog::FitNameColumn()
+{
+    const int others = GamesGrid->GetColSize(1) + GamesGrid->GetColSize(2);
+    const int left = GamesGrid->GetGridWindow()->GetClientSize().x - others;
+    GamesGrid->SetColSize(0, std::max(left, GamesGrid->GetDefaultColSize()));
 }
 
 void zandrelDialog::EnableGridMenu(int row)

@@ -45,6 +45,7 @@ void zandrelDialog::OnDialogInit(wxInitDialogEvent& event)
     Process = std::make_unique<zandrelProcess>();
     // The first control a person uses, not the read-only field before it.
     BrowseIsoButton->SetFocus();
+    CallAfter(&zandrelDialog::StartDriveWatch);
 }
 
 void zandrelDialog::OnClose(wxCloseEvent& event)

@@ -2,7 +2,12 @@
 // added one after the other, a folder dropped on "cfg File Location :" becomes the drive folder.
 // A drop with no image in it says why nothing happens.
 #include <algorithm>
+#include <optional>
+#include <set>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -12,14 +17,45 @@
 #include "ConversionQueue.h"
 #include "GamesGridFill.h"
 #include "ImageDropTarget.h"
+#include "ImageFile.h"
 #include "ImageFileName.h"
 #include "MediaChoice.h"
 #include "Quoted.h"
+#include "Text.h"
 #include "zandrelDialog.h"
 
 namespace {
 
 constexpr size_t NamesInTheQuestion = 20;
+
+bool IsSheetFileName(const wxString& path)
+{
+    return wxFileName(path).GetExt().Lower() == wxT("cue");
+}
+
+// The images less the track files their sheets name: a sheet and its BIN are one game.
+wxArrayString WithoutSheetTracks(const wxArrayString& images)
+{
+    std::set<std::pair<dev_t, ino_t>> tracks;
+    for (const wxString& path : images)
+        if (IsSheetFileName(path))
+            for (const std::string& track : SheetFilePaths(path)) {
+                struct stat status {};
+                if (::stat(track.c_str(), &status) == 0)
+                    tracks.insert({status.st_dev, status.st_ino});
+            }
+    wxArrayString games;
+    for (const wxString& path : images) {
+        struct stat status {};
+        const std::optional<std::string> native = NativePath(path);
+        const bool named = !IsSheetFileName(path) && native &&
+                           ::stat(native->c_str(), &status) == 0 &&
+                           tracks.count({status.st_dev, status.st_ino}) > 0;
+        if (!named)
+            games.Add(path);
+    }
+    return games;
+}
 
 // The images among the dropped paths, a folder standing for the images in it (sorted).
 wxArrayString DroppedImages(const wxArrayString& files, bool& tookFolder)
@@ -39,7 +75,7 @@ wxArrayString DroppedImages(const wxArrayString& files, bool& tookFolder)
             images.Add(path);
         }
     }
-    return images;
+    return WithoutSheetTracks(images);
 }
 
 // Why a drop that holds no image adds nothing.
@@ -95,8 +131,10 @@ void zandrelDialog::OnFilesDropped(DropSite site, const wxArrayString& files)
 
 void zandrelDialog::FillEmptyName(const wxString& imagePath)
 {
-    if (GameNameText->GetValue().empty())
-        GameNameText->SetValue(GameNameFromFileName(imagePath));
+    // A name the user typed for the last image stays: the next one may be another dump of it.
+    if (!NameTyped_ || GameNameText->GetValue().empty())
+        GameNameText->ChangeValue(GameNameFromFileName(imagePath));
+    NameTyped_ = false;
 }
 
 void zandrelDialog::ChooseDriveFolder(const wxString& folder)
@@ -106,6 +144,7 @@ void zandrelDialog::ChooseDriveFolder(const wxString& folder)
     ShowDriveNote(folder);
     wxString problem;
     LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder, &problem);
+    WatchDriveFolder(folder);
     if (!problem.empty())
         wxMessageBox(problem, _("Error"), wxICON_ERROR, this);
 }

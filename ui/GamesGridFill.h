@@ -4,6 +4,7 @@
 #include <wx/grid.h>
 #include <wx/string.h>
 
+#include "DriveState.h"
 #include "GameList.h"
 #include "zandrelProcess.h"
 
@@ -20,3 +21,10 @@ void ShowGamesList(wxGrid& grid, const GameList& list, const wxString& folder);
 // `listWarning` what the user should know of a list that was shown (a partial record).
 GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& folder,
                         wxString* listProblem = nullptr, wxString* listWarning = nullptr);
+
+// The drive as it was when the grid was last filled; null before the first fill.
+const DriveState* GridDriveState(const wxGrid& grid);
+
+// Puts the cursor on, and selects, the row showing the game `name` of `media`: row `hint` when
+// it does, else the first that does. Nothing changes when no row shows it.
+void SelectGameRow(wxGrid& grid, int hint, const wxString& name, const wxString& media);

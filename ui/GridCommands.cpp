@@ -1,4 +1,5 @@
 // The games grid: filling it from a folder's list, its right-click menu and the menu's commands.
+#include <algorithm>
 #include <optional>
 
 #include <wx/msgdlg.h>
@@ -86,20 +87,6 @@ GameList* ShowChanged(wxWindow* parent, wxGrid& grid, zandrelProcess& process,
     return process.CurrentList.get();
 }
 
-// The renamed row where it was, else the first row that shows `name`.
-void SelectRowNamed(wxGrid& grid, int renamed, const wxString& name)
-{
-    if (renamed < grid.GetNumberRows() && grid.GetCellValue(renamed, 0) == name) {
-        grid.SelectRow(renamed, false);
-        return;
-    }
-    for (int row = 0; row < grid.GetNumberRows(); ++row)
-        if (grid.GetCellValue(row, 0) == name) {
-            grid.SelectRow(row, false);
-            return;
-        }
-}
-
 } // namespace
 
 void zandrelDialog::OnBrowseFolderClick(wxCommandEvent& event)
@@ -116,6 +103,7 @@ void zandrelDialog::OnBrowseFolderClick(wxCommandEvent& event)
     ShowDriveNote(folder);
     wxString problem, warning;
     LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder, &problem, &warning);
+    WatchDriveFolder(folder);
     // An empty grid alone would say the folder has no games.
     if (!problem.empty())
         wxMessageBox(problem, _("Error"), wxICON_ERROR, this);
@@ -153,14 +141,27 @@ void zandrelDialog::OnDeleteSelected(wxCommandEvent& event)
     const auto row = SelectedRow(*GamesGrid);
     if (!row)
         return;
+    // Deleting cannot be undone: asked first, No the default, from the menu as from the key.
+    const wxString question = wxString::Format(_("Delete \"%s\" and its part files?"),
+                                               VisibleText(GamesGrid->GetCellValue(*row, 0)));
+    if (wxMessageBox(question, _("Delete"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) !=
+        wxYES)
+        return;
     const RecordPick game = RowRecord(*GamesGrid, LoadedGames, *row);
     const wxString folder = FolderPathText->GetValue();
+    const int col = std::max(GamesGrid->GetGridCursorCol(), 0);
     Outcome result;
     {
         DriveWaitCursor waitCursor(*Process);
         result = Process->DeleteGame(game, folder);
     }
     LoadedGames = ShowChanged(this, *GamesGrid, *Process, result, folder);
+    // The cursor stays where the game was, on the row that took its place.
+    if (GamesGrid->GetNumberRows() > 0) {
+        const int next = std::min(*row, GamesGrid->GetNumberRows() - 1);
+        GamesGrid->SetGridCursor(next, col);
+        GamesGrid->SelectRow(next, false);
+    }
 }
 
 void zandrelDialog::OnRenameSelected(wxCommandEvent& event)
@@ -186,6 +187,7 @@ void zandrelDialog::OnRenameSelected(wxCommandEvent& event)
     if (!row)
         return;
     const RecordPick game = RowRecord(*GamesGrid, LoadedGames, *row);
+    const wxString media = GamesGrid->GetCellValue(*row, 1);
     Outcome result;
     {
         DriveWaitCursor waitCursor(*Process);
@@ -195,5 +197,5 @@ void zandrelDialog::OnRenameSelected(wxCommandEvent& event)
     // The name as stored and shown (cut at a character), so that the row still names its record
     // for the next command.
     if (result.Ok())
-        SelectRowNamed(*GamesGrid, *row, Utf8OrLatin1ToText(RenamedNameBytes(newName)));
+        SelectGameRow(*GamesGrid, *row, Utf8OrLatin1ToText(RenamedNameBytes(newName)), media);
 }

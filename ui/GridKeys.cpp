@@ -1,6 +1,6 @@
 // Keys on the games grid: Delete asks, then deletes; F2 renames. Both act on the grid's cursor
-// row, which the arrow keys move without selecting it, so the row is selected first, as a right
-// click selects it for the menu.
+// row, which is always the selected one; it is selected again here all the same, as a right
+// click selects it for the menu. Tab leaves the grid.
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
 
@@ -23,11 +23,7 @@ void zandrelDialog::OnGridKeyDown(wxKeyEvent& event)
     const wxString name = GamesGrid->GetCellValue(row, 0);
     wxCommandEvent command(wxEVT_MENU);
     if (del) {
-        const wxString question =
-            wxString::Format(_("Delete \"%s\" and its part files?"), VisibleText(name));
-        if (wxMessageBox(question, _("Delete"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) ==
-            wxYES)
-            OnDeleteSelected(command);
+        OnDeleteSelected(command);  // which asks first
         return;
     }
     if (GamesGrid->GetCellValue(row, 2) == _("Corrupted"))
@@ -39,15 +35,9 @@ void zandrelDialog::OnGridKeyDown(wxKeyEvent& event)
 
 bool zandrelDialog::LeaveGridByTab(bool backward)
 {
-    // At the last cell (the first, going back) Tab goes on to the next control, as it does
-    // everywhere else in the dialog; the grid's own Tab_Leave does not reach it under GTK.
-    const int row = GamesGrid->GetGridCursorRow();
-    const int col = GamesGrid->GetGridCursorCol();
-    const bool atEnd = backward ? row <= 0 && col <= 0
-                                : row < 0 || (row == GamesGrid->GetNumberRows() - 1 &&
-                                              col == GamesGrid->GetNumberCols() - 1);
-    if (!atEnd)
-        return false;
+    // The grid is one stop of the tab order, whichever cell the cursor is on: the keyboard
+    // walks its rows with the arrows. The grid's own Tab_Leave does not reach the next control
+    // under GTK.
     // The controls made before and after the grid, which the tab order follows.
     (backward ? static_cast<wxWindow*>(GameNameText) : ProcessButton)->SetFocus();
     return true;

@@ -1,7 +1,10 @@
 // The main dialog: its widgets, layout, popup menu, file dialogs and event bindings.
 #include "zandrelDialog.h"
 
+#include <algorithm>
+
 #include <wx/artprov.h>
+#include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/tooltip.h>
 
@@ -55,6 +58,10 @@ void SetUpGamesGrid(wxGrid* grid)
     grid->SetDefaultCellTextColour(grid->GetForegroundColour());
 }
 
+// What the grid keeps on the smallest screen: a few rows of the three columns.
+constexpr int MinGridWidth = 400;
+constexpr int MinGridHeight = 100;
+
 } // namespace
 
 zandrelDialog::zandrelDialog(wxWindow* parent, wxWindowID id)
@@ -62,7 +69,8 @@ zandrelDialog::zandrelDialog(wxWindow* parent, wxWindowID id)
     (void)id;  // always created with wxID_ANY
     // Never translated: the program's name.
     Create(parent, wxID_ANY, _("ZANDREL"), wxDefaultPosition, wxDefaultSize,
-           wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX, wxT("wxID_ANY"));
+           wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX | wxRESIZE_BORDER | wxMAXIMIZE_BOX,
+           wxT("wxID_ANY"));
 
     // Sizer flags that wx 3.2 ignores, and asserts on, are left out: alignment along a box
     // sizer's own direction, and any alignment next to wxEXPAND. The layout is the same.
@@ -156,6 +164,7 @@ zandrelDialog::zandrelDialog(wxWindow* parent, wxWindowID id)
 
     topSizer->Fit(this);
     topSizer->SetSizeHints(this);
+    FitToDisplay();
     Center(wxBOTH);
 
     Connect(ID_BUTTON1, wxEVT_COMMAND_BUTTON_CLICKED,
@@ -177,4 +186,23 @@ zandrelDialog::zandrelDialog(wxWindow* parent, wxWindowID id)
 
 zandrelDialog::~zandrelDialog()
 {
+    // Ending its watches, the watcher reports them to the dialog: to one that ignores them.
+    WatchedFolder_.clear();
+    DriveWatcher_.reset();
+}
+
+void zandrelDialog::FitToDisplay()
+{
+    // The dialog grows from its laid-out size, the grid taking the extra height; on a screen
+    // smaller than that size it starts as large as the screen allows, the grid giving way.
+    const wxSize fitted = GetSize();
+    const wxRect area = wxDisplay(this).GetClientArea();
+    const wxSize allowed(std::min(fitted.x, area.width), std::min(fitted.y, area.height));
+    const wxSize shortfall = fitted - allowed;
+    const wxSize grid = GamesGrid->GetMinSize();
+    if (shortfall.x > 0 || shortfall.y > 0)
+        GamesGrid->SetMinSize(wxSize(std::max(grid.x - shortfall.x, MinGridWidth),
+                                     std::max(grid.y - shortfall.y, MinGridHeight)));
+    SetMinSize(allowed);
+    SetSize(allowed);
 }

@@ -6,12 +6,14 @@
 #include <wx/choice.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/fswatcher.h>
 #include <wx/grid.h>
 #include <wx/infobar.h>
 #include <wx/menu.h>
 #include <wx/snglinst.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <memory>
 
@@ -100,12 +102,25 @@ public:
     void OnNameKeyDown(wxKeyEvent& event);
     void OnFilesDropped(DropSite site, const wxArrayString& files);
 
+    // The drive folder watched while the dialog runs: a change by another program (zandrel-cli,
+    // another zandrel, a file manager) shows in the grid once the drive has been still 300 ms.
+    void StartDriveWatch();
+    void WatchDriveFolder(const wxString& folder);
+    void OnDriveChanged(wxFileSystemWatcherEvent& event);
+    void OnDriveSettled(wxTimerEvent& event);
+
 private:
+    // The size the layout asks for, where the display's work area allows it, as the dialog's
+    // first and smallest size.
+    void FitToDisplay();
+    // The Name column takes the width the other columns leave.
+    void FitNameColumn();
     // Appends the added popup items, sets the drop targets and binds the added handlers.
     void SetUpAddedCommands();
     // The popup items' states for a click on `row`, or on no row.
     void EnableGridMenu(int row);
-    // Fills an empty name field with the name the image's file name gives.
+    // The name field takes the name the image's file name gives, unless the user typed one
+    // since the last image was chosen.
     void FillEmptyName(const wxString& imagePath);
     void ShowAddedGame(const wxString& gameName);
     void ChooseMediaFor(bool cdImage);
@@ -117,5 +132,10 @@ private:
     wxString RenameStartText_;  // what the rename box opens with: empty but for F2
     int ToolTipRow_ = -1;       // the row the grid's tooltip describes
     bool MediaChosenForImage_ = false;  // the media choice is the image's, not the user's
+    bool NameTyped_ = false;  // the user typed in the name field since the last image
+    wxTimer DriveSettle_;     // restarted by each change of the drive
+    wxString WatchedFolder_;  // empty: changes are not followed
+    std::unique_ptr<wxFileSystemWatcher> DriveWatcher_;  // made once the modal loop runs
+    bool DriveGone_ = false;  // unmounted, or the folder itself removed
     wxDECLARE_EVENT_TABLE();
 };

@@ -42,16 +42,6 @@ const NamedWidget Widgets[] = {
 
 class WidgetTest : public DialogTest, public ::testing::WithParamInterface<NamedWidget> {};
 
-// Clicks the middle of `window` with the real mouse (XTest under Xvfb).
-void ClickAt(wxWindow* window, const wxPoint& clientPoint)
-{
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(window->ClientToScreen(clientPoint));
-    PumpEvents();
-    mouse.MouseClick();
-    PumpEvents();
-}
-
 } // namespace
 
 TEST_P(WidgetTest, CarriesItsIdNameAndLabel)
@@ -75,12 +65,15 @@ TEST_F(DialogTest, TitleCarriesVersionAndStatus)
     EXPECT_EQ(dialog->GetTitle(), wxString("ZANDREL 1.0.278.286 Alpha"));
 }
 
-TEST_F(DialogTest, DialogIsAFixedSizeWindowWithAMinimizeBox)
+// It starts at its laid-out size, its smallest, and can grow (the screen is larger).
+TEST_F(DialogTest, DialogIsAResizableWindowWithMinimizeAndMaximizeBoxes)
 {
     const long style = dialog->GetWindowStyleFlag();
     EXPECT_EQ(style & wxDEFAULT_DIALOG_STYLE, wxDEFAULT_DIALOG_STYLE);
     EXPECT_TRUE(style & wxMINIMIZE_BOX);
-    EXPECT_FALSE(style & wxRESIZE_BORDER);
+    EXPECT_TRUE(style & wxRESIZE_BORDER);
+    EXPECT_TRUE(style & wxMAXIMIZE_BOX);
+    EXPECT_EQ(dialog->GetMaxSize(), wxDefaultSize);
     EXPECT_EQ(dialog->GetName(), wxString("wxID_ANY"));
     EXPECT_EQ(dialog->GetMinSize(), dialog->GetSize());
 }
@@ -145,15 +138,18 @@ TEST_F(DialogTest, FocusStartsOnTheFirstBrowseButton)
     EXPECT_EQ(wxWindow::FindFocus(), dialog->BrowseIsoButton);
 }
 
-TEST_F(DialogTest, GridHasThreeLabelledColumnsOf200PixelsAndNoRows)
+// The Name column takes the width the other two, of 200 pixels each, leave.
+TEST_F(DialogTest, GridHasThreeLabelledColumnsTheNameOneFillingTheWidthAndNoRows)
 {
     wxGrid* grid = dialog->GamesGrid;
     ASSERT_EQ(grid->GetNumberCols(), 3);
     EXPECT_EQ(grid->GetColLabelValue(0), wxString("Game Name"));
     EXPECT_EQ(grid->GetColLabelValue(1), wxString("Media Type"));
     EXPECT_EQ(grid->GetColLabelValue(2), wxString("Size"));
-    for (int col = 0; col < 3; ++col)
-        EXPECT_EQ(grid->GetColSize(col), 200) << "column " << col;
+    EXPECT_EQ(grid->GetColSize(1), 200);
+    EXPECT_EQ(grid->GetColSize(2), 200);
+    EXPECT_GE(grid->GetColSize(0), 200);
+    EXPECT_EQ(grid->GetColSize(0) + 400, grid->GetGridWindow()->GetClientSize().x);
     EXPECT_EQ(grid->GetNumberRows(), 0);
     EXPECT_EQ(grid->GetSelectionMode(), wxGrid::wxGridSelectRows);
     EXPECT_FALSE(grid->IsEditable());

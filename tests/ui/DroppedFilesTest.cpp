@@ -75,6 +75,23 @@ TEST_F(Dropped, OneImageKeepsATypedNameAndACdImageChoosesCd)
     EXPECT_EQ(dialog->MediaTypeChoice->GetStringSelection(), wxT("CD"));
 }
 
+// A sheet and the BIN it names are one game, in a dropped folder as in a drop of several files.
+TEST_F(Dropped, ABinNamedByADroppedSheetIsNotAGameOfItsOwn)
+{
+    WriteBytes(images.File("Game.cue"),
+               "FILE \"GAME.BIN\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n");
+    WriteBytes(images.File("Game.bin"), std::string(2352 * 4, '\0'));
+    MakeImage("Other.iso", "SLUS_201.01");
+    ChooseFolder(drive.Path());
+    ShownMessage question;
+    wxTEST_DIALOG(Drop(dialog, {images.Path()}), MessageBoxCapture(question, wxID_NO));
+    EXPECT_EQ(question.Message,
+              wxT("Add these 2 games to the drive, one after the other?\n  Game\n  Other"));
+
+    Drop(dialog, {images.File("Game.bin"), images.File("Game.cue")});  // no question: one game
+    EXPECT_EQ(dialog->IsoPathText->GetValue(), wxString::FromUTF8(images.File("Game.cue")));
+}
+
 // What such a drop says is in FeedbackTest; here: one box each, and no field changes.
 TEST_F(Dropped, AnythingElseFillsNoFieldAndSaysWhy)
 {

@@ -63,6 +63,12 @@ protected:
         dialog->GetEventHandler()->ProcessEvent(choose);
     }
 
+    // "Delete" chosen, and its question answered Yes.
+    void DeleteAnsweringYes()
+    {
+        wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_DELETE), wxExpectModal<wxMessageDialog>(wxID_YES));
+    }
+
     // A right click on `row`; the menu is closed with Escape once it is up, and the state of
     // "Rename ..." while it was shown is returned.
     std::optional<bool> RightClick(int row)
@@ -119,7 +125,7 @@ TEST_F(GridCommandsTest, NamesShowAsUtf8OrOneCharacterPerByte)
     EXPECT_EQ(Row(0), (std::vector<std::string>{"Caf\xC3\xA9", "DVD", "1.00 KB"}));
     EXPECT_EQ(Row(1), (std::vector<std::string>{"Caf\xC3\xA9", "CD", "1.00 KB"}));
     Select(0);
-    Command(zandrelDialog::ID_MENU_DELETE);
+    DeleteAnsweringYes();
     EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({Accented}));
 }
 
@@ -144,7 +150,7 @@ TEST_F(GridCommandsTest, RowsThatShowAlikeEachNameTheirOwnRecord)
     WriteParts(drive.Path(), "Caf\xE9", "SLUS_300.00", 1, 1024);
     Choose(drive.Path());
     Select(1);
-    Command(zandrelDialog::ID_MENU_DELETE);
+    DeleteAnsweringYes();
     EXPECT_EQ(ReadBytes(drive.File("ul.cfg")).substr(0, 64), RecordBytes({utf8}));
     EXPECT_FALSE(PathExists(drive.File(PartNameOf("Caf\xE9", "SLUS_300.00", 0))));
     EXPECT_TRUE(PathExists(drive.File(PartNameOf("Caf\xC3\xA9", "SLUS_300.00", 0))));
@@ -186,7 +192,7 @@ TEST_F(GridCommandsTest, RowsOfOneNameEachDeleteTheirOwnGame)
     Choose(drive.Path());
 
     Select(1);
-    Command(zandrelDialog::ID_MENU_DELETE);
+    DeleteAnsweringYes();
 
     EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({dvd}));
     EXPECT_FALSE(PathExists(drive.File(PartNameOf("Alpha Game", "SCES_500.01", 0))));
@@ -209,7 +215,7 @@ TEST_F(GridCommandsTest, ARowWhoseRecordChangedMeanwhileDeletesNothing)
     WriteBytes(drive.File("ul.cfg"), RecordBytes({dvd, other}));
 
     Select(1);
-    Command(zandrelDialog::ID_MENU_DELETE);
+    DeleteAnsweringYes();
 
     EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({dvd, other}));
     EXPECT_TRUE(PathExists(drive.File(PartNameOf("Alpha Game", "SLUS_209.46", 0))));
@@ -239,7 +245,8 @@ TEST_F(GridCommandsTest, APartialRecordIsNamedWhenListedAndWhenDropped)
 
     ShownMessage dropped;
     Select(1);
-    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_DELETE), MessageBoxCapture(dropped));
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_DELETE), wxExpectModal<wxMessageDialog>(wxID_YES),
+                  MessageBoxCapture(dropped));
     EXPECT_EQ(dropped.Caption, wxT("Warning"));
     EXPECT_NE(dropped.Message.Find(wxT("The last 22 bytes of")), wxNOT_FOUND) << dropped.Message;
     EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({Alpha}));
@@ -259,7 +266,7 @@ TEST_F(GridCommandsTest, AFolderNamedInLatin1IsListedAndChanged)
     EXPECT_EQ(Row(0), (std::vector<std::string>{"Alpha", "DVD", "2.00 KB"}));
 
     Select(0);
-    Command(zandrelDialog::ID_MENU_DELETE);
+    DeleteAnsweringYes();
 
     EXPECT_EQ(Names(), (std::vector<std::string>{"Broken", "Eleven", "Caf\xC3\xA9", "Evil"}));
     EXPECT_FALSE(PathExists(folder + "/" + PartNameOf("Alpha", "SLUS_209.46", 0)));
@@ -281,7 +288,7 @@ TEST_F(GridCommandsTest, CancellingShowsTheGamesOfTheFolderTheFieldStillNames)
     EXPECT_EQ(dialog->LoadedGames, dialog->Process->CurrentList.get());
     // The rows name their records: a command on one acts on it.
     Select(1);
-    Command(zandrelDialog::ID_MENU_DELETE);
+    DeleteAnsweringYes();
     EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({Alpha}));
 }
 
@@ -352,8 +359,8 @@ TEST_F(GridCommandsTest, DeleteRemovesTheRowAndTheGameWithoutAMessage)
     Select(0);
 
     {
-        wxTestingModalHook noDialog;  // any box would fail the test
-        Command(zandrelDialog::ID_MENU_DELETE);
+        wxTestingModalHook noDialog;  // any box but the question would fail the test
+        DeleteAnsweringYes();
     }
 
     EXPECT_EQ(Names(), (std::vector<std::string>{"Broken", "Eleven", "Caf\xC3\xA9", "Evil"}));
@@ -369,9 +376,9 @@ TEST_F(GridCommandsTest, DeleteOfAnAccentedAndAnEscapingRecord)
     Choose(drive.Path());
 
     Select(4);
-    Command(zandrelDialog::ID_MENU_DELETE);
+    DeleteAnsweringYes();
     Select(3);
-    Command(zandrelDialog::ID_MENU_DELETE);
+    DeleteAnsweringYes();
 
     EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Broken", "Eleven"}));
     EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), RecordBytes({Alpha, Broken, Eleven}));
@@ -422,7 +429,7 @@ TEST_P(RenameTyped, CellShowsTheNameAsStored)
     EXPECT_EQ(Row(3)[0], GetParam().shown);
     EXPECT_TRUE(PathExists(drive.File(PartNameOf(GetParam().shown, "SLUS_300.00", 0))));
     // The row still names its record: it can be deleted right away.
-    Command(zandrelDialog::ID_MENU_DELETE);
+    DeleteAnsweringYes();
     EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Broken", "Eleven", "Evil"}));
     EXPECT_FALSE(PathExists(drive.File(PartNameOf(GetParam().shown, "SLUS_300.00", 0))));
 }
@@ -522,7 +529,8 @@ TEST_F(GridCommandsTest, DeleteWithTheBackupInTheWayDeletesAndWarnsOnce)
     Select(0);
 
     ShownMessage box;
-    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_DELETE), MessageBoxCapture(box));
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_DELETE), wxExpectModal<wxMessageDialog>(wxID_YES),
+                  MessageBoxCapture(box));
 
     EXPECT_EQ(box.Count, 1);
     EXPECT_EQ(box.Caption, wxT("Warning"));
@@ -544,7 +552,8 @@ TEST_F(GridCommandsTest, DeleteOnAReadOnlyDriveShowsTheErrorAndTheTruth)
     Select(0);
 
     ShownMessage box;
-    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_DELETE), MessageBoxCapture(box));
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_DELETE), wxExpectModal<wxMessageDialog>(wxID_YES),
+                  MessageBoxCapture(box));
 
     EXPECT_EQ(box.Count, 1);
     EXPECT_EQ(box.Caption, wxT("Error"));

@@ -178,6 +178,130 @@ TEST_F(GridKeys, TheRowsTooltipShowsBootIdPartsAndSizeInBytes)
     EXPECT_TRUE(cells->GetToolTipText().empty());
 }
 
+// "Delete" of the popup, chosen by a real right click and the keys of the menu, asks as the
+// Delete key does, and No keeps the game.
+TEST_F(GridKeys, TheMenusDeleteAsksFirst)
+{
+    auto chooseFirstItem = [&](wxMenuEvent& event) {
+        wxTheApp->CallAfter([] {
+            wxUIActionSimulator keys;
+            keys.Char(WXK_DOWN);
+            keys.Char(WXK_RETURN);
+        });
+        event.Skip();
+    };
+    dialog->GridPopupMenu.Bind(wxEVT_MENU_OPEN, chooseFirstItem);
+    dialog->Raise();
+    PumpEvents();
+    ShownMessage box;
+    const wxRect cell = dialog->GamesGrid->CellToRect(2, 0);
+    wxTEST_DIALOG(
+        {
+            ClickAt(dialog->GamesGrid->GetGridWindow(), cell.GetPosition() + wxPoint(5, 5),
+                    wxMOUSE_BTN_RIGHT);
+            PumpUntil([&] { return box.Count > 0; });
+        },
+        MessageBoxCapture(box, wxID_NO));
+    dialog->GridPopupMenu.Unbind(wxEVT_MENU_OPEN, chooseFirstItem);
+
+    EXPECT_EQ(box.Message, wxT("Delete \"Gamma\" and its part files?"));
+    EXPECT_TRUE(box.Style & wxNO_DEFAULT);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Broken", "Gamma"}));
+    EXPECT_TRUE(PathExists(drive.File(PartNameOf(Gamma, 0))));
+}
+
+// The keys that move the cursor move the highlighted row with it.
+struct CursorMove {
+    const char* Name;
+    int From;
+    int Key;
+    int Modifiers;
+    int To;
+};
+
+const CursorMove CursorMoves[] = {
+    {"Down", 0, WXK_DOWN, wxMOD_NONE, 1},
+    {"Up", 2, WXK_UP, wxMOD_NONE, 1},
+    {"PageDown", 0, WXK_PAGEDOWN, wxMOD_NONE, 2},
+    {"CtrlEnd", 0, WXK_END, wxMOD_CONTROL, 2},
+    {"CtrlHome", 2, WXK_HOME, wxMOD_CONTROL, 0},
+};
+
+class CursorKeys : public GridKeys, public ::testing::WithParamInterface<CursorMove> {};
+
+TEST_P(CursorKeys, SelectTheCursorsRow)
+{
+    const CursorMove move = GetParam();
+    PressOn(move.From, WXK_SHIFT);  // places the cursor; Shift alone moves nothing
+    dialog->GamesGrid->ClearSelection();
+    wxUIActionSimulator().Char(move.Key, move.Modifiers);
+    PumpUntil([&] { return dialog->GamesGrid->GetGridCursorRow() == move.To; });
+
+    EXPECT_EQ(dialog->GamesGrid->GetGridCursorRow(), move.To);
+    EXPECT_EQ(dialog->GamesGrid->GetSelectedRows(), wxArrayInt(1, move.To));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, CursorKeys, ::testing::ValuesIn(CursorMoves),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Tab leaves the grid from any cell, not only from the last one.
+TEST_F(GridKeys, TabAtTheFirstCellLeavesTheGrid)
+{
+    PressOn(0, WXK_TAB, 0);
+    PumpUntil([&] { return !dialog->GamesGrid->IsDescendant(wxWindow::FindFocus()); });
+    EXPECT_EQ(wxWindow::FindFocus(), dialog->ProcessButton);
+}
+
+// After a rename by F2 the cursor and the highlight stay on the renamed game.
+TEST_F(GridKeys, TheCursorStaysOnTheRenamedRow)
+{
+    wxTEST_DIALOG(PressOn(2, WXK_F2), wxExpectModal<wxTextEntryDialog>(wxT("Gamma II")));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Broken", "Gamma II"}));
+    EXPECT_EQ(dialog->GamesGrid->GetGridCursorRow(), 2);
+    EXPECT_EQ(dialog->GamesGrid->GetSelectedRows(), wxArrayInt(1, 2));
+}
+
+// The name follows each image chosen by a click on "Browse ...", unless the user typed one
+// since the last image was chosen.
+TEST_F(AddedCommandsTest, TheNameFollowsEachChosenImageUnlessTypedSince)
+{
+    const std::string first = MakeImage("SLUS_209.46.First.iso", "SLUS_209.46");
+    const std::string second = MakeImage("Second.iso", "SLUS_209.47");
+    dialog->Raise();
+    PumpEvents();
+    auto browse = [&](const std::string& image) {
+        bool clicked = false;
+        auto seen = [&](wxCommandEvent& event) {
+            clicked = true;
+            event.Skip();
+        };
+        dialog->BrowseIsoButton->Bind(wxEVT_BUTTON, seen);
+        wxTEST_DIALOG(
+            {
+                ClickAt(dialog->BrowseIsoButton, wxPoint(10, dialog->BrowseIsoButton->GetClientSize().y / 2));
+                PumpUntil([&] { return clicked; });
+            },
+            PickFile(wxString::FromUTF8(image)));
+        dialog->BrowseIsoButton->Unbind(wxEVT_BUTTON, seen);
+        PumpEvents();
+    };
+    browse(first);
+    EXPECT_EQ(dialog->GameNameText->GetValue(), wxT("First"));
+    browse(second);
+    EXPECT_EQ(dialog->GameNameText->GetValue(), wxT("Second"));
+
+    ClickAt(dialog->GameNameText, wxPoint(10, dialog->GameNameText->GetClientSize().y / 2));
+    PumpUntil([&] { return wxWindow::FindFocus() == dialog->GameNameText; });
+    dialog->GameNameText->SelectAll();
+    wxUIActionSimulator().Text("Mine");
+    PumpUntil([&] { return dialog->GameNameText->GetValue() == wxT("Mine"); });
+    ASSERT_EQ(dialog->GameNameText->GetValue(), wxT("Mine"));
+    browse(first);
+    EXPECT_EQ(dialog->GameNameText->GetValue(), wxT("Mine"));
+    browse(second);
+    EXPECT_EQ(dialog->GameNameText->GetValue(), wxT("Second"));
+}
+
 TEST_F(AddedCommandsTest, BrowsingAnImageFillsAnEmptyNameAndKeepsATypedOne)
 {
     const std::string image = MakeImage("SLUS_209.46.Beta.iso", "SLUS_209.46");

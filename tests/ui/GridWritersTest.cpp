@@ -112,6 +112,12 @@ protected:
         dialog->GetEventHandler()->ProcessEvent(choose);
     }
 
+    // "Delete" chosen, and its question answered Yes.
+    void DeleteAnsweringYes()
+    {
+        wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_DELETE), wxExpectModal<wxMessageDialog>(wxID_YES));
+    }
+
     TempDir drive, work;
 };
 
@@ -146,7 +152,7 @@ TEST_F(GridWritersTest, DeleteWhileTheCliAddsKeepsTheAddedGame)
         CliAdd add(drive.Path(), image, added, work.Path());
         std::this_thread::sleep_for(std::chrono::microseconds(random() % (span.count() * 3 / 2 + 1)));
         ASSERT_TRUE(SelectNamed(deleted));
-        Command(zandrelDialog::ID_MENU_DELETE);
+        DeleteAnsweringYes();
         ASSERT_EQ(add.Wait(), 0) << ReadBytes(work.File("err"));
 
         const std::vector<std::string> listed = ListedNames(drive.File("ul.cfg"));
@@ -184,7 +190,7 @@ TEST_F(GridWritersTest, DeleteWaitsForTheLockAndShowsTheListItsHolderWrote)
         lock.Release();
     });
     ASSERT_TRUE(SelectNamed("One"));
-    Command(zandrelDialog::ID_MENU_DELETE);
+    DeleteAnsweringYes();
     holder.join();
 
     EXPECT_TRUE(untouched) << "the delete did not wait for the lock";

@@ -1,9 +1,11 @@
 #include "UiTestSupport.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/uiaction.h>
 
 void PumpEvents()
 {
@@ -20,6 +22,23 @@ void PumpEvents()
     }
     if (loop)
         wxEventLoopBase::SetActive(nullptr);
+}
+
+bool PumpUntil(const std::function<bool()>& done)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < until)
+        PumpEvents();
+    return done();
+}
+
+void ClickAt(wxWindow* window, const wxPoint& point, int button)
+{
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(window->ClientToScreen(point));
+    PumpEvents();
+    mouse.MouseClick(button);
+    PumpEvents();
 }
 
 void DialogTest::SetUp()

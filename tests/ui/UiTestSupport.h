@@ -26,6 +26,7 @@
 // Several expectations are answered in the order given.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,12 @@
 
 // Handles pending and idle events until nothing is left to do.
 void PumpEvents();
+
+// Handles events until `done` holds, or for at most ten seconds; returns whether it holds.
+bool PumpUntil(const std::function<bool()>& done);
+
+// A real click through the X server (XTest) at `point` of `window`'s client area.
+void ClickAt(wxWindow* window, const wxPoint& point, int button = wxMOUSE_BTN_LEFT);
 
 class DialogTest : public ::testing::Test {
 protected:
