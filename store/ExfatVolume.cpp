@@ -144,14 +144,6 @@ std::optional<VolumeError> ExfatVolume::LoadBitmap(unsigned index)
     return VolumeError::Make(Kind::Damaged, "The file system is damaged: its root folder names no allocation bitmap.");
 }
 
-VolumeEntry ExfatVolume::Root() const
-{
-    VolumeEntry root;
-    root.IsFolder = true;
-    root.FirstCluster = Layout_.RootCluster;
-    return root;
-}
-
 VolumeResult<FatLink> ExfatVolume::Link(std::uint32_t cluster)
 {
     std::uint8_t bytes[4];

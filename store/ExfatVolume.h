@@ -31,7 +31,7 @@ public:
     static VolumeResult<std::unique_ptr<Volume>> Open(const DeviceWindow& window, const VolumeInfo& info);
 
 protected:
-    VolumeEntry Root() const override;
+    std::uint32_t RootCluster() const override { return Layout_.RootCluster; }
     VolumeResult<std::vector<ClusterRun>> RunsOf(const VolumeEntry& entry, const std::string& path) override;
     VolumeResult<std::vector<VolumeEntry>> ReadFolder(const VolumeEntry& folder, const std::vector<ClusterRun>& runs,
                                                       const std::string& path) override;

@@ -138,14 +138,6 @@ VolumeResult<std::unique_ptr<Volume>> FatVolume::Open(const DeviceWindow& window
     return std::unique_ptr<Volume>(new FatVolume(window.Part(0, layout.Value().VolumeBytes), info, layout.Value()));
 }
 
-VolumeEntry FatVolume::Root() const
-{
-    VolumeEntry root;
-    root.IsFolder = true;
-    root.FirstCluster = Layout_.RootCluster;
-    return root;
-}
-
 VolumeResult<FatLink> FatVolume::Link(std::uint32_t cluster)
 {
     std::uint8_t bytes[4];

@@ -26,6 +26,14 @@ const VolumeEntry* Match(const std::vector<VolumeEntry>& entries, const std::str
 
 } // namespace
 
+VolumeEntry Volume::Root() const
+{
+    VolumeEntry root;
+    root.IsFolder = true;
+    root.FirstCluster = RootCluster();
+    return root;
+}
+
 VolumeResult<VolumeEntry> Volume::Find(const std::string& path)
 {
     VolumeEntry entry = Root();

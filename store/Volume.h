@@ -32,7 +32,9 @@ public:
 protected:
     Volume(const DeviceWindow& window, VolumeInfo info) : Window_(window), Info_(std::move(info)) {}
 
-    virtual VolumeEntry Root() const = 0;
+    // The root folder: where its first cluster is, each file system says.
+    VolumeEntry Root() const;
+    virtual std::uint32_t RootCluster() const = 0;
     virtual VolumeResult<std::vector<ClusterRun>> RunsOf(const VolumeEntry& entry, const std::string& path) = 0;
     virtual VolumeResult<std::vector<VolumeEntry>> ReadFolder(const VolumeEntry& folder,
                                                               const std::vector<ClusterRun>& runs,

@@ -2,6 +2,7 @@
 // renames with the current name in the box; the row's tooltip; a name from a browsed image.
 #include <chrono>
 #include <optional>
+#include <ostream>
 
 #include <wx/uiaction.h>
 
@@ -218,6 +219,11 @@ struct CursorMove {
     int Modifiers;
     int To;
 };
+
+void PrintTo(const CursorMove& move, std::ostream* out)
+{
+    *out << move.Name;
+}
 
 const CursorMove CursorMoves[] = {
     {"Down", 0, WXK_DOWN, wxMOD_NONE, 1},
