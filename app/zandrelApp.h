@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: brings up the one dialog and runs it as the program's only loop.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The games of a benchmark's drive folder: numbered records, each with its part files as
 // sparse files of the right names and sizes (only those matter to a listing).
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Converts one real image with zandrel's headless core (zandrel-cli add) and splits the same image
 # with coreutils' split, alternating, several times per target folder. Prints wall time, CPU time
 # (user + sys) and peak RSS per run, then the medians of the ratios zandrel/split and the goals.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The baseline for compressed images: decodes every block of a CSO or ZSO on every core of
 // the machine (block ranges, one per core, packed data read in runs of 1 MiB) and writes
 // nothing. Prints the wall time in seconds.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # zandrel-cli add on an emulated slow USB drive: a loop device (direct I/O) over a sparse file,
 # with a write limit for that device on the ROOT blkio cgroup, formatted ext4 for the timings and
 # FAT32 (mounted through fusefat) for the layout. Needs root, cgroup v1's blkio controller and a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # zandrel-cli killed with SIGKILL at random moments of renames, re-adds and deletes on a FAT32
 # drive (an image mounted through fusefat), each run followed by `list`: the fault test
 # KilledOnFat32 with many runs. Prints its figures: runs, killed, killed between a change's first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lists a drive folder of 1,000 games with 8 parts each the way the games grid fills itself:
 // the list file read (LoadGameList), then every game's name, media and size text, the size from
 // its part files. The parts are sparse files of the right names and sizes. Prints the time of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Lists a folder of 1,000 records with 8 parts each (sparse part files of the right names and
 # sizes). Prints the listing as the games grid does it, through the store library
 # (bench/list-bench.cpp: LoadGameList, then every game's name, media and size text), beside the

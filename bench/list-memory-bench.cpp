@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory `zandrel-cli list` needs for a long list: a drive folder of 100,000 records, each
 // with its one part file (an empty-bodied sparse file of 4 KiB, so that every game's size is
 // looked up and found), listed by the real program as plain lines and as JSON, each output

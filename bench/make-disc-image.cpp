@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the other forms of a plain ISO image for the conversion benchmark, with the writer the
 // tests use: a BIN/CUE (MODE2/2352) or a CSO/ZSO of 2048-byte blocks.
 //   make-disc-image cue|cso|zso IMAGE.iso OUT_STEM      writes OUT_STEM.bin + .cue, or .cso/.zso

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* The BIN/CUE baseline: writes the 2048 data bytes of every MODE2/2352 frame of a BIN to a
  * file, in runs of 512 frames, with no check at all.
  *   strip-frames IMAGE.bin OUT */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of zandrel-cli: the words it is given, the commands they name, how each is
 // parsed, and the exit statuses scripts rely on.
 #pragma once

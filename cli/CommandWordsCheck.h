@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words of one command checked against its options before wxWidgets' parser sees them, so
 // that every complaint is zandrel's own sentence (and translated with the rest); words that fit
 // are handed on in one form the parser cannot read otherwise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands of zandrel-cli: each names what it reads from the command line and does its
 // work over the store and the conversion.
 #pragma once

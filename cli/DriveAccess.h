@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive folder a command works on, and its loaded list.
 #pragma once
 

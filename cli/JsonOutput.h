@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zandrel-cli's JSON on stdout: two-space indent, UTF-8 as it is, a byte that is not UTF-8
 // replaced, and one line break at the end.
 #pragma once

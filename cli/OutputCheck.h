@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zandrel-cli's standard output, checked: a script that reads it must not take a cut-short
 // output (a full disk, a failing pipe) for the whole of it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The copy progress of `add` on stderr: a bar that redraws itself on a terminal (percent,
 // MB/s, time left), a plain line every few seconds anywhere else (a log, a pipe, CI).
 #pragma once

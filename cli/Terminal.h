@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal zandrel-cli runs in: its text on stdout and stderr (always UTF-8, whatever
 // locale the process runs in), Ctrl-C as the one stop request of the process, and the
 // conversion's report drawn there.

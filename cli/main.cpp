@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zandrel-cli: every operation of zandrel from a terminal, over the same store and conversion.
 #include <wx/init.h>
 #include <wx/log.h>

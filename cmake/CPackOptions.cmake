@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Read by cpack when it runs: the time every file of the package carries is the last commit's
 # (SOURCE_DATE_EPOCH, which CPack applies to all the package holds), unless one is given.
 # Outside a git checkout, with none given, the files carry the time of packaging.

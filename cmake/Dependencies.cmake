@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # wxWidgets through wx-config (it ships no CMake package), libiso9660, zlib and liblz4 through
 # pkg-config.
 find_program(WX_CONFIG wx-config REQUIRED)

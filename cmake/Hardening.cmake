@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The hardening Debian's default build flags give a package (dpkg-buildflags with
 # hardening=+all): fortified libc calls, stack protectors, a read-only relocation table bound
 # at start-up, and position-independent executables. Every program of the build gets them,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing zandrel like a desktop program, and packaging it as a .deb.
 #
 #   cmake --install build --prefix /usr/local      (both programs, icons, menu entry, manual

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # zandrel_warnings: the warnings every target of zandrel's own is built with. Third-party
 # headers (wxWidgets, GoogleTest, libcdio, nlohmann) come in as SYSTEM include folders, so
 # these apply to zandrel's code alone. ZANDREL_WERROR makes them errors.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSO (blocks of raw deflate) and ZSO (blocks of raw LZ4) images: a 24-byte little-endian
 // header, an index of block offsets, then the blocks, each decompressed when it is read.
 #pragma once

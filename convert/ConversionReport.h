@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a conversion tells its caller what it is doing, and how the caller asks it to stop.
 //
 // Threading: the conversion runs on worker threads, but every call below is made on the thread

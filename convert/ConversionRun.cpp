@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A conversion under the run loop: the worker's flags and its report queue, as the loop sees
 // them. Nothing else reads the flags while the worker runs.
 #include <wx/translation.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copies one byte range of the image into an open part file.
 #pragma once
 

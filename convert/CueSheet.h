@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A CUE sheet, read by zandrel itself: the FILE, TRACK and INDEX lines that place the disc's
 // first track, the game's data, in its BIN file.
 #pragma once

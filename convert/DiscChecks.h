@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks of an image in any format but the plain ISO, through its ImageSource, up to the
 // first block of its system.cnf; and the one check a plain ISO gets besides the library's. Both
 // read the open files the run holds, never the image's name again.

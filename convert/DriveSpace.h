@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive's room for a game: whether the image fits into the drive folder before a single
 // part is written, and the space of every part reserved before any copy begins.
 #pragma once

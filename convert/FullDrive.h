@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drive that fills up does not always say so: fusefat answers a write it has no cluster for
 // with EPERM ("Operation not permitted"). Such a failure is the full drive's when the drive
 // has less room left than what was still to be written.

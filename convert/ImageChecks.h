@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks an image passes before a single part is written: a regular file, an ISO-9660
 // image whose root directory the library can be trusted to walk, a system.cnf in that root, and
 // the boot id in the first block of that file.

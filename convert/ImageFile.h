@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image of a run, opened once: every check reads this open file and every part worker
 // copies from it, so that a file put in the image's place later (renamed over it, say) is never
 // read. A sheet's data track file is opened with its sheet.

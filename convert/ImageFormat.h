@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What kind of disc image a file is, told by its content, never by its name.
 #pragma once
 

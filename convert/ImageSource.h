@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain 2048-byte data of a disc image, whatever kind of file holds it: the boot-id lookup
 // and the part copy read sectors by number and never see frames, sheets or compressed blocks.
 #pragma once

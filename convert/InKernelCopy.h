@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copies bytes from one file to another inside the kernel where it can, at explicit offsets, so
 // the bytes never pass through a buffer of ours and a change of method loses or repeats nothing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One part copy worker: copies one range of the image into one part file on its own thread.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a raw LZ4 block ends, found by walking its sequences without decoding them: a block
 // may be followed by padding, and LZ4 data may itself end in zero bytes, so the end cannot be
 // told from the bytes after it.

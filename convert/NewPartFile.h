@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A part file of this run: created new beside everything else in the drive folder, never
 // through a link and never over a file that is there, and held (flock) for as long as the run
 // may still write or rename it, so that another zandrel can tell it from a leftover.

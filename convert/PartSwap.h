@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The new parts of a game taking the place of its old ones as one step that can be taken back.
 // Every old part is first kept under its ".old" name, part 00 first; then every new part but
 // part 00 is renamed to its final name; the caller rewrites the record, and only then does the

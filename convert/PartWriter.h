@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How an image is cut into part files of at most 1 GiB, and the writer that writes all parts
 // at the same time, one IsoPartThread each, and watches them: every 500 ms it reports the
 // progress, until every worker has ended.

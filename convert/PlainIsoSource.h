@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain ISO-9660 image: the file's bytes are the data.
 #pragma once
 

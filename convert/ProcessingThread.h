@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversion worker: checks the image, reads its boot id, writes every part at the same
 // time, watches them and registers the game. Its reports reach the screen (or any other
 // ConversionReport) on the thread that runs the conversion, never from the worker itself.

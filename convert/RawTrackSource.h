@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data track of a raw CD dump: frames of 2352 (or 2336, or 2048) bytes, each holding one
 // 2048-byte sector of data at a fixed place, checked frame by frame as it is read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a run waits after each text it shows, so that a person can read it.
 #pragma once
 

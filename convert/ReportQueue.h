@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Carries a worker's reports to the thread that runs the conversion, in the order sent: each
 // report is a call on the ConversionReport, kept until that thread carries it out. The worker
 // never waits for a report to be carried out.

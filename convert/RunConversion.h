@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole conversion without any window: for the command-line tool, tests and benchmarks.
 #pragma once
 

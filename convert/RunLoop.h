@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one loop by which a thread waits for a worker: a conversion's under its progress dialog
 // or in the terminal, and any long work of the dialog. It spends the wait in passes; within a
 // pass it waits in slices the way it is handed and carries out the worker's news after each

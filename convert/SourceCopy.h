@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copies one range of an image's plain data through its ImageSource, for the formats whose
 // bytes on disk are not the data (raw frames, compressed blocks): converted on the fly, by
 // several readers at once where the caller asks for them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wait of a program without windows: it sleeps until the worker has news, waking at least
 // every 50 ms so that a stop request (Ctrl-C) is passed on in time.
 #pragma once

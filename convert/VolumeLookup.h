@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zandrel's own walk of an ISO-9660 volume through an ImageSource, for the images the library
 // cannot open as a plain file: the primary volume descriptor at sector 16, the root directory
 // and the system.cnf recorded in it.

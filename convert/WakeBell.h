@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bell that workers ring when they end and that their watcher sleeps on: the watcher wakes
 // at once, not at its next look.
 #pragma once

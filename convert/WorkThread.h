@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work that reports nothing on the way (an export, a check of every part), run on a thread of
 // its own under the run loop. The work reaches its caller only through what it changes and the
 // stop request it looks at.

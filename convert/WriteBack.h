@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Write pacing: what a copy has written reaches the drive in small steps, so that progress is
 // what the drive holds, a cancel never waits for gigabytes in the page cache, and neither the
 // parts nor the image crowd out the user's own cached files.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes docs/screenshot.png: the real dialog, started on a private Xvfb, with a drive folder of
 # two games chosen through the folder dialog and the grid's popup menu open on the first row,
 # captured with ImageMagick's import. Needs a built program and zandrel-cli

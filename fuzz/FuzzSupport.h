@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every fuzz target needs: wxBase set up, wx assertions as crashes, and a scratch drive
 // folder with a canary folder beside it that must never change.
 #pragma once

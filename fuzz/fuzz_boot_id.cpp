@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first block of an image's system.cnf, whatever it holds: the boot id parsed from it, and
 // the check that decides whether it may become part of a file name on the drive.
 #include <algorithm>

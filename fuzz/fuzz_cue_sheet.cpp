@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A CUE sheet's text, whatever it holds: the sheet parser and the placing of its first track.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image bytes of any kind, read as a raw BIN, a CSO or a ZSO: the format told by content, the
 // header and index checks, every block's decompression and the root walk to system.cnf.
 #include <algorithm>

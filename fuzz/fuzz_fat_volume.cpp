@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drive's image as it comes, in memory behind a file descriptor: its partition table read,
 // every FAT32/exFAT file system in it opened, and every folder and file it names walked from the
 // root with their runs. Nothing may crash, hang or read outside the image, every run must lie

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image bytes of any kind, through the checks a conversion runs before it writes a single part:
 // a regular file, an ISO-9660 image (libiso9660), a system.cnf in its root, its first block,
 // the boot id in it and the check of that boot id.

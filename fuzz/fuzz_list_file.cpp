@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drive's ul.cfg as it comes: loaded, every record decoded as the grid and the storage
 // operations read it, sized over the folder, matched, rewritten, renamed and deleted. Nothing
 // may crash, and nothing beside the drive folder may change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The walk that finds where a ZSO block's LZ4 data ends, over any bytes: the first two give
 // the block's size, the rest are its data. Whatever it finds must be inside the data, and the
 // decoder on exactly that length gives the size or fails. The same bytes packed by liblz4 and

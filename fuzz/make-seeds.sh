@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the seed corpora of the fuzz targets into fuzz/seeds/<target>/: list files, system.cnf
 # texts, small real images made by genisoimage and xorriso, and small drives made by mkfs.fat,
 # mkfs.exfat and sfdisk, filled through fusefat and exfat-fuse (these need root, for /dev/fuse

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang under ASan + UBSan into build-fuzz and runs each of them for
 # SECONDS (default 300), all at the same time, then prints per target the executions, exec/s,
 # coverage (edges reached) and corpus size.

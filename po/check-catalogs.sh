@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The catalog checks the test run makes, against the sources as they are now (the template is
 # extracted afresh into WORK, so a text added without its translations fails here):
 #

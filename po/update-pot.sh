@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Extracts every translatable text of the sources into po/zandrel.pot and merges it into each
 # language's po/<lang>.po (the languages are listed in po/LINGUAS). Run it after adding or
 # changing a text, then translate what it leaves new or fuzzy.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs from Debian's packages what zandrel needs; does nothing when all is there.
 #
 #   ./scripts/install-deps.sh          what building and running zandrel need (./scripts/run.sh)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building and running need, builds zandrel and starts it. A first build here
 # leaves the tests out; ./scripts/test.sh turns them on in the same build tree.
 set -euo pipefail

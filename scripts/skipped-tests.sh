@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Lists the tests that skipped themselves in a ctest run, each with the reason it gave, which
 # ctest's own summary leaves out ("(Skipped)" alone).
 #   scripts/skipped-tests.sh JUNIT_FILE     (written by ctest --output-junit)

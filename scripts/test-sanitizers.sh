@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The whole suite under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan), then every
 # program whose tests start threads under ThreadSanitizer (build-tsan): the conversion, the
 # conversion under faults, zandrel-cli (its add runs a conversion) and the dialog (Process ISO

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing (the test tools too), builds zandrel and runs every test; GUI tests
 # run on their own Xvfb.
 # Extra arguments go to the cmake configuration (CI passes -DZANDREL_WERROR=ON).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small reads (a FAT entry, a bitmap byte) from a device window through a few cached blocks,
 // so that walking a chain does not cost one system call per cluster.
 #pragma once

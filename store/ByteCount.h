@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A copy's progress: counted by the thread that copies, read by the one that shows it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a change of the drive in several steps is about to do, written to "zandrel.intent" in
 // the drive folder before its first step and removed after its last, so that a change cut
 // short (a pulled stick, a power cut, SIGKILL) is finished or undone by the next zandrel that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Follows a file's cluster chain through the FAT, bounded: it never runs past the volume's
 // clusters, never visits a cluster twice, and never goes on longer than the file needs. A chain
 // that does any of that is damaged, and the error says at which cluster.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CRC-32 of IEEE 802.3 (reflected, polynomial 0xEDB88320), which GPT uses.
 #pragma once
 

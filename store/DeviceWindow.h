@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stretch of a block device or image file, read with pread and never beyond its end: the
 // whole disk, one partition, or one file system.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive folder, held open for the length of one operation: the one door through which every
 // file of the drive (the list, its backup and temporary copies, the parts) is opened, created,
 // renamed, removed, looked up and listed, relative to the folder's descriptor. The folder's path

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive's file system, as the loader cares about it: it reads games from FAT32 and exFAT
 // drives only, and FAT16 or FAT12 are too small for a DVD. Told from statfs (f_type; for FAT the
 // cluster count, which vfat reports as f_blocks), from /proc/self/mountinfo for user-space

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole disk (or an image of one) as a drive check sees it: its partition table, what file
 // system each partition holds, and which of them is the FAT32 or exFAT one that holds the
 // folder's file system. A file system written over the whole disk has the table "none".

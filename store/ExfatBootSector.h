@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main boot sector of an exFAT file system and the checksum of its boot region.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An exFAT file system: the FAT in use, the allocation bitmap, and folders of entry sets (file,
 // stream extension, names). A file whose stream entry says NoFatChain lies in one run and the
 // FAT is not read for it; every file's clusters must be marked in use in the bitmap.

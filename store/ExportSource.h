@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of one game, opened together for an export: under the drive's lock, from the
 // record the list holds at that moment, so that the copy, made once the lock is let go, reads
 // one version of the game whatever another zandrel adds, renames or deletes meanwhile.

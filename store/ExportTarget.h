@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where an export may not write: a file the drive's games need, or a name inside the drive
 // folder that zandrel or the loader would take for one of its own files.
 #pragma once

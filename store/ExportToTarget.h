@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export into a file the user picked, who may already have agreed to replace it: the image is
 // written under a temporary name beside the target and renamed over it only once whole.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The boot sector of a FAT12/16/32 file system: its layout, checked against itself and against
 // the size of the device that holds it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A FAT32 file system: the FAT in use, folders of 8.3 entries with VFAT long names.
 #pragma once
 

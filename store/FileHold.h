@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hold a run keeps on a file it writes: an exclusive flock(2) on the file itself, taken
 // the moment it is created and kept for as long as the run may still write or rename it. It
 // ends with the process, however that ends, so a file of that name nobody holds is what an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole reads and writes on an open descriptor: short transfers are continued and EINTR is
 // retried, so a caller sees either every byte or the errno that stopped it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lock that serialises every change of a drive's list between zandrels (and the threads of
 // one): an exclusive flock(2) on a descriptor of the drive folder itself, so it leaves no file on
 // the drive and ends with the process that holds it, however that ends.

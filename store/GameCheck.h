@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a game on the drive is sound: what the loader needs to find and read it.
 #pragma once
 

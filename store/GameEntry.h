@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One 64-byte record of a drive's "ul.cfg", exactly as the loader reads it.
 #pragma once
 

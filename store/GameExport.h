@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Joining a game's parts back into the image they were cut from.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records of one loaded "ul.cfg", in file order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disc kind a game is recorded with. Its names "DVD" and "CD" are the loader's own words:
 // they are shown and typed as they are, in every language.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The facts of a game's record and the rules for making one: how large its parts are, how many
 // a record can count, the marker byte the loader expects, how long a name may be, which boot ids
 // may name a file, and how a new record is made and put into a list.

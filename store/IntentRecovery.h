@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The change an intent file describes (ChangeIntent.h), finished or undone so that its game
 // ends whole under one of its names: a rename is finished (the parts still under the old name
 // move, then the record), a delete is finished (the record goes first, so the rest of the

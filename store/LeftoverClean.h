@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Removing what interrupted runs left on a drive once the check has listed it: the new parts
 // and images of adds that no running zandrel holds, and the partial lists of changes cut
 // short. Nothing a record names, no kept ".old" part (it may be a game's only copy) and no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The leftovers of interrupted adds as the check lists them and the clean finds them again:
 // new parts beside the games' own ("<part name>.new") and new whole images in the drive's
 // image folders ("DVD/<name>.new", "CD/<name>.new"), and the space they take.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One change of a drive's list (a delete, a rename): the drive folder held open, the drive's
 // lock taken, and ul.cfg read again under it, so that the change applies to the list as it is
 // now and not as it was when it was shown, and no other zandrel's change is lost. Every file

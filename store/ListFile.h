@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive's list file "ul.cfg": reading it (and saying why it could not be read), turning its
 // bytes into records, and the one way it is ever rewritten: back up the current file to
 // org.ul.cfg, write the new list to a temporary file in the same folder, flush it to the disk,

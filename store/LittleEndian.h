@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Little-endian fields of on-disk structures, read from a byte buffer.
 #pragma once
 

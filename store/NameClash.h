@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two games of one name on a drive: the loader's screen cannot tell them apart, nor can a typed
 // name. A rename or an add that would make such a pair is refused before anything changes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an operation did: done, stopped at the user's request, or not done, with the reason the
 // user is told. Storage operations, the copies of a conversion and an export all answer so.
 #pragma once

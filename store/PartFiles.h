@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files of a game in the drive folder: how the list, its backup and the part files are
 // named, and how a game's part files are found in the folder without ever leaving it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a file lies on the disk: the loader reads a part as runs of clusters, so a part should be
 // one physical run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The part files of a game taking new names as one step with its record: every part gets its
 // new name or none does. Where the file system gives a file a second name, each part gets its
 // new name beside its old one first and loses the old one only once the record names the new,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A disk's partition table: an MBR (with its logical partitions) or a GPT, as the partitions'
 // numbers, places, type ids and the MBR's active flag.
 #pragma once

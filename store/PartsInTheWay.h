@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A rename whose new part names are taken on the drive. A person thinks in games, not in
 // files: the refusal says first which game holds those files, found as the loader finds a
 // game's parts (by the checksum of its name and its boot id), or that no game does, and names

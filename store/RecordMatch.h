@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which record a name stands for: the one lookup behind the grid's rows, the command line's
 // NAME and OLD, and the store's delete and rename.
 #pragma once

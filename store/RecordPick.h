@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which record of a drive's list a change is for, found again in the list as it is read under
 // the drive's lock: a grid row names its record by position and bytes, so that two games of one
 // name stay apart; a typed name (with a boot id to tell such games apart) names the one game

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Puts a converted game into the folder's ul.cfg, so that the loader and the grid find it.
 #pragma once
 

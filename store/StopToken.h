@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A request to stop, shared by everyone who works for one run: the user's cancel (a button, a
 // signal) raises it, and so does a worker whose own copy fails, so that the others end too.
 // Lock-free, so a signal handler may raise it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Collects what went wrong during one storage operation into the one text the user sees.
 #pragma once
 

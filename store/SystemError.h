@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way a failed system call becomes the text the user sees: the step, the file and the
 // system's own reason.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text as the drive, the file system and the user see it: names are UTF-8 when their bytes are
 // (one character per byte otherwise), paths are file-name bytes kept byte for byte, and text
 // from outside is shown with its control characters and stray bytes made visible.

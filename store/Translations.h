@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's language for the texts of both programs: gettext catalogs read by wxTranslations
 // alone. No C locale is set (no setlocale, no wxLocale): a locale that is not generated on the
 // machine would warn with a modal box at start, and a set locale would change how numbers are

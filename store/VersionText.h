@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What both programs print for --version: the program and its release, then who holds the
 // copyright and under which licence it may be shared.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A FAT32 or exFAT file system on a device, read and never written: its folders walked from
 // the root by name, and each file's clusters as runs on the device. What it reads is bounded by
 // the volume: chains that loop or leave the volume, and folders that contain themselves, are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file or folder as a FAT32 or exFAT directory records it, and where its clusters lie.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why a drive's file system could not be read as asked: one small result type for the reader of
 // partition tables and FAT32/exFAT metadata. The reason is a whole English sentence that names
 // the file and the cluster where the metadata went wrong.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a file system's boot sector says about it, as a drive check reports it.
 #pragma once
 

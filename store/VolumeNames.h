@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names on FAT32 and exFAT: UTF-16 from the directory entries to UTF-8, and names compared
 // without regard to case as the file systems compare them. The case folding is the simple
 // upper-casing of ASCII and Latin-1 letters, not the volume's own up-case table: names beyond

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model behind the main dialog: owns the loaded list and carries the storage operations.
 #pragma once
 

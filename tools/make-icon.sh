@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders zandrel's icon from its drawing, resources/icons/zandrel.svg (a silver disc struck by
 # an orange "Z" on an indigo tile): one PNG per size under resources/icons/ and the multi-size
 # resources/zandrel.ico. The outputs are committed; run this only after changing the drawing.

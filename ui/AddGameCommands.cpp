@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adding a game: choosing the ISO image and running the conversion.
 #include <wx/msgdlg.h>
 #include <wx/translation.h>

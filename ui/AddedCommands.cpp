@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog's commands beyond adding, listing, deleting and renaming: where they are bound and
 // when the popup offers them.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window icon, looked up where a start from a shell, a menu or an install would find it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work that may take long (an export, a check of every part) done off the GUI thread while the
 // GUI thread keeps dispatching its events under a progress dialog. The work reaches the GUI
 // only through what it returns and the stop request it looks at.

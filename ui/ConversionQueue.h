@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several images added one after the other under one "Processing ISO file" dialog: one game at
 // a time, so that each game's parts lie unfragmented. A failure is noted and the next image
 // follows; the abort button stops the game being written (its parts are removed) and the queue,

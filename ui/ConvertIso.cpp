@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A conversion under the "Processing ISO file" progress dialog. The worker's reports are
 // carried out here on the GUI thread, which keeps dispatching events while it waits, so the
 // dialog repaints and its abort button answers throughout.

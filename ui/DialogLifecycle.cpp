@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog's start (single-instance guard, icon, title, grid, model) and its end.
 #include <cstdlib>
 

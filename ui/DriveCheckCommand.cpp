@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Check drive ...": the checks of `zandrel-cli check` on the folder shown, their report in a
 // box, or in a small window of its own when it is too long for one, and the clean of
 // `check --clean` behind the report's button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the grid was filled from: the list file's identity, size and modification time and the
 // names in the drive folder (and in its DVD and CD folders). Two equal states show the same
 // rows, so a change the drive reports that leaves both as they were needs no refill: a read,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid follows the drive: the drive folder (and its DVD and CD folders, where the images
 // of the loader's other layout lie) is watched, and once the drive has been still for a moment
 // the grid is filled again if the list or the folder's names changed. The selected game stays

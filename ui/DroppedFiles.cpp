@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files dropped on the dialog: one image fills the fields, several (or a folder of them) are
 // added one after the other, a folder dropped on "cfg File Location :" becomes the drive folder.
 // A drop with no image in it says why nothing happens.

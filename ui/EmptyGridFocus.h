@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A grid without rows has no cursor cell, so nothing shows that it holds the keyboard focus
 // when Tab brings it there: it then shows the theme's focus frame around its cells' area. A
 // grid of rows shows its cursor cell's frame as soon as the focus comes, not at the next key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Export ...": the selected game's parts joined back into one image file, as
 // `zandrel-cli export` joins them, under a progress dialog whose abort button stops the copy.
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filling the games grid from a folder's list file: the one place rows are built.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The games grid: filling it from a folder's list, its right-click menu and the menu's commands.
 #include <algorithm>
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys on the games grid: Delete asks, then deletes; F2 renames. Both act on the grid's cursor
 // row, which is always the selected one; it is selected again here all the same, as a right
 // click selects it for the menu. Tab leaves the grid.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's tooltip on a row: the facts the columns leave out, boot id, parts and exact size.
 #include <wx/translation.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "GroupedDigits.h"
 
 wxString GroupedDigits(std::uint64_t value)

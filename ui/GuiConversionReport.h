@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversion's reports on screen: the stages and the copy's progress on the progress
 // dialog, a failure in an "Error" box, a stop request from the dialog's abort button or close
 // box (confirmed first once the copy has run long).

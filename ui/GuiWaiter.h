@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GUI's way of waiting for a worker: the GUI thread keeps dispatching its events (and the X
 // server's) in short slices, so windows repaint and buttons answer throughout.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drop target for files on the dialog or one of its text fields: hands the dropped paths to
 // the dialog, which decides what they mean.
 #pragma once

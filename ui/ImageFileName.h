@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an image's file name tells before the image is read: whether zandrel reads it, whether
 // it is a CD image, and the game name it suggests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GTK translates its own buttons (Cancel, Open, Yes, No, Close) through the C library's message
 // locale, which no one sets for it: wxWidgets keeps GTK from calling setlocale.
 #pragma once

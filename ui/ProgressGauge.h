@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The copy's share on the progress dialog's gauge: the gauge shows the percentage the text
 // gives while bytes are copied, and pulses where no share is known (the checks, the flush, a
 // wait for the drive).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a conversion's progress dialog asks for a stop: its abort button, Escape or close
 // box stop a copy that has just begun at once; once the copy has run for longer than
 // AskAfter, a stop would throw away much work, so the user is asked first. "No" lets the run

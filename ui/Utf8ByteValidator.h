@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A text field that holds at most so many bytes of UTF-8, the unit a record's Name counts in:
 // what is typed or pasted beyond the limit is refused at once (the part that fits is kept,
 // with a bell), instead of a name refused only once the conversion has begun.

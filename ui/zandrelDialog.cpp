@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main dialog: its widgets, layout, popup menu, file dialogs and event bindings.
 #include "zandrelDialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The icon's drawings (resources/icons/zandrel-<size>.png) in the form a window carries its
 // icon, and how far a shown image is from one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real zandrel program, started as a child process with its own HOME and folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program in the user's language: the refused second start says so in German under
 // LANGUAGE=de with only the C locale, and in the English of its own texts under LANGUAGE=C.
 #include <chrono>

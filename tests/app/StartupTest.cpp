@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program on the test's X server: its one window, the refused second start, the
 // close box, and the icon: looked up from any folder, shown as drawn.
 #include <algorithm>

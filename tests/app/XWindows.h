@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A look at the test's X server from outside the program: its windows, their titles and
 // icons, and the close request that a window manager's close box sends.
 #pragma once

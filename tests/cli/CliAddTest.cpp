@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // add: the whole conversion and registration from a terminal, its failures and its cancel.
 #include <gtest/gtest.h>
 

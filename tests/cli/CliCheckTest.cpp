@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // check: every record's parts there, cut right, named safely, alone and lying in one run.
 #include <gtest/gtest.h>
 

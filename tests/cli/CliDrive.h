@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drive folders for the command tests: records written byte for byte, parts of given sizes.
 #pragma once
 

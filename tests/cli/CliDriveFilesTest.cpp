@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Odd files in a drive folder as an unlucky or hostile user leaves them: a list file that is a
 // pipe, a link or far too long, files of another user, parts that are links. No command waits
 // for ever, follows a link out of the folder or changes a mode it was not asked to change.

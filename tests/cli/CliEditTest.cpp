@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // delete and rename: the store's operations, the record found as the grid finds it.
 #include <gtest/gtest.h>
 

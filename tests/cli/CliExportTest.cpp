@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // export: a game's parts joined, in order, into a new file; never over an existing one.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A change cut short, as its intent file describes it: `list` finishes it and says so once on
 // stderr; an intent file that cannot be acted on is named by `check` and stops every change.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zandrel-cli in the user's language: its usage and messages translated, the output that
 // scripts read (list, check --json) in English whatever the language; help COMMAND.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // list: one line per record as the grid shows it, and the same as JSON.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zandrel-cli(1) against the program's own help: every command and option that the one names,
 // the other names too, so that neither can drift from the program unseen.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // stdout that cannot take the output: a full device fails every command that prints, with one
 // line that says why; a reader that left early ends the run quietly.
 #include <cctype>

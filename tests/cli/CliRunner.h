@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built zandrel-cli as a user would: its own process, its output captured in files.
 #pragma once
 

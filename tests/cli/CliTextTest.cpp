@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths and names as the user gave them: a folder or an image whose name is not UTF-8 reaches
 // the system byte for byte, and a name is shown as UTF-8 when it is, one character per byte
 // when another tool wrote it otherwise.

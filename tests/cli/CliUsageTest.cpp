@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line itself: usage errors end with status 2 and the usage, --help and --version.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several zandrel-cli changing one drive at once: each change waits for the drive's lock,
 // applies to the list as it is then, and neither loses the other's record; a change that
 // waits says so, and Ctrl-C ends the wait with nothing changed.

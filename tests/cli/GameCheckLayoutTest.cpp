@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // check's judgement of the runs a game lies in, on files that really are in several runs: two
 // small files written a page at a time, in turn, each page synced, interleave their blocks (ext4
 // does so up to 16 blocks; beyond, it gives a growing file room of its own). The drive

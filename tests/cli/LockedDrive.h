@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drive of one small game whose lock the test holds, as another zandrel's change under way
 // holds it: a command started meanwhile must wait for the test to let it go.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The install and the .deb: both programs, the icon in the theme and for the window, the menu
 // entry, the manual pages, the AppStream data, the bash completion, the translations, and
 // dependencies on Debian's runtime packages; the validators a distribution runs on them, the

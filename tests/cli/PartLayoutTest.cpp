@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When a part counts as one run on the disk, from the extents the file system reports.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stderr progress of add: a redrawn bar on a terminal, a plain line every few seconds else.
 #include <gtest/gtest.h>
 

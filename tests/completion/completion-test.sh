@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion of zandrel-cli, run by bash-completion as a shell would run it, on a real
 # drive folder with two games added by the real program.
 #   completion-test.sh SOURCE_DIR ZANDREL_CLI

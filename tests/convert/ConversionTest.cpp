@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole conversions on real images into real folders: parts, record, failures, cancel.
 #include <algorithm>
 #include <chrono>

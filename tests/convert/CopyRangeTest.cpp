@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Progress of a copy that takes several steps: the steps are whole pages (16 MiB at most), the
 // progress whole 1,000,000-byte blocks, and the two never line up.
 #include <fcntl.h>

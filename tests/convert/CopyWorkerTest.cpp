@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The part copy worker and the part writer on real files.
 #include <cstdio>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every form a disc image is kept in, made at test time from one genisoimage ISO: each converts
 // on the fly, and the joined parts are the plain ISO byte for byte; each fault is refused (or
 // fails the copy) with its reason, and leaves nothing on the drive.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh folder on the disk under /var/tmp, whatever TMPDIR says: a user's image lives on the
 // disk, apart from the tmpfs or stick its parts go to. Removed with everything in it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A failed write is the full drive's only when the drive's free space is below what was still
 // to be written, and only for an answer a full drive gives instead of ENOSPC. Asked of a real
 // file in a temporary folder, whose drive has room for a few bytes but not for 2^60.

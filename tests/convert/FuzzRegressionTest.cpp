@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs the fuzz targets once crashed on (fuzz/regressions/), fed to the same functions in the
 // normal build. Under ASan + UBSan (scripts/test-sanitizers.sh) a read out of bounds fails them.
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image a part worker or writer copies from, opened as a run opens it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks of an image before anything is written, on real files and real images.
 #include <chrono>
 #include <cstdio>

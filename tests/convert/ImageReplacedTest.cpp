@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image is changed after it passed the checks, while the add waits for the drive lock that
 // another holder keeps: another image renamed over it, or its own bytes written over in place.
 // What was checked is no longer what the parts would hold, so nothing may be registered.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each way a part is copied, on real files placed where the kernel takes it: copy_file_range
 // within one file system, sendfile from the disk to a tmpfs, the read/write loop where neither
 // works. Offsets and lengths are no whole pages, and the copies take more than one step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every part's space reserved after the plan and before the first copy, called the way the part
 // writer calls it: in full on the disk while the files are still empty; memory file systems and
 // one without fallocate used unreserved; a disk without room fails before any copy.

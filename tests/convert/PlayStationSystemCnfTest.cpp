@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which system.cnf is a PlayStation (PS1) disc's: a "BOOT =" line and no BOOT2 anywhere.
 #include <string>
 

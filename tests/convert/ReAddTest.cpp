@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adding a game that is already on the drive, and adds that run at the same time: the old game
 // stays whole until the new one is and its parts never mix with the new ones, nothing is
 // written through a link, and no add loses another's record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A compressed image copied by several readers at once, in ranges as a run's parts cut it:
 // every range holds exactly the plain image's bytes, whatever the blocks, the steps and the
 // readers; and a damaged block fails the copy as it fails a single reader's.

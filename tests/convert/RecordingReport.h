@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A ConversionReport that keeps everything it is told, and checks that every call arrives on
 // the thread that started the run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The root directory is looked at before the ISO-9660 library walks it: real images made by
 // genisoimage, some of them then changed in one field the way a broken or hostile image is.
 #include <cstdint>

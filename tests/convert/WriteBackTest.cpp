@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Write pacing on a real disk file: what has landed leaves the page cache, the image's read
 // range too; a cancel cuts the part to nothing; memory is not paced at all.
 #include <fcntl.h>

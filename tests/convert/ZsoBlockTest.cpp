@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A ZSO block as the copy reads it: its LZ4 data must give exactly the block's size, and what
 // follows the data up to the next index entry may only be zeros that align the next block.
 // Each case is a real one-block ZSO file read through the image's reader; the blocks are

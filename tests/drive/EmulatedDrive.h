@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A slow USB stick, emulated (root only): a loop device with direct I/O over a sparse file,
 // formatted ext4 and mounted, with a write limit for that device on the ROOT blkio cgroup (a
 // child group would be escaped by the kernel's flusher threads; the root one catches buffered

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversion on an emulated slow drive (ext4 over a throttled loop device): the progress it
 // shows is what the drive holds, a cancel leaves the drive at once, the folder's file system is
 // named before the work, and check does not call a part unsound for ext4's own runs.

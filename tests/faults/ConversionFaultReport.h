@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A ConversionReport for the fault tests: keeps what it is told and runs an action once, at the
 // first sign that the part workers have started ("Creating game parts." or the first progress).
 #pragma once

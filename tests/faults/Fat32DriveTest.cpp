@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zandrel-cli on a real FAT32 drive (an image mounted through fusefat): add, list, rename,
 // delete and export. After each step the drive is unmounted and looked at from outside:
 // fsck.fat finds no error, mtools finds exactly the expected names, and the files it copies out

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real FAT32 file system in an image file: made by mkfs.fat, mounted read-write through
 // fusefat (the kernel here has no vfat), and looked at unmounted with fsck.fat and mtools.
 #pragma once

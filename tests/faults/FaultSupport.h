@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fault tests share: zandrel-cli run as a real process (and killed), images to add,
 // and snapshots of folders; the small drives that fill up or turn read-only are Tmpfs.h's.
 #pragma once

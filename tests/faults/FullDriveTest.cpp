@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drive that fills up while zandrel writes to it: during the part copies of a conversion,
 // and during the rewrite of ul.cfg. Nothing may be lost and nothing half-written may stay.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile input through zandrel-cli: ul.cfg records whose Image would lead out of the drive
 // folder or match other files, odd part counts and names that fill their field; and images
 // whose system.cnf names such a boot id. A canary folder beside the drive, with files named

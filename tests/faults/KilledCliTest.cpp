@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zandrel-cli killed with SIGKILL at random moments during a few hundred adds, deletes and
 // renames on one drive. After every run ul.cfg (and org.ul.cfg) must be a whole list of records
 // that were there before or were being written, no part file of another game may be gone, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zandrel-cli killed with SIGKILL at random moments of a rename, a re-add and a delete on a
 // real FAT32 drive (fusefat), where a part file has no second name and the parts move one at a
 // time. After each run the next command (`list`) must show every game whole under one of its

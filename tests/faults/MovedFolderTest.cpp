@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drive folder moved away, and another made in its place, while an add runs: the run holds
 // its folder, so the parts and the record land together in the moved one and the new folder
 // gets nothing.

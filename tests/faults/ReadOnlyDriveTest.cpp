@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drive mounted read-only (a tmpfs remounted ro): delete, rename and add each fail, say why,
 // and change nothing; the list still shows the games.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An image that becomes shorter after it passed the checks: truncated by someone else while
 // its parts are being copied. The run must notice the short read, fail, and leave nothing.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test main for headless programs: wxBase set up, wx assertions and log errors fail the test.
 #include <cstdlib>
 

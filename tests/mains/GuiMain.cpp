@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test main for GUI programs: a real wxApp on the X server in DISPLAY (Xvfb in the test run).
 #include <cstdlib>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every test program's list of tests, checked for parameters shown as their raw bytes
 # ("24-byte object <9A-3B ...>") or as an address ("0x55d1c0a4e2f0"): such a name says nothing
 # and changes with every build. A case type needs a PrintTo, a case list a name generator.

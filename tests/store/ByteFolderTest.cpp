@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drive folder whose name is not UTF-8 (0xE9, as a Latin-1 system names "é"): the store
 // finds, deletes and renames its games through the very bytes of its path.
 #include <gtest/gtest.h>

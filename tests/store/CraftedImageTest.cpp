@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drive's ul.cfg is outside input: whatever its Image fields hold, nothing outside the folder,
 // and no file of another game, is ever touched.
 #include <gtest/gtest.h>

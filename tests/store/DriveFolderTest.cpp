@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive folder door: no file of the drive is opened or looked at through a link, and a file
 // meant to be regular is opened only when it is one.
 #include <gtest/gtest.h>

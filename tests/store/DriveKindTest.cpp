@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive's file system as the loader cares about it, from what statfs, mountinfo and udev say.
 #include <fcntl.h>
 #include <sys/vfs.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-disk images made with sfdisk, with FAT32 (mkfs.fat) and ext4 (mkfs.ext4) partitions
 // written into them: the table, the partitions' facts and the chosen file system.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader of exFAT metadata on images made by mkfs.exfat and filled through exfat-fuse on a
 // loop device (root only), against a separate raw read of the boot sector, the FAT and the
 // stream extension entries written here from the file system's layout.

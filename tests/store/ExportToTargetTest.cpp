@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export into a file the user chose: the old file stays until the new one is whole, and no file
 // the drive needs can be the target, whatever name or link leads to it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader of FAT32 metadata against mtools on real images made by mkfs.fat: a drive filled,
 // freed every other file and filled again, so that the later files lie in many runs.
 #include <fcntl.h>

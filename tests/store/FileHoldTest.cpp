@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a file of the drive is held by a run that writes it: what lies under the name decides,
 // and nothing else is opened, followed or waited for.
 #include <cerrno>

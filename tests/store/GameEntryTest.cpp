@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 64-byte record as the loader lays it out, and its fields read as text.
 #include <cstring>
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged file systems, made from real images by changing a few bytes: the reader says where
 // they are damaged, or refuses them, and never hangs or reads outside the image.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intent file of a change in several steps: written, read back, and acted on by the next
 // holder of the drive's lock from every state a change (or a recovery) can be cut short in.
 #include <ostream>

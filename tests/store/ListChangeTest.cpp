@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Delete and rename change the drive's list as it is when they run, under the drive's lock:
 // another zandrel's change made since the list was shown, or made while they wait, stays.
 #include <atomic>

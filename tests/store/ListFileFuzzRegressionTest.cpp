@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list-file fuzz target's inputs (fuzz/regressions/fuzz_list_file, with its seeds so that
 // the replay has inputs before the fuzzer ever kept one) in the normal build: each becomes a
 // drive's ul.cfg, is loaded, has every record decoded and its last game deleted, and leaves a

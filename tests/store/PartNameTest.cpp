@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names of the list file, its backup and a game's part files.
 #include <ostream>
 

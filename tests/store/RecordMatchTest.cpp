@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one lookup of a record by the name shown for it, as the grid, the commands and the
 // store's delete and rename use it.
 #include <gtest/gtest.h>

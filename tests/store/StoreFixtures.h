@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records, list files and file modes for the storage tests; part files (GameFiles.h) and
 // small file systems (Tmpfs.h) come from tests/support.
 #pragma once

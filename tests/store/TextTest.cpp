@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How names and paths become text and back, and how text from outside is shown.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's language: which catalog the environment picks, and the texts it gives.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive fuzz target's inputs (fuzz/regressions/fuzz_fat_volume and its seeds) in the normal
 // build: each drive's layout read and every FAT32/exFAT volume in it walked, every run inside
 // its volume; and the seeds, made by mkfs.fat, mkfs.exfat and sfdisk, read as what they are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real FAT32 and exFAT images for the reader of drive metadata: made by mkfs.fat and
 // mkfs.exfat, filled through mtools (FAT32) or exfat-fuse on a loop device (exFAT, root only).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The other forms a disc image is kept in, made at test time from a plain ISO image:
 //
 //   WriteRawTrack(iso, dir.File("game.bin"), RawMode::Mode2_2352);        // a BIN of track 1

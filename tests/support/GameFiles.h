@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a drive folder holds for the tests: list-file bytes and the names of part files, spelled
 // out here on their own rather than through the store's name functions, so that a test of those
 // functions compares them with something independent.

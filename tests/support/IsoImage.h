@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real ISO-9660 images made at test time by genisoimage or xorriso.
 //
 //   MakeIsoImage(dir.File("game.iso"), {{"SYSTEM.CNF", SystemCnfText("SLUS_123.45")}});

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes shown on one line for test names and messages: printable ASCII as it is, every other
 // byte as \xNN, so that a test list stays readable and one line per test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tmpfs of a fixed size mounted on a fresh folder: a real drive that fills up, runs out of
 // files or turns read-only. Only root can mount one; REQUIRE_TMPFS skips the test elsewhere.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes wx assertions and logged errors fail the running test instead of opening a dialog.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Browse ..." for the image and "Process ISO ..." on a real dialog, with real images.
 #include <algorithm>
 #include <chrono>

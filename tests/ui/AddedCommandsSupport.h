@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Support for the tests of the dialog's added commands: a drive with real games on it, popup
 // commands chosen as the menu chooses them, and a look at every progress dialog that shows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window icon: every size of it, found in the working directory, else next to the program,
 // else none.
 #include <unistd.h>

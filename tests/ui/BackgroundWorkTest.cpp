@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work off the GUI thread under a progress dialog: none for work that ends at once, a pulsed
 // one for long work, its abort button raising the stop request, no other command meanwhile.
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing a folder whose list file cannot be shown: the dialog says why, instead of an empty
 // grid that would read as a drive without games.
 #include <sys/stat.h>

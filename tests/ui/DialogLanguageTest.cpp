@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog in the user's language: German labels under LANGUAGE=de with only the C locale,
 // the English of the dialog's own texts under LANGUAGE=C.
 #include <map>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog grows: maximized by a double click on its title bar under a real window manager
 // (openbox), the grid takes the extra height and its Name column the extra width.
 #include <csignal>

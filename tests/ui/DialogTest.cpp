@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main dialog as a user first sees it, after its init has run.
 #include <gtest/gtest-spi.h>
 

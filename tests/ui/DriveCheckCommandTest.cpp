@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Check drive ..." in the grid's popup: the report of `zandrel-cli check` in a box, and the
 // popup on a grid without rows or beside them, where no cell sends its right click.
 #include <filesystem>

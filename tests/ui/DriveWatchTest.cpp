@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid follows the drive while the dialog is open: another program's change to the list or
 // to the folder's files shows without the folder being chosen again, the selected game stays
 // selected, and a folder that disappears empties the grid with a word in the dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files dropped on the dialog, through wx's drop target API on the dialog and on each text
 // field (each is a drop site of its own in GTK): one image fills the fields, several are added
 // one after the other, a folder on the folder field is the drive, anything else says why.

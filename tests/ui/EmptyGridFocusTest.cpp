@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A grid without rows has no cursor frame to show that it has the keyboard focus: it shows a
 // frame of its own then. Looked at as the X server shows it, the keys pressed through XTest.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Export ..." in the grid's popup: the game joined back into its image, a stop that leaves
 // nothing new, a target that is one of the game's own parts refused.
 #include <algorithm>

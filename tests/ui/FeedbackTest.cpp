@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the dialog tells back: the drive's note for a dropped folder, why a drop adds nothing,
 // Return in the name field, the added game's row, and the row's tooltip under the real mouse.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The games grid under a real X server: choosing a folder, the right-click menu, delete, rename.
 #include <sys/stat.h>
 

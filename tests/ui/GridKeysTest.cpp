@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys on the games grid, pressed through the X server (XTest): Delete asks and deletes, F2
 // renames with the current name in the box; the row's tooltip; a name from a browsed image.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog's delete and rename against another zandrel changing the same drive: the change
 // waits for the drive's lock, applies to the list as it is then, and the grid shows that list.
 #include <atomic>

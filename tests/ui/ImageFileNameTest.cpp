@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an image's file name suggests: the game name (extension and boot-id prefix dropped, cut
 // to the 32 bytes an added name holds), whether zandrel reads it, whether it is a CD.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing a folder where another zandrel's rename was cut short: the dialog finishes it, shows
 // the game whole under its new name, and says so once.
 #include "ChangeIntent.h"

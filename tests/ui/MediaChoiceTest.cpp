@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media chosen in the dialog is what the record says, whatever the dialog's language: a
 // catalog that translates the media's names changes neither the choice's items nor the codes
 // written, for one game and for a drop of several.

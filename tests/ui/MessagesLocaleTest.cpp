@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GTK's own buttons follow a real German locale (de_DE.UTF-8, generated on the machine), while
 // figures keep the C locale's form.
 #include <clocale>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name field and the rename box hold no more bytes of UTF-8 than a record keeps: what is
 // typed or pasted beyond is refused there, before anything is converted or renamed.
 #include <wx/stattext.h>

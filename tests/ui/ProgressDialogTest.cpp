@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Processing ISO file" dialog while a real image is copied: its gauge, and what its abort
 // button, Escape and its close box do to a copy under way.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gauge's value for each kind of progress report.
 #include <optional>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real drag: a small GTK drag source of the test's own offers an image file, and the mouse
 // (XTest) carries it over "ISO File :" and lets go there, as a file manager's drag would.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second copy refuses to start: one error box, then the process ends with status 0.
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every sizer item of the dialog against the layout it was drawn with: same proportion and
 // border, and the drawn flags minus exactly those that wxWidgets 3.2 ignores and asserts on.
 #include <ostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Support for GUI tests: a real main dialog on the X server and answers for its modal dialogs.
 //
 // The dialog fixture
