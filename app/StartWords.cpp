@@ -69,9 +69,12 @@ std::optional<int> AnswerInformationRequest(int argc, char** argv)
 wxArrayString ImagesFromArguments(int argc, const wxArrayString& argv)
 {
     wxArrayString images;
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
-        if (argv[i] == wxT("--"))
+        if (argv[i] == wxT("--") && !optionsEnded) {
+            optionsEnded = true;
             continue;
+        }
         wxFileName path(argv[i]);
         path.MakeAbsolute();
         images.Add(path.GetFullPath());

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "IconDrawing.h"
 #include "ProgramProcess.h"
 #include "TempDir.h"
@@ -281,6 +283,10 @@ TEST_F(ImageStartTest, SecondStartWithOneImageHandsItToTheRunningCopy)
     ProgramProcess first(ZandrelProgram(), folder.Path(), home.Path(), Log("first"));
     const Window window = x.WaitForWindow(first.Pid(), MainTitle, 20s);
     ASSERT_NE(window, 0u) << ReadBytes(Log("first"));
+
+    struct stat socket {};
+    ASSERT_EQ(lstat(home.File("zandrel-kestal.socket").c_str(), &socket), 0);
+    EXPECT_EQ(socket.st_mode & 07777, 0600u) << "no one else may hand images over";
 
     ProgramProcess second(ZandrelProgram(), folder.Path(), home.Path(), Log("second"),
                           {Image("b.cue")});
