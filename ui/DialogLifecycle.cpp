@@ -14,16 +14,28 @@ const char StatusText[] = "Alpha";
 
 } // namespace
 
-std::unique_ptr<wxSingleInstanceChecker> TakeInstanceLock()
+std::unique_ptr<wxSingleInstanceChecker> TryInstanceLock()
 {
     auto lock = std::make_unique<wxSingleInstanceChecker>();
     // Never translated: the lock's file name in the home folder.
     lock->Create(_("kestal"), wxEmptyString);
-    if (!lock->IsAnotherRunning())
-        return lock;
+    if (lock->IsAnotherRunning())
+        return nullptr;
+    return lock;
+}
+
+void RefuseSecondStart()
+{
     wxMessageBox(_("Another program instance is already running, aborting."), _("Error"),
                  wxICON_ERROR, nullptr, -1, -1);
-    return nullptr;
+}
+
+std::unique_ptr<wxSingleInstanceChecker> TakeInstanceLock()
+{
+    std::unique_ptr<wxSingleInstanceChecker> lock = TryInstanceLock();
+    if (!lock)
+        RefuseSecondStart();
+    return lock;
 }
 
 void zandrelDialog::OnDialogInit(wxInitDialogEvent& event)

@@ -25,6 +25,9 @@
 // start has been shown (and answered). Taken before the dialog is made, so that a refused start
 // shows nothing but that box.
 std::unique_ptr<wxSingleInstanceChecker> TakeInstanceLock();
+// The same lock without the box (null when another copy holds it), and the box alone.
+std::unique_ptr<wxSingleInstanceChecker> TryInstanceLock();
+void RefuseSecondStart();
 
 class zandrelDialog : public wxDialog {
 public:

@@ -9,8 +9,13 @@
 #include <unistd.h>
 
 ProgramProcess::ProgramProcess(const std::string& program, const std::string& folder,
-                               const std::string& home, const std::string& logFile)
+                               const std::string& home, const std::string& logFile,
+                               const std::vector<std::string>& arguments, bool display)
 {
+    std::vector<char*> words{const_cast<char*>(program.c_str())};
+    for (const std::string& word : arguments)
+        words.push_back(const_cast<char*>(word.c_str()));
+    words.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -20,10 +25,13 @@ ProgramProcess::ProgramProcess(const std::string& program, const std::string& fo
             close(log);
         }
         setenv("HOME", home.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", home.c_str(), 1);  // the handoff socket stays the test's
+        if (!display)
+            unsetenv("DISPLAY");
         setenv("NO_AT_BRIDGE", "1", 1);  // no accessibility bus on the test's X server
         if (chdir(folder.c_str()) != 0)
             _exit(126);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execv(program.c_str(), words.data());
         _exit(127);
     }
 }

@@ -5,14 +5,17 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
 class ProgramProcess {
 public:
-    // Starts `program` in `folder` with HOME=`home`; stdout and stderr go to `logFile`.
+    // Starts `program` in `folder` with HOME=`home` (its runtime folder too) and the words
+    // `arguments`; stdout and stderr go to `logFile`. Without `display` it has no X server.
     ProgramProcess(const std::string& program, const std::string& folder, const std::string& home,
-                   const std::string& logFile);
+                   const std::string& logFile, const std::vector<std::string>& arguments = {},
+                   bool display = true);
     ~ProgramProcess();  // kills the program if it still runs
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;

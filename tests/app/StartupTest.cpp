@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "IconDrawing.h"
 #include "ProgramProcess.h"
 #include "TempDir.h"
@@ -195,3 +197,120 @@ INSTANTIATE_TEST_SUITE_P(
                       IconPlace{"InTheInstallsShareFolder", "bin/zandrel", "share/zandrel/zandrel.ico"},
                       IconPlace{"Nowhere", "bin/zandrel", nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+namespace {
+
+// A request answered on the terminal: run with no X server, so a start that opened a window
+// would fail instead.
+struct TerminalRequest {
+    const char* Name;
+    const char* Word;
+    int ExitStatus;
+    const char* Printed;  // the start of what it prints (stdout and stderr together)
+};
+
+void PrintTo(const TerminalRequest& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class TerminalRequestTest : public StartupTest,
+                            public ::testing::WithParamInterface<TerminalRequest> {};
+
+} // namespace
+
+TEST_P(TerminalRequestTest, PrintsAndEndsWithoutADisplay)
+{
+    const TerminalRequest& request = GetParam();
+    ProgramProcess run(ZandrelProgram(), folder.Path(), home.Path(), Log("run"), {request.Word},
+                       false);
+    EXPECT_EQ(run.WaitForExit(10s), std::optional<int>(request.ExitStatus)) << ReadBytes(Log("run"));
+    const std::string printed = ReadBytes(Log("run"));
+    EXPECT_EQ(printed.rfind(request.Printed, 0), 0u) << printed;
+    EXPECT_NE(printed.find("zandrel"), std::string::npos);
+    EXPECT_EQ(printed.find("wx check failed"), std::string::npos) << printed;
+    EXPECT_FALSE(PathExists(home.File("kestal"))) << "no instance was started";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, TerminalRequestTest,
+    ::testing::Values(TerminalRequest{"Help", "--help", 0, "Usage: zandrel [IMAGE...]\n"},
+                      TerminalRequest{"ShortHelp", "-h", 0, "Usage: zandrel [IMAGE...]\n"},
+                      TerminalRequest{"Version", "--version", 0, "zandrel 1.0.278.286\n"},
+                      TerminalRequest{"UnknownOption", "--bogus", 2,
+                                      "zandrel: unknown option --bogus\n"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+namespace {
+
+class ImageStartTest : public StartupTest {
+protected:
+    // The image field's text as a person gets it: the field before the first focused button,
+    // reached with Shift+Tab, its whole text selected with Ctrl+A: the PRIMARY selection.
+    std::optional<std::string> ImageField(Window window)
+    {
+        if (RunCommand("xdotool windowfocus --sync " + std::to_string(window)
+                       + " key --clearmodifiers shift+Tab ctrl+a") != 0)
+            return std::nullopt;
+        std::this_thread::sleep_for(200ms);  // GTK claims the selection as it selects
+        return x.PrimarySelection(5s);
+    }
+
+    std::string Image(const char* name)
+    {
+        WriteBytes(folder.File(name), "");  // a drop takes it by its name alone
+        return name;
+    }
+};
+
+} // namespace
+
+TEST_F(ImageStartTest, OneImageOnTheCommandLineFillsTheImageField)
+{
+    ProgramProcess run(ZandrelProgram(), folder.Path(), home.Path(), Log("run"),
+                       {Image("Some Game.iso")});
+    const Window window = x.WaitForWindow(run.Pid(), MainTitle, 20s);
+    ASSERT_NE(window, 0u) << ReadBytes(Log("run"));
+    std::this_thread::sleep_for(300ms);  // the image is taken once the dialog's loop runs
+    EXPECT_EQ(ImageField(window), std::optional<std::string>(folder.File("Some Game.iso")))
+        << "a relative path is taken from the working folder";
+    EXPECT_EQ(x.TitlesOf(run.Pid()), std::vector<std::string>{MainTitle});
+    x.RequestClose(window);
+    EXPECT_EQ(run.WaitForExit(10s), std::optional<int>(0));
+}
+
+TEST_F(ImageStartTest, SecondStartWithOneImageHandsItToTheRunningCopy)
+{
+    ProgramProcess first(ZandrelProgram(), folder.Path(), home.Path(), Log("first"));
+    const Window window = x.WaitForWindow(first.Pid(), MainTitle, 20s);
+    ASSERT_NE(window, 0u) << ReadBytes(Log("first"));
+
+    struct stat socket {};
+    ASSERT_EQ(lstat(home.File("zandrel-kestal.socket").c_str(), &socket), 0);
+    EXPECT_EQ(socket.st_mode & 07777, 0600u) << "no one else may hand images over";
+
+    ProgramProcess second(ZandrelProgram(), folder.Path(), home.Path(), Log("second"),
+                          {Image("b.cue")});
+    EXPECT_EQ(second.WaitForExit(10s), std::optional<int>(0)) << ReadBytes(Log("second"));
+    EXPECT_TRUE(x.TitlesOf(second.Pid()).empty()) << "no box: the running copy took the image";
+    std::this_thread::sleep_for(500ms);  // the running copy looks for handoffs ten times a second
+    EXPECT_EQ(ImageField(window), std::optional<std::string>(folder.File("b.cue")));
+    EXPECT_EQ(LockOwner(), std::to_string(first.Pid()));
+    x.RequestClose(window);
+    EXPECT_EQ(first.WaitForExit(10s), std::optional<int>(0));
+    EXPECT_FALSE(PathExists(home.File("zandrel-kestal.socket"))) << "removed at the end";
+}
+
+TEST_F(ImageStartTest, SecondStartWithSeveralImagesHasThemQueuedAsADrop)
+{
+    ProgramProcess first(ZandrelProgram(), folder.Path(), home.Path(), Log("first"));
+    const Window window = x.WaitForWindow(first.Pid(), MainTitle, 20s);
+    ASSERT_NE(window, 0u) << ReadBytes(Log("first"));
+
+    ProgramProcess second(ZandrelProgram(), folder.Path(), home.Path(), Log("second"),
+                          {Image("a.iso"), Image("b.iso")});
+    EXPECT_EQ(second.WaitForExit(10s), std::optional<int>(0)) << ReadBytes(Log("second"));
+    // A queue needs the drive folder first: the running copy says so, as for such a drop.
+    EXPECT_NE(x.WaitForWindow(first.Pid(), "Error", 10s), 0u) << ReadBytes(Log("first"));
+    EXPECT_TRUE(x.TitlesOf(second.Pid()).empty());
+}

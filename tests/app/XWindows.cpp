@@ -150,3 +150,36 @@ std::vector<std::string> XWindows::TitlesOf(pid_t pid)
         titles.push_back(Title(w));
     return titles;
 }
+
+std::optional<std::string> XWindows::PrimarySelection(std::chrono::milliseconds timeout)
+{
+    const Window asker = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1,
+                                             0, 0, 0);
+    const Atom into = AtomNamed("ZANDREL_TEST_SELECTION");
+    const Atom utf8 = AtomNamed("UTF8_STRING");
+    XConvertSelection(display_, XA_PRIMARY, utf8, into, asker, CurrentTime);
+    std::optional<std::string> text;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    XEvent event;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!XCheckTypedWindowEvent(display_, asker, SelectionNotify, &event)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (event.xselection.property != None
+            && XGetWindowProperty(display_, asker, into, 0, 1 << 16, True, AnyPropertyType,
+                                  &type, &format, &items, &after, &data) == Success
+            && data) {
+            text = std::string(reinterpret_cast<const char*>(data), items);
+        }
+        if (data)
+            XFree(data);
+        break;
+    }
+    XDestroyWindow(display_, asker);
+    return text;
+}

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     // The first shown window of `pid` titled `title`, waiting up to `timeout`; 0 if none.
     Window WaitForWindow(pid_t pid, const std::string& title, std::chrono::milliseconds timeout);
     std::vector<std::string> TitlesOf(pid_t pid);
+    // The text of the PRIMARY selection as UTF-8, waiting up to `timeout` for its owner to
+    // answer; nothing when no one holds it.
+    std::optional<std::string> PrimarySelection(std::chrono::milliseconds timeout);
 
 private:
     Atom AtomNamed(const char* name);

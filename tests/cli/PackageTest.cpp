@@ -109,8 +109,11 @@ TEST(Install, PutsTheProgramsIconsAndMenuEntryInPlace)
 
     const std::string entry = ReadBytes(prefix.File("share/applications/zandrel.desktop"));
     for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=zandrel\n",
-                             "\nComment=", "\nIcon=zandrel\n", "\nExec=zandrel\n",
-                             "\nCategories=Utility;\n"})
+                             "\nComment=", "\nIcon=zandrel\n", "\nExec=zandrel %F\n",
+                             "\nCategories=Utility;\n",
+                             "\nMimeType=application/x-cd-image;application/x-cue;"
+                             "application/x-compressed-iso;\n",
+                             "\nStartupNotify=true\n"})
         EXPECT_NE(entry.find(line), std::string::npos) << line;
 
     const std::string version = Capture(ShellQuote(prefix.File("bin/zandrel-cli")) + " --version",
