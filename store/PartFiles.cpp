@@ -8,6 +8,7 @@
 #include <wx/filename.h>
 #include <wx/translation.h>
 
+#include "FileSizes.h"
 #include "GameNameCrc.h"
 #include "GameRecord.h"
 #include "Text.h"
@@ -30,6 +31,14 @@ std::string HexDigits(std::uint32_t value, std::size_t width)
     if (digits.size() < width)
         digits.insert(digits.begin(), width - digits.size(), '0');
     return digits;
+}
+
+// The stem as file-name bytes. The index digits are ASCII, the same bytes in every file name
+// encoding the system has, so each part's name is these bytes and its digits.
+std::optional<std::string> NativePartStem(const GameEntry& entry)
+{
+    const auto stem = RecordPartStem(entry);
+    return stem ? NativePath(*stem) : std::nullopt;
 }
 
 } // namespace
@@ -102,6 +111,29 @@ std::optional<wxString> RecordPartStem(const GameEntry& entry)
 // The separator is kept: "" names the root, as "" + "/" + part does.
 PartFolder::PartFolder(const wxString& folder) : Folder_(folder) {}
 
+PartFolder::PartFolder(const wxString& folder, const std::vector<GameEntry>& games)
+    : Folder_(folder)
+{
+    if (!Folder_.IsOpen())
+        return;
+    // Records of one stem share their parts: each part is looked up once, up to the most any
+    // of them counts.
+    for (const GameEntry& entry : games) {
+        const auto stem = entry.Parts > 0 ? NativePartStem(entry) : std::nullopt;
+        if (stem) {
+            KnownParts& known = KnownParts_.try_emplace(*stem, KnownParts{0, 0}).first->second;
+            known.Count = std::max<unsigned>(known.Count, entry.Parts);
+        }
+    }
+    std::vector<std::string> names;
+    for (auto& [stem, known] : KnownParts_) {
+        known.First = names.size();
+        for (unsigned index = 0; index < known.Count; ++index)
+            names.push_back(stem + PartIndexDigits(index));
+    }
+    KnownSizes_ = RegularFileSizes(Folder_, names);
+}
+
 // Symbolic links are not followed: a part is a plain file of the folder itself.
 std::optional<std::uint64_t> PartFolder::RegularFileSize(const std::string& name) const
 {
@@ -115,18 +147,22 @@ std::optional<std::uint64_t> PartFolder::GameSizeTotal(const GameEntry& entry) c
 {
     if (!Folder_.IsOpen() || entry.Parts == 0)
         return std::nullopt;
-    const auto stem = RecordPartStem(entry);
-    // The index digits are ASCII, the same bytes in every file name encoding the system has, so
-    // the stem is converted once and each part's name is the stem's bytes and its digits.
-    const auto nativeStem = stem ? NativePath(*stem) : std::nullopt;
+    const auto nativeStem = NativePartStem(entry);
     if (!nativeStem)
         return std::nullopt;
+    const auto known = KnownParts_.find(*nativeStem);
+    const bool looked = known != KnownParts_.end() && entry.Parts <= known->second.Count;
     std::string name = *nativeStem;
     std::uint64_t total = 0;
     for (unsigned index = 0; index < entry.Parts; ++index) {
-        name.resize(nativeStem->size());
-        name += PartIndexDigits(index);
-        const auto size = RegularFileSize(name);
+        std::optional<std::uint64_t> size;
+        if (looked) {
+            size = KnownSizes_[known->second.First + index];
+        } else {
+            name.resize(nativeStem->size());
+            name += PartIndexDigits(index);
+            size = RegularFileSize(name);
+        }
         if (!size)
             return std::nullopt;
         total += *size;
@@ -169,8 +205,7 @@ std::vector<PartFile> PartFolder::GameFiles(const GameEntry& entry, int* listErr
 {
     if (listError)
         *listError = 0;
-    const auto stem = RecordPartStem(entry);
-    const auto nativeStem = stem ? NativePath(*stem) : std::nullopt;
+    const auto nativeStem = NativePartStem(entry);
     if (!nativeStem)
         return {};
     return FilesStartingWith(*nativeStem, listError);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/string.h>
@@ -59,6 +60,9 @@ class PartFolder {
 public:
     // A folder that cannot be opened leaves every game's size unknown.
     explicit PartFolder(const wxString& folder);
+    // The same, with the parts of these games looked up at once, side by side (FileSizes.h):
+    // their sizes are then those of this moment. Meant for a listing of the whole list.
+    PartFolder(const wxString& folder, const std::vector<GameEntry>& games);
 
     const DriveFolder& Folder() const { return Folder_; }
 
@@ -88,11 +92,18 @@ private:
         int Error;  // errno of a folder that could not be read; no initialiser, so that clang
                     // sees the struct constructible inside its class (emplace() zeroes it)
     };
+    // Where a stem's parts 0 .. Count-1 stand in KnownSizes_.
+    struct KnownParts {
+        std::size_t First;
+        unsigned Count;
+    };
     const Names& FolderNames();
     std::optional<std::uint64_t> RegularFileSize(const std::string& name) const;
 
     DriveFolder Folder_;
     std::optional<Names> Names_;
+    std::unordered_map<std::string, KnownParts> KnownParts_;  // by native stem
+    std::vector<std::optional<std::uint64_t>> KnownSizes_;
 };
 
 // Every part file of the record in the folder: a regular file named the record's stem (a
