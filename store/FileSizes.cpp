@@ -11,7 +11,7 @@ namespace {
 // Below this many names a thread costs more than it saves.
 constexpr std::size_t NamesPerThread = 64;
 // More lookers gain little: they wait on the same folder.
-constexpr unsigned MostThreads = 4;
+constexpr unsigned MostThreads = 8;
 
 using Sizes = std::vector<std::optional<std::uint64_t>>;
 

@@ -111,26 +111,44 @@ std::optional<wxString> RecordPartStem(const GameEntry& entry)
 // The separator is kept: "" names the root, as "" + "/" + part does.
 PartFolder::PartFolder(const wxString& folder) : Folder_(folder) {}
 
+std::string PartFolder::StemKey(const GameEntry& entry)
+{
+    return NameBytes(entry) + '\0' + ImageBytes(entry);  // neither holds a zero byte
+}
+
 PartFolder::PartFolder(const wxString& folder, const std::vector<GameEntry>& games)
     : Folder_(folder)
 {
     if (!Folder_.IsOpen())
         return;
     // Records of one stem share their parts: each part is looked up once, up to the most any
-    // of them counts.
+    // of them counts. Records that differ only in a leading "ul." of their boot id share too.
+    std::unordered_map<std::string, unsigned> counts;  // by native stem
+    std::unordered_map<std::string, std::string> stems;  // native stem by StemKey
     for (const GameEntry& entry : games) {
-        const auto stem = entry.Parts > 0 ? NativePartStem(entry) : std::nullopt;
-        if (stem) {
-            KnownParts& known = KnownParts_.try_emplace(*stem, KnownParts{0, 0}).first->second;
-            known.Count = std::max<unsigned>(known.Count, entry.Parts);
+        if (entry.Parts == 0)
+            continue;
+        const auto [known, added] = stems.try_emplace(StemKey(entry));
+        if (added) {
+            const auto stem = NativePartStem(entry);
+            if (!stem) {
+                stems.erase(known);
+                continue;
+            }
+            known->second = *stem;
         }
+        unsigned& count = counts[known->second];
+        count = std::max<unsigned>(count, entry.Parts);
     }
     std::vector<std::string> names;
-    for (auto& [stem, known] : KnownParts_) {
-        known.First = names.size();
-        for (unsigned index = 0; index < known.Count; ++index)
+    std::unordered_map<std::string, KnownParts> byStem;
+    for (const auto& [stem, count] : counts) {
+        byStem.emplace(stem, KnownParts{names.size(), count});
+        for (unsigned index = 0; index < count; ++index)
             names.push_back(stem + PartIndexDigits(index));
     }
+    for (const auto& [key, stem] : stems)
+        KnownParts_.emplace(key, byStem.at(stem));
     KnownSizes_ = RegularFileSizes(Folder_, names);
 }
 
@@ -147,22 +165,32 @@ std::optional<std::uint64_t> PartFolder::GameSizeTotal(const GameEntry& entry) c
 {
     if (!Folder_.IsOpen() || entry.Parts == 0)
         return std::nullopt;
+    const auto known = KnownParts_.empty() ? KnownParts_.end() : KnownParts_.find(StemKey(entry));
+    if (known != KnownParts_.end() && entry.Parts <= known->second.Count)
+        return KnownTotal(known->second, entry.Parts);
     const auto nativeStem = NativePartStem(entry);
     if (!nativeStem)
         return std::nullopt;
-    const auto known = KnownParts_.find(*nativeStem);
-    const bool looked = known != KnownParts_.end() && entry.Parts <= known->second.Count;
     std::string name = *nativeStem;
     std::uint64_t total = 0;
     for (unsigned index = 0; index < entry.Parts; ++index) {
-        std::optional<std::uint64_t> size;
-        if (looked) {
-            size = KnownSizes_[known->second.First + index];
-        } else {
-            name.resize(nativeStem->size());
-            name += PartIndexDigits(index);
-            size = RegularFileSize(name);
-        }
+        name.resize(nativeStem->size());
+        name += PartIndexDigits(index);
+        const auto size = RegularFileSize(name);
+        if (!size)
+            return std::nullopt;
+        total += *size;
+    }
+    if (total == 0)
+        return std::nullopt;
+    return total;
+}
+
+std::optional<std::uint64_t> PartFolder::KnownTotal(const KnownParts& known, unsigned parts) const
+{
+    std::uint64_t total = 0;
+    for (unsigned index = 0; index < parts; ++index) {
+        const auto& size = KnownSizes_[known.First + index];
         if (!size)
             return std::nullopt;
         total += *size;

@@ -97,12 +97,16 @@ private:
         std::size_t First;
         unsigned Count;
     };
+    // The fields a record's stem is made of, as one key: its name and image bytes.
+    static std::string StemKey(const GameEntry& entry);
     const Names& FolderNames();
     std::optional<std::uint64_t> RegularFileSize(const std::string& name) const;
+    // The total of parts 0 .. parts-1 as looked up at construction.
+    std::optional<std::uint64_t> KnownTotal(const KnownParts& known, unsigned parts) const;
 
     DriveFolder Folder_;
     std::optional<Names> Names_;
-    std::unordered_map<std::string, KnownParts> KnownParts_;  // by native stem
+    std::unordered_map<std::string, KnownParts> KnownParts_;  // by StemKey
     std::vector<std::optional<std::uint64_t>> KnownSizes_;
 };
 
