@@ -111,9 +111,43 @@ std::optional<wxString> RecordPartStem(const GameEntry& entry)
 // The separator is kept: "" names the root, as "" + "/" + part does.
 PartFolder::PartFolder(const wxString& folder) : Folder_(folder) {}
 
-std::string PartFolder::StemKey(const GameEntry& entry)
+PartFolder::StemKey PartFolder::StemKeyOf(const GameEntry& entry)
 {
-    return NameBytes(entry) + '\0' + ImageBytes(entry);  // neither holds a zero byte
+    StemKey key {};
+    const std::string name = NameBytes(entry);
+    const std::string image = ImageBytes(entry);
+    std::copy(name.begin(), name.end(), key.begin());
+    std::copy(image.begin(), image.end(), key.begin() + NameFieldSize);
+    return key;
+}
+
+// Records of one key share their parts: each part is looked up once, up to the most any of them
+// counts. A record whose stem names no file keeps no parts (Count 0).
+std::vector<std::string> PartFolder::KnownPartNames(const std::vector<GameEntry>& games)
+{
+    std::vector<std::pair<KnownParts, const GameEntry*>> keyed;
+    keyed.reserve(games.size());
+    for (const GameEntry& entry : games)
+        if (entry.Parts > 0)
+            keyed.push_back({KnownParts{StemKeyOf(entry), 0, entry.Parts}, &entry});
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return a.first.Key != b.first.Key ? a.first.Key < b.first.Key : a.first.Count > b.first.Count;
+    });
+    std::vector<std::string> names;
+    KnownParts_.reserve(keyed.size());
+    for (const auto& [item, entry] : keyed) {
+        if (!KnownParts_.empty() && KnownParts_.back().Key == item.Key)
+            continue;  // fewer parts of a key already taken
+        KnownParts known = item;
+        known.First = static_cast<std::uint32_t>(names.size());
+        const auto stem = NativePartStem(*entry);
+        if (!stem)
+            known.Count = 0;
+        for (unsigned index = 0; index < known.Count; ++index)
+            names.push_back(*stem + PartIndexDigits(index));
+        KnownParts_.push_back(known);
+    }
+    return names;
 }
 
 PartFolder::PartFolder(const wxString& folder, const std::vector<GameEntry>& games)
@@ -121,34 +155,7 @@ PartFolder::PartFolder(const wxString& folder, const std::vector<GameEntry>& gam
 {
     if (!Folder_.IsOpen())
         return;
-    // Records of one stem share their parts: each part is looked up once, up to the most any
-    // of them counts. Records that differ only in a leading "ul." of their boot id share too.
-    std::unordered_map<std::string, unsigned> counts;  // by native stem
-    std::unordered_map<std::string, std::string> stems;  // native stem by StemKey
-    for (const GameEntry& entry : games) {
-        if (entry.Parts == 0)
-            continue;
-        const auto [known, added] = stems.try_emplace(StemKey(entry));
-        if (added) {
-            const auto stem = NativePartStem(entry);
-            if (!stem) {
-                stems.erase(known);
-                continue;
-            }
-            known->second = *stem;
-        }
-        unsigned& count = counts[known->second];
-        count = std::max<unsigned>(count, entry.Parts);
-    }
-    std::vector<std::string> names;
-    std::unordered_map<std::string, KnownParts> byStem;
-    for (const auto& [stem, count] : counts) {
-        byStem.emplace(stem, KnownParts{names.size(), count});
-        for (unsigned index = 0; index < count; ++index)
-            names.push_back(stem + PartIndexDigits(index));
-    }
-    for (const auto& [key, stem] : stems)
-        KnownParts_.emplace(key, byStem.at(stem));
+    std::vector<std::string> names = KnownPartNames(games);
     KnownSizes_ = RegularFileSizes(Folder_, names);
 }
 
@@ -165,9 +172,14 @@ std::optional<std::uint64_t> PartFolder::GameSizeTotal(const GameEntry& entry) c
 {
     if (!Folder_.IsOpen() || entry.Parts == 0)
         return std::nullopt;
-    const auto known = KnownParts_.empty() ? KnownParts_.end() : KnownParts_.find(StemKey(entry));
-    if (known != KnownParts_.end() && entry.Parts <= known->second.Count)
-        return KnownTotal(known->second, entry.Parts);
+    if (!KnownParts_.empty()) {
+        const StemKey key = StemKeyOf(entry);
+        const auto known = std::lower_bound(
+            KnownParts_.begin(), KnownParts_.end(), key,
+            [](const KnownParts& item, const StemKey& wanted) { return item.Key < wanted; });
+        if (known != KnownParts_.end() && known->Key == key && entry.Parts <= known->Count)
+            return KnownTotal(*known, entry.Parts);
+    }
     const auto nativeStem = NativePartStem(entry);
     if (!nativeStem)
         return std::nullopt;

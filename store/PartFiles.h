@@ -2,10 +2,10 @@
 // named, and how a game's part files are found in the folder without ever leaving it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <wx/string.h>
@@ -92,13 +92,18 @@ private:
         int Error;  // errno of a folder that could not be read; no initialiser, so that clang
                     // sees the struct constructible inside its class (emplace() zeroes it)
     };
-    // Where a stem's parts 0 .. Count-1 stand in KnownSizes_.
+    // The fields a record's stem is made of, each up to its first zero byte, zero-filled: its
+    // name and image. Fixed size, so that a list of thousands costs no allocation per record.
+    using StemKey = std::array<char, NameFieldSize + ImageFieldSize>;
+    static StemKey StemKeyOf(const GameEntry& entry);
+    // Where the parts 0 .. Count-1 of the records of one key stand in KnownSizes_.
     struct KnownParts {
-        std::size_t First;
-        unsigned Count;
+        StemKey Key;
+        std::uint32_t First;
+        std::uint8_t Count;
     };
-    // The fields a record's stem is made of, as one key: its name and image bytes.
-    static std::string StemKey(const GameEntry& entry);
+    // Fills KnownParts_; the names of the parts to look up, in KnownSizes_'s order.
+    std::vector<std::string> KnownPartNames(const std::vector<GameEntry>& games);
     const Names& FolderNames();
     std::optional<std::uint64_t> RegularFileSize(const std::string& name) const;
     // The total of parts 0 .. parts-1 as looked up at construction.
@@ -106,7 +111,7 @@ private:
 
     DriveFolder Folder_;
     std::optional<Names> Names_;
-    std::unordered_map<std::string, KnownParts> KnownParts_;  // by StemKey
+    std::vector<KnownParts> KnownParts_;  // sorted by Key
     std::vector<std::optional<std::uint64_t>> KnownSizes_;
 };
 

@@ -113,6 +113,7 @@ TEST_P(ListedTogether, EachGameGetsItsOwnPartsAsOneByOne)
     // Two records of one stem, counting different parts: each is sized by its own count.
     games.push_back(MakeEntry("odd", "ul.SLUS_209.46", 2));
     games.push_back(MakeEntry("odd", "ul.SLUS_209.46", 1));
+    games.push_back(MakeEntry("odd", "SLUS_209.46", 2));  // no "ul.": the same boot id, the same parts
     WriteBytes(dir.File(PartNameOf("odd", "SLUS_209.46", 0)), std::string(1024, 'p'));
     GetParam().make(dir, PartNameOf("odd", "SLUS_209.46", 1));
 
@@ -123,6 +124,7 @@ TEST_P(ListedTogether, EachGameGetsItsOwnPartsAsOneByOne)
     EXPECT_EQ(together.GameSizeText(games[100]), wxString::FromUTF8(GetParam().text));
     EXPECT_EQ(alone.GameSizeText(games[100]), wxString::FromUTF8(GetParam().text));
     EXPECT_EQ(together.GameSizeText(games[101]), wxT("1.00 KB"));
+    EXPECT_EQ(together.GameSizeText(games[102]), wxString::FromUTF8(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
