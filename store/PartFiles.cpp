@@ -41,6 +41,23 @@ std::optional<std::string> NativePartStem(const GameEntry& entry)
     return stem ? NativePath(*stem) : std::nullopt;
 }
 
+// The total of parts 0 .. parts-1, each size from sizeOf(index); nothing when one is missing or
+// the total is 0.
+template <typename SizeOf>
+std::optional<std::uint64_t> PartsTotal(unsigned parts, SizeOf sizeOf)
+{
+    std::uint64_t total = 0;
+    for (unsigned index = 0; index < parts; ++index) {
+        const std::optional<std::uint64_t> size = sizeOf(index);
+        if (!size)
+            return std::nullopt;
+        total += *size;
+    }
+    if (total == 0)
+        return std::nullopt;
+    return total;
+}
+
 } // namespace
 
 wxString JoinPath(const wxString& folder, const wxString& name)
@@ -184,32 +201,16 @@ std::optional<std::uint64_t> PartFolder::GameSizeTotal(const GameEntry& entry) c
     if (!nativeStem)
         return std::nullopt;
     std::string name = *nativeStem;
-    std::uint64_t total = 0;
-    for (unsigned index = 0; index < entry.Parts; ++index) {
+    return PartsTotal(entry.Parts, [&](unsigned index) {
         name.resize(nativeStem->size());
         name += PartIndexDigits(index);
-        const auto size = RegularFileSize(name);
-        if (!size)
-            return std::nullopt;
-        total += *size;
-    }
-    if (total == 0)
-        return std::nullopt;
-    return total;
+        return RegularFileSize(name);
+    });
 }
 
 std::optional<std::uint64_t> PartFolder::KnownTotal(const KnownParts& known, unsigned parts) const
 {
-    std::uint64_t total = 0;
-    for (unsigned index = 0; index < parts; ++index) {
-        const auto& size = KnownSizes_[known.First + index];
-        if (!size)
-            return std::nullopt;
-        total += *size;
-    }
-    if (total == 0)
-        return std::nullopt;
-    return total;
+    return PartsTotal(parts, [&](unsigned index) { return KnownSizes_[known.First + index]; });
 }
 
 wxString PartFolder::GameSizeText(const GameEntry& entry) const

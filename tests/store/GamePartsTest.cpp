@@ -14,6 +14,17 @@ wxString Folder(const TempDir& dir)
     return wxString::FromUTF8(dir.Path());
 }
 
+// A case's `what`, every character but letters and digits made '_'.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name = info.param.what;
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
 struct SizeCase {
     const char* what;
     std::uint8_t parts;        // the record's part count
@@ -48,13 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Parts 10 and up carry upper-case hex indexes, as the conversion names them.
                       SizeCase{"eleven parts", 11, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 1024, "11.00 KB"},
                       SizeCase{"strays beyond the count do not add", 1, {0, 1, 7}, 1024, "1.00 KB"}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    CaseName<SizeCase>);
 
 TEST(GameSizeText, DecimalIndexTenIsNotTakenForPartTen)
 {
@@ -152,13 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                            ASSERT_NE(lower, part);
                            WriteBytes(dir.File(lower), std::string(1024, 'p'));
                        }, "Corrupted"}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    CaseName<ListedPartCase>);
 
 TEST(FindGameParts, MatchesTheLiteralStemAndAnIndexOnly)
 {
