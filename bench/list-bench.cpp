@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Lists a drive folder of 1,000 games with 8 parts each the way the games grid fills itself:
+// Lists a drive folder of 1,000 (or --games N) games with 8 parts each the way the games grid
+// fills itself:
 // the list file read (LoadGameList), then every game's name, media and size text, the size from
 // its part files. The parts are sparse files of the right names and sizes. Prints the time of
 // one listing beside the goal.
 //
-// usage: list-bench [--runs N] [--cold] [--keep] [PARENT_FOLDER]
+// usage: list-bench [--runs N] [--games N] [--cold] [--keep] [PARENT_FOLDER]
 //   the folder is made inside PARENT_FOLDER (default /var/tmp) and removed at the end, unless
 //   --keep, which prints "folder: PATH" for a listing by other means (zandrel-cli list);
-//   --cold drops the kernel's caches before every listing (root only).
+//   --cold drops the kernel's caches before every listing (root only). The goal is 50 ms for
+//   1,000 games, 100 ms for 10,000; other counts are measured against no goal.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,14 +34,13 @@
 
 namespace {
 
-constexpr unsigned Games = 1000;
 constexpr unsigned PartsPerGame = 8;
-constexpr double GoalMs = 50.0;
 constexpr off_t FullPart = off_t(1) << 30;
 constexpr off_t LastPart = 123456789;
 
 struct Options {
     int Runs = 20;
+    unsigned Games = 1000;
     bool Cold = false;
     bool Keep = false;
     std::string Parent = "/var/tmp";
@@ -51,6 +52,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
         const std::string word = argv[i];
         if (word == "--runs" && i + 1 < argc)
             options.Runs = std::max(1, std::atoi(argv[++i]));
+        else if (word == "--games" && i + 1 < argc)
+            options.Games = static_cast<unsigned>(std::clamp(std::atoi(argv[++i]), 1, 100000));
         else if (word == "--cold")
             options.Cold = true;
         else if (word == "--keep")
@@ -63,17 +66,22 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
-bool MakeDrive(const std::string& folder)
+double GoalMs(unsigned games)
+{
+    return games == 1000 ? 50.0 : games == 10000 ? 100.0 : 0.0;
+}
+
+bool MakeDrive(const std::string& folder, unsigned games)
 {
     std::vector<GameEntry> entries;
-    for (unsigned i = 0; i < Games; ++i) {
+    for (unsigned i = 0; i < games; ++i) {
         entries.push_back(BenchRecord("Bench Game", i, PartsPerGame));
         if (!MakeSparseParts(folder, entries.back(), FullPart, LastPart))
             return false;
     }
     if (!RewriteListFile(TextFromNative(folder), entries).Ok())
         return false;
-    // The drive settles first: writeback of 8,000 new files is no part of a listing.
+    // The drive settles first: writeback of thousands of new files is no part of a listing.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return false;
@@ -97,7 +105,7 @@ double ListOnce(const wxString& folder, std::size_t& games, std::size_t& corrupt
     const auto start = std::chrono::steady_clock::now();
     zandrelProcess process;
     const GameList* list = process.LoadGameList(folder);
-    const PartFolder parts(folder);
+    const PartFolder parts(folder, list->Entries);
     std::size_t text = 0;
     corrupted = 0;
     for (const GameEntry& entry : list->Entries) {
@@ -123,7 +131,8 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--runs N] [--cold] [--keep] [PARENT_FOLDER]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--runs N] [--games N] [--cold] [--keep] [PARENT_FOLDER]\n",
+                     argv[0]);
         return 2;
     }
     wxInitializer initializer;
@@ -142,7 +151,7 @@ int main(int argc, char** argv)
                      std::strerror(errno));
         return 1;
     }
-    const bool made = MakeDrive(folder);
+    const bool made = MakeDrive(folder, options.Games);
     int status = 1;
     if (!made) {
         std::fprintf(stderr, "cannot make the games in %s: %s\n", folder.c_str(), std::strerror(errno));
@@ -158,14 +167,16 @@ int main(int argc, char** argv)
         const double median = Median(times);
         std::printf("list: %zu records, %u parts each, %zu shown as corrupted; %s caches; %d runs\n",
                     games, PartsPerGame, corrupted, options.Cold ? "cold" : "warm", options.Runs);
-        std::printf("list: median %.2f ms  min %.2f ms  max %.2f ms  first %.2f ms\n", median,
+        std::printf("list: median %.2f ms  best %.2f ms  max %.2f ms  first %.2f ms\n", median,
                     *std::min_element(times.begin(), times.end()),
                     *std::max_element(times.begin(), times.end()), times.front());
-        const bool whole = games == Games && corrupted == 0;
-        std::printf("goal listing 1,000 records <= %.0f ms: %s (%.2f ms)\n", GoalMs,
-                    !whole ? "NOT MEASURED (the listing saw other games)"
-                           : median <= GoalMs ? "met" : "MISSED",
-                    median);
+        const bool whole = games == options.Games && corrupted == 0;
+        const double goal = GoalMs(options.Games);
+        if (goal > 0)
+            std::printf("goal listing %u records <= %.0f ms: %s (%.2f ms)\n", options.Games, goal,
+                        !whole ? "NOT MEASURED (the listing saw other games)"
+                               : median <= goal ? "met" : "MISSED",
+                        median);
         status = whole ? 0 : 1;
     }
     if (options.Keep && made) {

@@ -147,7 +147,7 @@ int RunList(const wxCmdLineParser& arguments)
 
     // Scripts read this output: it stays in English whatever the user's language.
     const UntranslatedTexts english;
-    const PartFolder parts(drive.Folder);
+    const PartFolder parts(drive.Folder, list->Entries);
     if (arguments.Found(wxT("json"))) {
         // One game at a time: a long list is never held whole as JSON.
         JsonArrayOutput games;

@@ -3,7 +3,8 @@
 # The whole suite under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan), then every
 # program whose tests start threads under ThreadSanitizer (build-tsan): the conversion, the
 # conversion under faults, zandrel-cli (its add runs a conversion) and the dialog (Process ISO
-# runs one under the progress dialog). Any report of any instrumented process fails the run.
+# runs one under the progress dialog); of the store's tests, those of a list's parts looked up
+# side by side. Any report of any instrumented process fails the run.
 # Extra arguments go to both cmake configurations.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -56,8 +57,9 @@ no_reports "$ASAN_REPORTS" || status=1
 
 echo "== TSan: conversion, conversion under faults, zandrel-cli, dialog ($TSAN_BUILD)"
 TSAN_PROGRAMS=(test_convert test_faults test_cli test_ui)
+TSAN_STORE_TESTS='ListedTogether'
 cmake -S . -B "$TSAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDREL_TSAN=ON "$@" >/dev/null
-cmake --build "$TSAN_BUILD" -j"$JOBS" --target "${TSAN_PROGRAMS[@]}"
+cmake --build "$TSAN_BUILD" -j"$JOBS" --target "${TSAN_PROGRAMS[@]}" test_store
 TSAN_REPORTS=$ROOT/$TSAN_BUILD/sanitizer-reports
 fresh_reports "$TSAN_REPORTS"
 # wxWidgets is not instrumented: TSan cannot see its thread-safe static initialisers (the first
@@ -67,6 +69,7 @@ fresh_reports "$TSAN_REPORTS"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$ROOT/tests/tsan.supp:log_path=$TSAN_REPORTS/tsan"
 labels=$(IFS='|'; echo "^(${TSAN_PROGRAMS[*]})\$")
 "${XVFB[@]}" ctest --test-dir "$TSAN_BUILD" -L "$labels" --output-on-failure -j"$JOBS" || status=1
+ctest --test-dir "$TSAN_BUILD" -L '^test_store$' -R "$TSAN_STORE_TESTS" --output-on-failure -j"$JOBS" || status=1
 unset TSAN_OPTIONS
 no_reports "$TSAN_REPORTS" || status=1
 [ "$status" -eq 0 ] || exit 1

@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 #include <wx/translation.h>
 
+#include "FileSizes.h"
 #include "GameNameCrc.h"
 #include "GameRecord.h"
 #include "Text.h"
@@ -31,6 +32,31 @@ std::string HexDigits(std::uint32_t value, std::size_t width)
     if (digits.size() < width)
         digits.insert(digits.begin(), width - digits.size(), '0');
     return digits;
+}
+
+// The stem as file-name bytes. The index digits are ASCII, the same bytes in every file name
+// encoding the system has, so each part's name is these bytes and its digits.
+std::optional<std::string> NativePartStem(const GameEntry& entry)
+{
+    const auto stem = RecordPartStem(entry);
+    return stem ? NativePath(*stem) : std::nullopt;
+}
+
+// The total of parts 0 .. parts-1, each size from sizeOf(index); nothing when one is missing or
+// the total is 0.
+template <typename SizeOf>
+std::optional<std::uint64_t> PartsTotal(unsigned parts, SizeOf sizeOf)
+{
+    std::uint64_t total = 0;
+    for (unsigned index = 0; index < parts; ++index) {
+        const std::optional<std::uint64_t> size = sizeOf(index);
+        if (!size)
+            return std::nullopt;
+        total += *size;
+    }
+    if (total == 0)
+        return std::nullopt;
+    return total;
 }
 
 } // namespace
@@ -103,6 +129,54 @@ std::optional<wxString> RecordPartStem(const GameEntry& entry)
 // The separator is kept: "" names the root, as "" + "/" + part does.
 PartFolder::PartFolder(const wxString& folder) : Folder_(folder) {}
 
+PartFolder::StemKey PartFolder::StemKeyOf(const GameEntry& entry)
+{
+    StemKey key {};
+    const std::string name = NameBytes(entry);
+    const std::string image = ImageBytes(entry);
+    std::copy(name.begin(), name.end(), key.begin());
+    std::copy(image.begin(), image.end(), key.begin() + NameFieldSize);
+    return key;
+}
+
+// Records of one key share their parts: each part is looked up once, up to the most any of them
+// counts. A record whose stem names no file keeps no parts (Count 0).
+std::vector<std::string> PartFolder::KnownPartNames(const std::vector<GameEntry>& games)
+{
+    std::vector<std::pair<KnownParts, const GameEntry*>> keyed;
+    keyed.reserve(games.size());
+    for (const GameEntry& entry : games)
+        if (entry.Parts > 0)
+            keyed.push_back({KnownParts{StemKeyOf(entry), 0, entry.Parts}, &entry});
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return a.first.Key != b.first.Key ? a.first.Key < b.first.Key : a.first.Count > b.first.Count;
+    });
+    std::vector<std::string> names;
+    KnownParts_.reserve(keyed.size());
+    for (const auto& [item, entry] : keyed) {
+        if (!KnownParts_.empty() && KnownParts_.back().Key == item.Key)
+            continue;  // fewer parts of a key already taken
+        KnownParts known = item;
+        known.First = static_cast<std::uint32_t>(names.size());
+        const auto stem = NativePartStem(*entry);
+        if (!stem)
+            known.Count = 0;
+        for (unsigned index = 0; index < known.Count; ++index)
+            names.push_back(*stem + PartIndexDigits(index));
+        KnownParts_.push_back(known);
+    }
+    return names;
+}
+
+PartFolder::PartFolder(const wxString& folder, const std::vector<GameEntry>& games)
+    : Folder_(folder)
+{
+    if (!Folder_.IsOpen())
+        return;
+    std::vector<std::string> names = KnownPartNames(games);
+    KnownSizes_ = RegularFileSizes(Folder_, names);
+}
+
 // Symbolic links are not followed: a part is a plain file of the folder itself.
 std::optional<std::uint64_t> PartFolder::RegularFileSize(const std::string& name) const
 {
@@ -116,25 +190,28 @@ std::optional<std::uint64_t> PartFolder::GameSizeTotal(const GameEntry& entry) c
 {
     if (!Folder_.IsOpen() || entry.Parts == 0)
         return std::nullopt;
-    const auto stem = RecordPartStem(entry);
-    // The index digits are ASCII, the same bytes in every file name encoding the system has, so
-    // the stem is converted once and each part's name is the stem's bytes and its digits.
-    const auto nativeStem = stem ? NativePath(*stem) : std::nullopt;
+    if (!KnownParts_.empty()) {
+        const StemKey key = StemKeyOf(entry);
+        const auto known = std::lower_bound(
+            KnownParts_.begin(), KnownParts_.end(), key,
+            [](const KnownParts& item, const StemKey& wanted) { return item.Key < wanted; });
+        if (known != KnownParts_.end() && known->Key == key && entry.Parts <= known->Count)
+            return KnownTotal(*known, entry.Parts);
+    }
+    const auto nativeStem = NativePartStem(entry);
     if (!nativeStem)
         return std::nullopt;
     std::string name = *nativeStem;
-    std::uint64_t total = 0;
-    for (unsigned index = 0; index < entry.Parts; ++index) {
+    return PartsTotal(entry.Parts, [&](unsigned index) {
         name.resize(nativeStem->size());
         name += PartIndexDigits(index);
-        const auto size = RegularFileSize(name);
-        if (!size)
-            return std::nullopt;
-        total += *size;
-    }
-    if (total == 0)
-        return std::nullopt;
-    return total;
+        return RegularFileSize(name);
+    });
+}
+
+std::optional<std::uint64_t> PartFolder::KnownTotal(const KnownParts& known, unsigned parts) const
+{
+    return PartsTotal(parts, [&](unsigned index) { return KnownSizes_[known.First + index]; });
 }
 
 wxString PartFolder::GameSizeText(const GameEntry& entry) const
@@ -170,8 +247,7 @@ std::vector<PartFile> PartFolder::GameFiles(const GameEntry& entry, int* listErr
 {
     if (listError)
         *listError = 0;
-    const auto stem = RecordPartStem(entry);
-    const auto nativeStem = stem ? NativePath(*stem) : std::nullopt;
+    const auto nativeStem = NativePartStem(entry);
     if (!nativeStem)
         return {};
     return FilesStartingWith(*nativeStem, listError);

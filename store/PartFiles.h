@@ -3,6 +3,7 @@
 // named, and how a game's part files are found in the folder without ever leaving it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -60,6 +61,9 @@ class PartFolder {
 public:
     // A folder that cannot be opened leaves every game's size unknown.
     explicit PartFolder(const wxString& folder);
+    // The same, with the parts of these games looked up at once, side by side (FileSizes.h):
+    // their sizes are then those of this moment. Meant for a listing of the whole list.
+    PartFolder(const wxString& folder, const std::vector<GameEntry>& games);
 
     const DriveFolder& Folder() const { return Folder_; }
 
@@ -89,11 +93,27 @@ private:
         int Error;  // errno of a folder that could not be read; no initialiser, so that clang
                     // sees the struct constructible inside its class (emplace() zeroes it)
     };
+    // The fields a record's stem is made of, each up to its first zero byte, zero-filled: its
+    // name and image. Fixed size, so that a list of thousands costs no allocation per record.
+    using StemKey = std::array<char, NameFieldSize + ImageFieldSize>;
+    static StemKey StemKeyOf(const GameEntry& entry);
+    // Where the parts 0 .. Count-1 of the records of one key stand in KnownSizes_.
+    struct KnownParts {
+        StemKey Key;
+        std::uint32_t First;
+        std::uint8_t Count;
+    };
+    // Fills KnownParts_; the names of the parts to look up, in KnownSizes_'s order.
+    std::vector<std::string> KnownPartNames(const std::vector<GameEntry>& games);
     const Names& FolderNames();
     std::optional<std::uint64_t> RegularFileSize(const std::string& name) const;
+    // The total of parts 0 .. parts-1 as looked up at construction.
+    std::optional<std::uint64_t> KnownTotal(const KnownParts& known, unsigned parts) const;
 
     DriveFolder Folder_;
     std::optional<Names> Names_;
+    std::vector<KnownParts> KnownParts_;  // sorted by Key
+    std::vector<std::optional<std::uint64_t>> KnownSizes_;
 };
 
 // Every part file of the record in the folder: a regular file named the record's stem (a

@@ -24,7 +24,7 @@ void ShowRows(wxGrid& grid, const GameList& list, const wxString& folder, DriveS
     ClearGamesGrid(grid);
     if (!list.Valid)
         return;
-    const PartFolder parts(folder);
+    const PartFolder parts(folder, list.Entries);
     for (const GameEntry& entry : list.Entries) {
         grid.AppendRows(1, true);
         const int row = grid.GetNumberRows() - 1;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "PartFiles.h"
@@ -12,6 +13,17 @@ namespace {
 wxString Folder(const TempDir& dir)
 {
     return wxString::FromUTF8(dir.Path());
+}
+
+// A case's `what`, every character but letters and digits made '_'.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name = info.param.what;
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
 }
 
 struct SizeCase {
@@ -48,13 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Parts 10 and up carry upper-case hex indexes, as the conversion names them.
                       SizeCase{"eleven parts", 11, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 1024, "11.00 KB"},
                       SizeCase{"strays beyond the count do not add", 1, {0, 1, 7}, 1024, "1.00 KB"}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    CaseName<SizeCase>);
 
 TEST(GameSizeText, DecimalIndexTenIsNotTakenForPartTen)
 {
@@ -84,6 +90,75 @@ TEST(GameSizeText, PartThatIsALinkOrFolderIsMissing)
     EXPECT_EQ(GameSizeText(Folder(dir), MakeEntry("abc", "ul.B", 1)), wxT("Corrupted"));
     EXPECT_EQ(GameSizeText(Folder(dir), MakeEntry("abc", "ul.C", 1)), wxT("Corrupted"));
 }
+
+// What stands in the place of part 01 of a game listed among many, its parts looked up together
+// (by several threads once there are enough of them).
+struct ListedPartCase {
+    const char* what;
+    void (*make)(const TempDir& dir, const std::string& part);
+    const char* text;
+};
+
+void PrintTo(const ListedPartCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class ListedTogether : public ::testing::TestWithParam<ListedPartCase> {};
+
+TEST_P(ListedTogether, EachGameGetsItsOwnPartsAsOneByOne)
+{
+    TempDir dir;
+    std::vector<GameEntry> games;
+    for (unsigned game = 0; game < 100; ++game) {
+        const std::string name = "game " + std::to_string(game);
+        games.push_back(MakeEntry(name, "ul.SLUS_100.00", 2));
+        for (unsigned index = 0; index < 2; ++index)
+            WriteBytes(dir.File(PartNameOf(name, "SLUS_100.00", index)), std::string(1024 * (game + 1), 'p'));
+    }
+    // Two records of one stem, counting different parts: each is sized by its own count.
+    games.push_back(MakeEntry("odd", "ul.SLUS_209.46", 2));
+    games.push_back(MakeEntry("odd", "ul.SLUS_209.46", 1));
+    games.push_back(MakeEntry("odd", "SLUS_209.46", 2));  // no "ul.": the same boot id, the same parts
+    WriteBytes(dir.File(PartNameOf("odd", "SLUS_209.46", 0)), std::string(1024, 'p'));
+    GetParam().make(dir, PartNameOf("odd", "SLUS_209.46", 1));
+
+    const PartFolder together(Folder(dir), games);
+    const PartFolder alone(Folder(dir));
+    for (unsigned game = 0; game < 100; ++game)
+        ASSERT_EQ(together.GameSizeTotal(games[game]), 2048u * (game + 1)) << game;
+    EXPECT_EQ(together.GameSizeText(games[100]), wxString::FromUTF8(GetParam().text));
+    EXPECT_EQ(alone.GameSizeText(games[100]), wxString::FromUTF8(GetParam().text));
+    EXPECT_EQ(together.GameSizeText(games[101]), wxT("1.00 KB"));
+    EXPECT_EQ(together.GameSizeText(games[102]), wxString::FromUTF8(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ListedTogether,
+    ::testing::Values(
+        ListedPartCase{"regular file", [](const TempDir& dir, const std::string& part) {
+                           WriteBytes(dir.File(part), std::string(1024, 'p'));
+                       }, "2.00 KB"},
+        ListedPartCase{"nothing", [](const TempDir&, const std::string&) {}, "Corrupted"},
+        ListedPartCase{"link to a regular file", [](const TempDir& dir, const std::string& part) {
+                           WriteBytes(dir.File("elsewhere"), std::string(1024, 'p'));
+                           ASSERT_EQ(symlink(dir.File("elsewhere").c_str(), dir.File(part).c_str()), 0);
+                       }, "Corrupted"},
+        ListedPartCase{"folder", [](const TempDir& dir, const std::string& part) {
+                           ASSERT_EQ(mkdir(dir.File(part).c_str(), 0755), 0);
+                       }, "Corrupted"},
+        ListedPartCase{"pipe", [](const TempDir& dir, const std::string& part) {
+                           ASSERT_EQ(mkfifo(dir.File(part).c_str(), 0644), 0);
+                       }, "Corrupted"},
+        // "ul.00A1B2C3..." against "ul.00a1b2c3...": another file where names have case.
+        ListedPartCase{"file named in the other case", [](const TempDir& dir, const std::string& part) {
+                           std::string lower = part;
+                           for (char& c : lower)
+                               c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+                           ASSERT_NE(lower, part);
+                           WriteBytes(dir.File(lower), std::string(1024, 'p'));
+                       }, "Corrupted"}),
+    CaseName<ListedPartCase>);
 
 TEST(FindGameParts, MatchesTheLiteralStemAndAnIndexOnly)
 {
