@@ -148,6 +148,13 @@ int DriveFolder::Remove(const std::string& name) const
     return ErrorOf(::unlinkat(Fd_.Get(), name.c_str(), 0));
 }
 
+int DriveFolder::MakeFolder(const std::string& name) const
+{
+    if (!IsOpen())
+        return ClosedError();
+    return ErrorOf(::mkdirat(Fd_.Get(), name.c_str(), 0777));
+}
+
 int DriveFolder::Remove(const wxString& name) const
 {
     const auto native = NativePath(name);

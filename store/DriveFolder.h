@@ -59,6 +59,8 @@ public:
     int Rename(const wxString& from, const wxString& to) const;
     int Remove(const std::string& name) const;
     int Remove(const wxString& name) const;
+    // A new folder of the folder (mode 0777 before the umask); EEXIST when the name is taken.
+    int MakeFolder(const std::string& name) const;
     // A second name for a file of the folder (never following a link); EEXIST when `to` is
     // taken, EPERM or ENOTSUP (among others) where the file system has no such names.
     int Link(const wxString& from, const wxString& to) const;
