@@ -85,6 +85,7 @@ CliRun RunCliWith(const std::vector<std::string>& args,
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
+    const auto started = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(out[1], 1);
@@ -102,6 +103,8 @@ CliRun RunCliWith(const std::vector<std::string>& args,
     std::thread errReader([&] { run.Err = ReadAll(err[0]); });
     run.Out = ReadAll(out[0]);
     errReader.join();
+    run.Ran = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - started);
     ended = true;
     if (killing.joinable())
         killing.join();  // the child is a zombie until waitpid, so the kill never hits another pid

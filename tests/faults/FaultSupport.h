@@ -25,6 +25,9 @@ struct CliRun {
     bool Killed = false;   // SIGKILL from RunCli itself
     std::string Out;
     std::string Err;
+    // From the start until its output ended: how long the program ran, without the wait for
+    // a kill that came too late.
+    std::chrono::microseconds Ran{0};
 };
 
 // Runs zandrel-cli with the arguments; with `killAfter`, sends SIGKILL once that much time has

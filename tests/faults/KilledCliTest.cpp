@@ -7,6 +7,7 @@
 // left cut short, no record is short of a part, whether a delete (the list goes first) or a
 // rename (new names beside the old until the record changes) was cut short.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -177,6 +178,22 @@ protected:
     std::vector<std::string> images, bootIds;
     std::set<std::string> known;
     Figures figures;
+    // How long the runs of each command that were not killed took: kills land inside the
+    // window a command needs on this machine, however fast or slow it is today. The median,
+    // so that one run slowed by a busy machine does not widen the window for the rest.
+    std::map<std::string, std::vector<std::chrono::microseconds>> finishedTimes;
+
+    std::chrono::microseconds KillDelay(const std::string& command,
+                                        std::chrono::microseconds guess, std::mt19937& random)
+    {
+        std::vector<std::chrono::microseconds> times = finishedTimes[command];
+        std::chrono::microseconds window = guess;
+        if (!times.empty()) {
+            std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+            window = times[times.size() / 2] * 3 / 2;
+        }
+        return std::chrono::microseconds(random() % std::max<long long>(1, window.count()));
+    }
 };
 
 } // namespace
@@ -198,7 +215,7 @@ TEST_F(KilledCli, ListStaysWholeNoFileIsLostAndCheckNamesLeftovers)
             const std::string name = "Game " + std::to_string(op);
             known.insert(RecordKey(MakeGameRecord(name, wxString::FromUTF8(bootIds[which]), 1, MediaDVD)));
             args = {"add", drive.Path(), images[which], "--name", name};
-            delay = std::chrono::microseconds(random() % 400000);
+            delay = KillDelay("add", std::chrono::microseconds(400000), random);
             ++figures.Adds;
         } else {
             const GameEntry& target = before[random() % before.size()];
@@ -215,10 +232,12 @@ TEST_F(KilledCli, ListStaysWholeNoFileIsLostAndCheckNamesLeftovers)
                 args = {"rename", drive.Path(), name, newName};
                 ++figures.Renames;
             }
-            delay = std::chrono::microseconds(random() % 25000);
+            delay = KillDelay(args[0], std::chrono::microseconds(25000), random);
         }
 
         const CliRun run = RunCli(args, delay);
+        if (!run.Killed)
+            finishedTimes[args[0]].push_back(run.Ran);
         SCOPED_TRACE("run " + std::to_string(op) + ": " + args[0] + " " + args.back());
         run.Killed ? ++figures.Killed : ++figures.Finished;
         if (!run.Killed) {
