@@ -27,6 +27,7 @@
 #include "Outcome.h"
 #include "SystemError.h"
 #include "Terminal.h"
+#include "TerminalReport.h"
 #include "Text.h"
 #include "Translations.h"
 

@@ -4,14 +4,10 @@
 // conversion's report drawn there.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include <wx/string.h>
 
-#include "ConversionReport.h"
-#include "GameEntry.h"
-#include "ProgressBar.h"
 #include "Quoted.h"
 #include "StopToken.h"
 #include "Text.h"  // a crafted name cannot move the cursor or break a line
@@ -38,30 +34,3 @@ const StopToken& StopRequest();
 
 // The signal that arrived, 0 when none.
 int StopSignalNumber();
-
-// The conversion's report for zandrel-cli: progress on stderr, the failure as the one error
-// line, and Ctrl-C as the stop request.
-class TerminalReport : public ConversionReport {
-public:
-    explicit TerminalReport(ProgressBar bar);
-
-    void Status(const wxString& text) override;
-    void Waiting(const wxString& text) override;
-    void Notice(const wxString& text) override;
-    void Failure(const wxString& text) override;
-    void Progress(const ConversionProgress& progress) override;
-    void Registered(const GameEntry& record) override;
-    bool StopRequested() override;
-
-    bool Failed() const { return Failed_; }
-    // The game's record once it is registered.
-    const std::optional<GameEntry>& Record() const { return Record_; }
-
-    // Ends the progress line, so that a message can follow on a line of its own.
-    void EndLine() { Bar_.Finish(); }
-
-private:
-    ProgressBar Bar_;
-    bool Failed_ = false;
-    std::optional<GameEntry> Record_;
-};
