@@ -54,21 +54,6 @@ std::string MtoolsName(const std::string& name)
 
 } // namespace
 
-CommandOutput RunCapturing(const std::string& command)
-{
-    CommandOutput result;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.Text.append(buffer, got);
-    const int status = ::pclose(pipe);
-    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
 Fat32Image::Fat32Image(int megabytes)
     : image_(dir_.File("fat32.img")), mountPoint_(dir_.File("drive"))
 {

@@ -7,13 +7,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "ShellCommand.h"
 #include "TempDir.h"
-
-struct CommandOutput {
-    int Status = -1;
-    std::string Text;  // stdout and stderr together
-};
-CommandOutput RunCapturing(const std::string& command);
 
 class Fat32Image {
 public:

@@ -7,20 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ShellCommand.h"
+
 ShellResult Shell(const std::string& command)
 {
-    ShellResult result;
-    const std::string full = "PATH=\"$PATH:/usr/sbin:/sbin\"; { " + command + " ; } 2>&1";
-    FILE* pipe = ::popen(full.c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.Output.append(buffer, got);
-    const int status = ::pclose(pipe);
-    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    const CommandOutput run = RunCapturing("PATH=\"$PATH:/usr/sbin:/sbin\"; { " + command + " ; }");
+    return ShellResult{run.Status, run.Text};
 }
 
 std::string MissingTools(const std::vector<std::string>& tools)
