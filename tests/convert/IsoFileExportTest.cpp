@@ -3,6 +3,7 @@
 // the plain image byte for byte, with progress, cancel and the target rules of an export.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -61,6 +62,7 @@ struct Kind {
     const char* File;
     ExportTargetRule Rule;
 };
+void PrintTo(const Kind& c, std::ostream* os) { *os << c.Label; }
 
 class IsoFileExported : public IsoFileExportTest, public ::testing::WithParamInterface<Kind> {};
 

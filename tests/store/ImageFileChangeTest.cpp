@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +66,7 @@ struct Stranger {
     const char* Name;
     void (*Make)(const std::string& path, const std::string& outside);
 };
+void PrintTo(const Stranger& c, std::ostream* os) { *os << c.Name; }
 
 class NotRegularImageFile : public ImageFileChangeTest,
                             public ::testing::WithParamInterface<Stranger> {};
@@ -110,6 +112,7 @@ struct RenameCase {
     const char* Title;  // UTF-8
     const char* New;
 };
+void PrintTo(const RenameCase& c, std::ostream* os) { *os << c.Label; }
 
 class ImageFileRenamed : public ImageFileChangeTest,
                          public ::testing::WithParamInterface<RenameCase> {};
@@ -163,6 +166,7 @@ struct Refusal {
     const char* Title;
     const char* Says;
 };
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.Label; }
 
 class ImageFileRenameRefused : public ImageFileChangeTest,
                                public ::testing::WithParamInterface<Refusal> {};
@@ -218,6 +222,7 @@ struct Interrupted {
     const char* Ending;  // "finished" or "undone"
     std::vector<std::string> After;
 };
+void PrintTo(const Interrupted& c, std::ostream* os) { *os << c.Label; }
 
 class InterruptedImageRename : public ImageFileChangeTest,
                                public ::testing::WithParamInterface<Interrupted> {};
