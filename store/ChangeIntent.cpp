@@ -23,7 +23,10 @@ constexpr std::size_t IntentLimit = 1 << 20;  // far more than 255 parts' names 
 const std::map<IntentAction, std::string>& ActionNames()
 {
     static const std::map<IntentAction, std::string> names{
-        {IntentAction::Rename, "rename"}, {IntentAction::Add, "add"}, {IntentAction::Delete, "delete"}};
+        {IntentAction::Rename, "rename"},
+        {IntentAction::Add, "add"},
+        {IntentAction::Delete, "delete"},
+        {IntentAction::RenameFile, "rename-file"}};
     return names;
 }
 
@@ -92,7 +95,12 @@ bool TakeLine(ChangeIntent& intent, const std::vector<std::string>& words, bool&
     const std::string& key = words[0];
     const bool add = intent.Action == IntentAction::Add;
     const bool rename = intent.Action == IntentAction::Rename;
-    if (key == "record" && words.size() == 2 && !hasRecord) {
+    const bool renameFile = intent.Action == IntentAction::RenameFile;
+    if (key == "folder" && renameFile && words.size() == 2 && intent.ImageFolder.empty()) {
+        intent.ImageFolder = FromHex(words[1]).value_or(std::string());
+        return !intent.ImageFolder.empty();
+    }
+    if (key == "record" && !renameFile && words.size() == 2 && !hasRecord) {
         const auto record = RecordFromHex(words[1]);
         hasRecord = record.has_value();
         intent.Record = record.value_or(GameEntry{});
@@ -100,7 +108,7 @@ bool TakeLine(ChangeIntent& intent, const std::vector<std::string>& words, bool&
     }
     if (key == "replaces" && add && words.size() == 2 && !intent.Replaces)
         return (intent.Replaces = RecordFromHex(words[1])).has_value();
-    if ((key == "index" || key == "count") && !add && words.size() == 2) {
+    if ((key == "index" || key == "count") && !add && !renameFile && words.size() == 2) {
         const auto number = Number(words[1]);
         (key == "index" ? intent.Index : intent.Count) = number.value_or(0);
         return number.has_value();
@@ -110,14 +118,14 @@ bool TakeLine(ChangeIntent& intent, const std::vector<std::string>& words, bool&
         intent.NewName = name.value_or(std::string());
         return name.has_value();
     }
-    if (key == "move" && (rename || add) && words.size() == 3) {
+    if (key == "move" && (rename || add || renameFile) && words.size() == 3) {
         const auto from = FromHex(words[1]), to = FromHex(words[2]);
         if (!from || !to || from->empty() || to->empty())
             return false;
         intent.Moves.push_back({*from, *to});
         return true;
     }
-    if (key == "part" && !rename && words.size() == 2) {
+    if (key == "part" && !rename && !renameFile && words.size() == 2) {
         const auto name = FromHex(words[1]);
         if (!name || name->empty())
             return false;
@@ -132,6 +140,16 @@ bool TakeLine(ChangeIntent& intent, const std::vector<std::string>& words, bool&
 std::string FileNameBytes(const wxString& name)
 {
     return NativePath(name).value_or(std::string());
+}
+
+// A file rename stays inside one folder of the drive folder: none of its names leads elsewhere.
+bool FileRenameNamesFit(const ChangeIntent& intent)
+{
+    const auto plain = [](const std::string& name) {
+        return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+    };
+    return intent.Moves.size() == 1 && plain(intent.ImageFolder) &&
+           plain(intent.Moves[0].From) && plain(intent.Moves[0].To);
 }
 
 wxString Damaged()
@@ -172,10 +190,32 @@ ChangeIntent DeleteIntent(const std::vector<GameEntry>& entries, std::size_t ind
     return intent;
 }
 
+ChangeIntent FileRenameIntent(const std::string& imageFolder, const std::string& from,
+                              const std::string& to)
+{
+    ChangeIntent intent;
+    intent.Action = IntentAction::RenameFile;
+    intent.ImageFolder = imageFolder;
+    intent.Moves.push_back({from, to});
+    return intent;
+}
+
+wxString IntentSubject(const ChangeIntent& intent)
+{
+    if (intent.Action == IntentAction::RenameFile && !intent.Moves.empty())
+        return VisibleText(Utf8OrLatin1ToText(intent.Moves.front().From));
+    return VisibleText(NameText(intent.Record));
+}
+
 std::string EncodeIntent(const ChangeIntent& intent)
 {
     std::string text = std::string(Header) + " " + Version + "\n";
     text += "action " + ActionNames().at(intent.Action) + "\n";
+    if (intent.Action == IntentAction::RenameFile) {
+        text += "folder " + Hex(intent.ImageFolder) + "\n";
+        text += "move " + Hex(intent.Moves.at(0).From) + " " + Hex(intent.Moves.at(0).To) + "\n";
+        return text + "end\n";
+    }
     text += "record " + RecordHex(intent.Record) + "\n";
     if (intent.Replaces)
         text += "replaces " + RecordHex(*intent.Replaces) + "\n";
@@ -228,9 +268,11 @@ std::optional<ChangeIntent> DecodeIntent(const std::string& bytes, wxString& pro
         else if (lines[i].empty() || !TakeLine(intent, lines[i], hasRecord))
             break;
     }
+    const bool fileRename = intent.Action == IntentAction::RenameFile;
     const bool complete = intent.Action == IntentAction::Add ? !intent.Moves.empty()
-                                                             : true;
-    if (!ended || !hasRecord || !complete) {
+                          : fileRename ? FileRenameNamesFit(intent)
+                                       : hasRecord;
+    if (!ended || !complete) {
         problem = Damaged();
         return std::nullopt;
     }

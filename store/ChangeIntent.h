@@ -6,14 +6,16 @@
 //
 // The file is small text, one item a line, every byte of a name or a record in hex:
 //   zandrel-intent 1
-//   action rename|add|delete
+//   action rename|add|delete|rename-file
 //   record <64 bytes>         rename, delete: the record as it was; add: the new record
+//   folder <bytes>            rename-file: the image folder as the drive spells it
 //   replaces <64 bytes>       add, when a record of the game was there: that record
 //   index <n>                 rename, delete: where the record stands in the list
 //   count <n>                 delete: how many records the list held before
 //   name <bytes>              rename: the new Name bytes
 //   move <from> <to>          rename: a part's old and new name; add: a new part beside and
-//                             its name in place (part 00 first)
+//                             its name in place (part 00 first); rename-file: the image
+//                             file's old and new name in its folder
 //   part <name>               add: an old part, kept as "<name>.old" meanwhile; delete: a part
 //                             that goes
 //   end
@@ -33,7 +35,7 @@
 
 constexpr char IntentFileName[] = "zandrel.intent";
 
-enum class IntentAction { Rename, Add, Delete };
+enum class IntentAction { Rename, Add, Delete, RenameFile };
 
 struct FileMove {
     std::string From;  // file-name bytes in the drive folder
@@ -49,7 +51,16 @@ struct ChangeIntent {
     std::string NewName;
     std::vector<FileMove> Moves;
     std::vector<std::string> Parts;
+    std::string ImageFolder;  // RenameFile: a folder of the drive folder
 };
+
+// The rename of the image file `from` to `to` in the drive's image folder `imageFolder`
+// (file-name bytes).
+ChangeIntent FileRenameIntent(const std::string& imageFolder, const std::string& from,
+                              const std::string& to);
+
+// What the change is about, as the user is told it: the record's name, or the image file's.
+wxString IntentSubject(const ChangeIntent& intent);
 
 // A delete of entries[index] and of its part files (names in the folder).
 ChangeIntent DeleteIntent(const std::vector<GameEntry>& entries, std::size_t index,

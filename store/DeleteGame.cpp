@@ -6,6 +6,7 @@
 #include "ChangeIntent.h"
 #include "ListChange.h"
 #include "PartFiles.h"
+#include "RecordChange.h"
 #include "SystemError.h"
 
 namespace {
@@ -35,14 +36,8 @@ wxString RemoveParts(const DriveFolder& folder, const std::vector<PartFile>& par
            problems;
 }
 
-Outcome Delete(ListChange& change, GameList& current, const RecordPick& pick,
-               const wxString& folder)
+Outcome Delete(ListChange& change, GameList& current, std::size_t match, const wxString& folder)
 {
-    std::size_t match = 0;
-    const Outcome found = change.FindRecord(current, pick, match);
-    if (!found.Ok())
-        return found;
-
     // A record whose boot id cannot name a file has no part files to look for: only it goes.
     const GameEntry entry = current.Entries[match];
     int listError = 0;
@@ -82,8 +77,8 @@ Outcome zandrelProcess::DeleteGame(wxString name, wxString folder)
 
 Outcome zandrelProcess::DeleteGame(const RecordPick& pick, wxString folder)
 {
-    if (!CurrentList)
-        return Outcome::NoMatch();
-    ListChange change(folder, LockWait);
-    return change.Noted(Delete(change, *CurrentList, pick, folder));
+    return ChangeRecord(CurrentList.get(), folder, LockWait, pick,
+                        [&folder](ListChange& change, GameList& current, std::size_t match) {
+                            return Delete(change, current, match, folder);
+                        });
 }

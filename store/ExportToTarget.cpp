@@ -33,12 +33,13 @@ wxString TemporaryBeside(const wxString& target)
     }
 }
 
-// WriteExport into a temporary file beside the target, renamed over it once whole.
-Outcome ReplaceWithExport(const ExportSource& source, const wxString& target,
-                          const StopToken& stop, ByteCount* count)
+} // namespace
+
+Outcome ReplaceWithWriter(const ExportSource& source, const wxString& target,
+                          const StopToken& stop, ByteCount* count, ExportWriter write)
 {
     const wxString temporary = TemporaryBeside(target);
-    Outcome result = WriteExport(source, temporary, stop, count);
+    Outcome result = write(source, temporary, stop, count);
     if (!result.Ok()) {
         // The messages name the file the user chose, not the temporary one.
         result.Error.Replace(Quoted(temporary), Quoted(target));
@@ -52,6 +53,14 @@ Outcome ReplaceWithExport(const ExportSource& source, const wxString& target,
         return Outcome::Failure(FileFailure(_("cannot create"), VisibleText(target), error));
     }
     return result;
+}
+
+namespace {
+
+Outcome ReplaceWithExport(const ExportSource& source, const wxString& target,
+                          const StopToken& stop, ByteCount* count)
+{
+    return ReplaceWithWriter(source, target, stop, count, WriteExport);
 }
 
 } // namespace

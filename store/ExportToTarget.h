@@ -6,7 +6,9 @@
 #include <wx/string.h>
 
 #include "ByteCount.h"
+#include "ExportSource.h"
 #include "FolderLock.h"
+#include "GameExport.h"
 #include "Outcome.h"
 #include "RecordPick.h"
 #include "StopToken.h"
@@ -19,3 +21,8 @@
 Outcome ExportToTarget(const wxString& folder, const RecordPick& pick, const wxString& target,
                        const FolderLockWait& wait, const StopToken& stop,
                        ByteCount* count = nullptr);
+
+// `write` into a temporary file beside `target`, renamed over it once whole; the messages
+// name `target`. A stopped or failed write leaves nothing new and `target` as it was.
+Outcome ReplaceWithWriter(const ExportSource& source, const wxString& target,
+                          const StopToken& stop, ByteCount* count, ExportWriter write);

@@ -66,11 +66,8 @@ UniqueFd CreateNew(const std::optional<std::string>& path, int& error)
 
 } // namespace
 
-Outcome WriteExport(const ExportSource& source, const wxString& output, const StopToken& stop,
-                    ByteCount* count)
+Outcome WriteNewFile(const wxString& output, const NewFileFill& fill)
 {
-    if (count)
-        count->Total += static_cast<std::int64_t>(source.Total());
     const auto native = NativePath(output);
     int createError = 0;
     UniqueFd out = CreateNew(native, createError);
@@ -80,13 +77,7 @@ Outcome WriteExport(const ExportSource& source, const wxString& output, const St
                 _("%s already exists; it is not overwritten"), Quoted(output)));
         return SystemFailure(_("cannot create"), output, createError);
     }
-    std::vector<char> buffer(BlockSize);
-    Outcome outcome;
-    for (const OpenPart& part : source.Parts) {
-        outcome = CopyPart(part, out.Get(), output, buffer, stop, count);
-        if (!outcome.Ok())
-            break;
-    }
+    Outcome outcome = fill(out.Get());
     if (outcome.Ok() && ::fsync(out.Get()) != 0)
         outcome = SystemFailure(_("cannot write"), output, errno);
     const int closeError = out.Close();
@@ -95,6 +86,21 @@ Outcome WriteExport(const ExportSource& source, const wxString& output, const St
     if (!outcome.Ok())
         ::unlink(native->c_str());  // it is ours: O_EXCL made it
     return outcome;
+}
+
+Outcome WriteExport(const ExportSource& source, const wxString& output, const StopToken& stop,
+                    ByteCount* count)
+{
+    if (count)
+        count->Total += static_cast<std::int64_t>(source.Total());
+    return WriteNewFile(output, [&](int outputFd) {
+        std::vector<char> buffer(BlockSize);
+        for (const OpenPart& part : source.Parts)
+            if (const Outcome copied = CopyPart(part, outputFd, output, buffer, stop, count);
+                !copied.Ok())
+                return copied;
+        return Outcome::Success();
+    });
 }
 
 Outcome ExportGame(const wxString& folder, const RecordPick& pick, const wxString& output,

@@ -2,6 +2,8 @@
 // Joining a game's parts back into the image they were cut from.
 #pragma once
 
+#include <functional>
+
 #include <wx/string.h>
 
 #include "ByteCount.h"
@@ -10,6 +12,13 @@
 #include "Outcome.h"
 #include "RecordPick.h"
 #include "StopToken.h"
+
+// What fills a new file, given its descriptor: Done, or why the file is not whole.
+using NewFileFill = std::function<Outcome(int fd)>;
+
+// Creates `output`, refusing an existing file, has `fill` write it, and makes it durable.
+// On failure or stop the partly written file is removed; the messages name `output`.
+Outcome WriteNewFile(const wxString& output, const NewFileFill& fill);
 
 // Writes the parts of `source`, in order, into a new file `output`; refuses to replace an
 // existing file. Each part must still hold the bytes its descriptor said when it was opened.

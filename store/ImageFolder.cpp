@@ -15,7 +15,9 @@ char AsciiUpper(char c)
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool SameNoCase(const std::string& a, const std::string& b)
+} // namespace
+
+bool SameNameAnyCase(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size())
         return false;
@@ -24,8 +26,6 @@ bool SameNoCase(const std::string& a, const std::string& b)
             return false;
     return true;
 }
-
-} // namespace
 
 std::string ImageFolderName(GameMedia media)
 {
@@ -40,7 +40,7 @@ std::optional<std::string> FindImageFolderName(const std::vector<std::string>& n
     for (const std::string& name : names) {
         if (name == wanted)
             return name;
-        if (anyCase && !found && SameNoCase(name, wanted))
+        if (anyCase && !found && SameNameAnyCase(name, wanted))
             found = name;
     }
     return found;

@@ -23,6 +23,9 @@ std::string ImageFolderName(GameMedia media);
 std::optional<std::string> FindImageFolderName(const std::vector<std::string>& names,
                                                GameMedia media, bool anyCase);
 
+// Whether two names are one on a FAT drive, which matches letters without regard to case.
+bool SameNameAnyCase(const std::string& a, const std::string& b);
+
 // The media's image folder of `drive`, opened relative to it (never through a link); not open
 // (OpenError ENOENT) when the drive has none.
 DriveFolder OpenImageFolder(const DriveFolder& drive, GameMedia media, bool anyCase);

@@ -14,6 +14,7 @@
 #include "ChangeIntent.h"
 #include "FolderLock.h"
 #include "GameRecord.h"
+#include "ImageFolder.h"
 #include "ListFile.h"
 #include "PartFiles.h"
 #include "RegisterGame.h"
@@ -155,6 +156,36 @@ Ending RecoverDelete(Steps& steps, const ChangeIntent& intent)
     return Ending::Finished;
 }
 
+// The image file still under its old name takes its new one; where both names hold it, the
+// old one goes. Where both hold different files the old one stays as it is: the game is whole
+// under it. The loader's list cache of the folder goes either way.
+Ending RecoverFileRename(const DriveFolder& drive, Steps& driveSteps, const ChangeIntent& intent)
+{
+    const DriveFolder images(drive, TextFromNative(intent.ImageFolder));
+    if (!images.IsOpen()) {
+        if (images.OpenError() != ENOENT)
+            driveSteps.Fail(FileFailure(_("Could not open the folder"), images.Path(),
+                                        images.OpenError()));
+        return Ending::Finished;
+    }
+    Steps steps(images);
+    const FileMove& move = intent.Moves.front();
+    Ending ending = Ending::Finished;
+    if (steps.Exists(move.From)) {
+        if (!steps.Exists(move.To))
+            steps.Rename(move.From, move.To);
+        else if (steps.SameFile(move.From, move.To))
+            steps.Remove(move.From);
+        else
+            ending = Ending::Undone;
+    }
+    (void)RemoveLoaderCache(images);
+    (void)images.Sync();
+    if (!steps.Failure.empty())
+        driveSteps.Fail(steps.Failure);
+    return ending;
+}
+
 class AddRecovery {
 public:
     AddRecovery(Steps& steps, const ChangeIntent& intent)
@@ -239,12 +270,12 @@ private:
     const std::set<std::string> Old_;
 };
 
-wxString Notice(IntentAction action, Ending ending, const GameEntry& record)
+wxString Notice(IntentAction action, Ending ending, const wxString& name)
 {
-    const wxString name = VisibleText(NameText(record));
     const bool finished = ending == Ending::Finished;
     switch (action) {
     case IntentAction::Rename:
+    case IntentAction::RenameFile:
         return wxString::Format(finished ? _("An interrupted rename of \"%s\" was finished.")
                                          : _("An interrupted rename of \"%s\" was undone."),
                                 name);
@@ -260,9 +291,11 @@ wxString Notice(IntentAction action, Ending ending, const GameEntry& record)
                             name);
 }
 
-Ending Recover(Steps& steps, const ChangeIntent& intent)
+Ending Recover(const DriveFolder& folder, Steps& steps, const ChangeIntent& intent)
 {
     switch (intent.Action) {
+    case IntentAction::RenameFile:
+        return RecoverFileRename(folder, steps, intent);
     case IntentAction::Rename:
         return RecoverRename(steps, intent);
     case IntentAction::Add:
@@ -289,7 +322,7 @@ RecoveryReport RecoverChange(const DriveFolder& folder)
     if (read.Result != IntentRead::Status::Found)
         return report;
     Steps steps(folder);
-    const Ending ending = Recover(steps, read.Intent);
+    const Ending ending = Recover(folder, steps, read.Intent);
     if (!steps.Failure.empty()) {
         report.Problem = steps.Failure;
         return report;
@@ -298,7 +331,7 @@ RecoveryReport RecoverChange(const DriveFolder& folder)
     (void)folder.Sync();
     if (const int error = RemoveIntentFile(folder))
         report.Problem = FileFailure(_("Could not remove"), IntentPath(folder), error);
-    report.Notice = Notice(read.Intent.Action, ending, read.Intent.Record);
+    report.Notice = Notice(read.Intent.Action, ending, IntentSubject(read.Intent));
     return report;
 }
 
@@ -335,7 +368,7 @@ wxString IntentFileProblem(const DriveFolder& folder)
             ? read.Problem
             : wxString::Format(_("an unfinished change of \"%s\", which the next change of the "
                                  "drive finishes"),
-                               VisibleText(NameText(read.Intent.Record)));
+                               IntentSubject(read.Intent));
     return VisibleText(wxString::FromAscii(IntentFileName)) + wxT(": ") + why;
 }
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ListChange.h"
 
-#include <cerrno>
+#include <utility>
 
 #include <wx/translation.h>
 
-#include "IntentRecovery.h"
+#include "ChangeOpening.h"
 #include "ListFile.h"
 #include "SystemError.h"
 
@@ -24,29 +24,12 @@ wxString ListReadFailure(const DriveFolder& folder, const ListFileRead& read)
 
 ListChange::ListChange(const wxString& folder, const FolderLockWait& wait) : Parts_(folder)
 {
-    if (!Folder().IsOpen()) {
-        Begun_ = Outcome::Failure(
-            FileFailure(_("Could not open the folder"), folder, Folder().OpenError()));
-        return;
-    }
-    int error = 0;
-    Lock_ = FolderLock::Take(Folder(), wait.Stop, wait.Waiting, error);
-    if (error == ECANCELED) {
-        Begun_ = Outcome::Stop();
-        return;
-    }
-    if (!Lock_.Held()) {
-        Begun_ = Outcome::Failure(FileFailure(_("Could not lock the folder"), folder, error));
-        return;
-    }
-    // A change another zandrel left cut short is finished (or undone) before this one looks.
-    const RecoveryReport recovered = RecoverChange(Folder());
-    Notice_ = recovered.Notice;
-    if (!recovered.Ok()) {
-        Begun_ = Outcome::Failure(UnfinishedChangeRefusal(Folder(), recovered.Problem));
-        return;
-    }
-    Begun_ = ReadList();
+    ChangeOpening opening;
+    Begun_ = OpenChange(Folder(), folder, wait, opening);
+    Lock_ = std::move(opening.Lock);
+    Notice_ = opening.Notice;
+    if (Begun_.Ok())
+        Begun_ = ReadList();
 }
 
 Outcome ListChange::ReadList()
@@ -76,11 +59,5 @@ Outcome ListChange::FindRecord(GameList& current, const RecordPick& pick,
 
 Outcome ListChange::Noted(Outcome result) const
 {
-    const bool told = result.Ok() || result.Result == Outcome::Kind::Refused ||
-                      result.Result == Outcome::Kind::Failed;
-    if (Notice_.empty() || !told)
-        return result;
-    wxString& text = result.Ok() ? result.Warning : result.Error;
-    text = text.empty() ? Notice_ : Notice_ + wxT("\n") + text;
-    return result;
+    return NotedWith(Notice_, std::move(result));
 }

@@ -16,6 +16,7 @@
 #include "PartFiles.h"
 #include "PartMoves.h"
 #include "PartsInTheWay.h"
+#include "RecordChange.h"
 #include "SystemError.h"
 #include "Text.h"
 
@@ -71,13 +72,9 @@ ChangeIntent RenameIntent(const GameEntry& entry, std::size_t index, const std::
     return intent;
 }
 
-Outcome Rename(ListChange& change, GameList& current, const RecordPick& pick,
+Outcome Rename(ListChange& change, GameList& current, std::size_t match, const RecordPick& pick,
                const wxString& newName, const wxString& folder)
 {
-    std::size_t match = 0;
-    const Outcome found = change.FindRecord(current, pick, match);
-    if (!found.Ok())
-        return found;
     const GameEntry& entry = current.Entries[match];
     const wxString oldName = pick.ShownName();
 
@@ -144,8 +141,8 @@ Outcome zandrelProcess::RenameGame(wxString oldName, wxString newName, wxString 
 
 Outcome zandrelProcess::RenameGame(const RecordPick& pick, wxString newName, wxString folder)
 {
-    if (!CurrentList)
-        return Outcome::NoMatch();
-    ListChange change(folder, LockWait);
-    return change.Noted(Rename(change, *CurrentList, pick, newName, folder));
+    return ChangeRecord(CurrentList.get(), folder, LockWait, pick,
+                        [&](ListChange& change, GameList& current, std::size_t match) {
+                            return Rename(change, current, match, pick, newName, folder);
+                        });
 }
