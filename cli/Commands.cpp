@@ -448,7 +448,8 @@ int RunCheck(const wxCmdLineParser& arguments)
         PrintOut(DriveSurveyText(survey));
     nlohmann::json games = nlohmann::json::array();
     std::vector<GameCheck> fragmented;
-    bool allSound = survey.Problems.empty();
+    // The drive's verdicts are said, not counted: the exit status is the games' and the leftovers'.
+    bool allSound = true;
     for (const GameEntry& entry : list->Entries) {
         GameCheck game = CheckGame(*folder, parts, entry, expected, kind, survey.Reader.get());
         allSound = allSound && game.Sound();

@@ -74,7 +74,8 @@ wxString UnopenedText(const std::string& path, int error, const wxString& folder
         return wxString::Format(_("%s is neither a device nor an image file, so the drive itself "
                                   "was not read."),
                                 device);
-    if (error == EACCES || error == EPERM)
+    // Root refused is refused for good: no command would do better.
+    if ((error == EACCES || error == EPERM) && ::geteuid() != 0)
         return wxString::Format(_("The device %s cannot be read (%s), so the drive itself was not "
                                   "read: sudo zandrel-cli check %s reads it."),
                                 device, SystemReason(error),

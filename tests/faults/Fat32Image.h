@@ -31,6 +31,7 @@ public:
     bool Unmount();
     bool Mounted() const { return daemon_ > 0; }
     const std::string& MountPoint() const { return mountPoint_; }
+    const std::string& ImagePath() const { return image_; }
 
     CommandOutput Fsck() const;                    // fsck.fat -n: checks, repairs nothing
     std::vector<std::string> RootNames() const;    // mdir, sorted; long names
