@@ -34,7 +34,8 @@ std::optional<DiskLayout> LayoutOfExtents(const std::vector<ExtentPlace>& extent
                                           std::uint64_t fileSize);
 
 // LayoutOfExtents for the file `name` of `folder`, through the FIEMAP ioctl. Nothing when the
-// file system cannot tell (no FIEMAP, as on tmpfs or FUSE), or the file cannot be opened.
+// file system cannot tell (no FIEMAP, as on tmpfs, FUSE, kernel vfat and exfat), or the file
+// cannot be opened.
 std::optional<DiskLayout> FileLayout(const DriveFolder& folder, const wxString& name);
 
 // The loader's 1.2.0 betas read a game as runs of clusters, at most this many per part and in
