@@ -77,6 +77,11 @@ struct PiecesCase {
     FragmentFit Fit;
 };
 
+void PrintTo(const PiecesCase& c, std::ostream* out)
+{
+    *out << c.Label;
+}
+
 class PiecesFit : public ::testing::TestWithParam<PiecesCase> {};
 
 TEST_P(PiecesFit, FollowsTheLoadersLimits)

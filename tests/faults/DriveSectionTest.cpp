@@ -146,15 +146,7 @@ public:
         if (Pid_ > 0)
             ::waitpid(Pid_, nullptr, 0);
     }
-    bool Mounted() const
-    {
-        std::ifstream mounts("/proc/self/mounts");
-        std::string device, point, rest;
-        while (mounts >> device >> point && std::getline(mounts, rest))
-            if (point == Point_)
-                return true;
-        return false;
-    }
+    bool Mounted() const { return IsMountPoint(Point_); }
 
 private:
     std::string Point_;

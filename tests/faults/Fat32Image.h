@@ -15,6 +15,9 @@ struct CommandOutput {
 };
 CommandOutput RunCapturing(const std::string& command);
 
+// Whether something is mounted at `path` (/proc/self/mounts).
+bool IsMountPoint(const std::string& path);
+
 class Fat32Image {
 public:
     explicit Fat32Image(int megabytes);
