@@ -14,6 +14,7 @@
 #include "FolderLock.h"
 #include "DriveKind.h"
 #include "DriveSurvey.h"
+#include "MemoryCards.h"
 #include "PartLayout.h"
 #include "GameCheck.h"
 #include "IntentRecovery.h"
@@ -420,6 +421,19 @@ std::optional<LeftoverClean> CleanListed(const DriveFolder& folder, const Folder
     return CleanLeftovers(folder, lock, stray);
 }
 
+// null where the drive was not read: whether its cards are whole is not known.
+nlohmann::json CardsJson(const DriveSurvey& survey, const std::vector<MemoryCard>& cards)
+{
+    if (!survey.Reader)
+        return nullptr;
+    nlohmann::json list = nlohmann::json::array();
+    for (const MemoryCard& card : cards)
+        list.push_back({{"name", card.Name},
+                        {"runs", card.Runs},
+                        {"problem", card.Problem.empty() ? nlohmann::json(nullptr) : nlohmann::json(Utf8(card.Problem))}});
+    return list;
+}
+
 int RunCheck(const wxCmdLineParser& arguments)
 {
     CommandDrive drive(arguments);
@@ -460,11 +474,16 @@ int RunCheck(const wxCmdLineParser& arguments)
         if (game.WorstPart > 1)
             fragmented.push_back(std::move(game));
     }
+    const std::vector<MemoryCard> cards =
+        survey.Reader ? CheckMemoryCards(*survey.Reader) : std::vector<MemoryCard>();
+    for (const MemoryCard& card : cards)
+        allSound = allSound && card.Problem.empty();
     if (!json) {
         std::vector<const GameCheck*> shown;
         for (const GameCheck& game : fragmented)
             shown.push_back(&game);
         PrintOut(FragmentedGamesText(shown));
+        PrintOut(MemoryCardsText(cards));
     }
     int lockError = 0;
     std::optional<FolderLock> lock = LockForTheLook(*folder, lockError);
@@ -480,6 +499,7 @@ int RunCheck(const wxCmdLineParser& arguments)
     if (json) {
         nlohmann::json report = {{"drive", DriveJson(survey)},
                                  {"games", games},
+                                 {"memory_cards", CardsJson(survey, cards)},
                                  {"unowned_parts", NamesJson(stray.Unowned)},
                                  {"leftovers", NamesJson(stray.Leftovers)},
                                  {"leftover_bytes", stray.LeftoverBytes},

@@ -20,3 +20,8 @@ VolumeResult<std::vector<ClusterRun>> DriveReader::RunsOf(const std::string& nam
         return VolumeError::Make(VolumeError::Kind::NotFound, "It is a folder.");
     return std::move(entry.Value().Runs);
 }
+
+VolumeResult<std::vector<VolumeEntry>> DriveReader::List(const std::string& name)
+{
+    return Volume_->List(Folder_.empty() ? name : Folder_ + "/" + name);
+}

@@ -22,6 +22,8 @@ public:
     // The runs of the folder's file `name`: not found, damaged or unreadable says why.
     VolumeResult<std::vector<ClusterRun>> RunsOf(const wxString& name);
     VolumeResult<std::vector<ClusterRun>> RunsOf(const std::string& name);
+    // What the folder's subfolder `name` holds ("VMC").
+    VolumeResult<std::vector<VolumeEntry>> List(const std::string& name);
 
 private:
     UniqueFd Device_;  // read by Volume_; closed after it

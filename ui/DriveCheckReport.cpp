@@ -10,6 +10,7 @@
 #include "DriveFolder.h"
 #include "DriveKind.h"
 #include "DriveSurvey.h"
+#include "MemoryCards.h"
 #include "FolderLock.h"
 #include "LeftoverClean.h"
 #include "LeftoverFiles.h"
@@ -88,6 +89,8 @@ DriveCheck CheckDrive(const wxString& folder, const std::vector<GameEntry>& entr
     PartFolder parts(folder);
     const DriveSurvey survey = SurveyDrive(drive);
     wxString text = GamesText(drive, parts, entries, survey.Reader.get());
+    if (survey.Reader)
+        text += MemoryCardsText(CheckMemoryCards(*survey.Reader));
     // Temporary lists are looked for while no change of the drive is under way, as the CLI's
     // check does; this runs off the GUI thread, so it may wait for the drive.
     int lockError = 0;

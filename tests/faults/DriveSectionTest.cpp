@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -96,6 +97,29 @@ TEST_F(FragmentedFusefat, EachPartsRunsAndEachGamesPiecesAreMshowfats)
         EXPECT_EQ(game["pieces"], runs) << part;
         EXPECT_EQ(game["sound"], runs <= 10) << game;
     }
+}
+
+// Memory-card images must be in one piece for the loader's card emulation: the first fills the
+// last holes, the second lies beyond them.
+TEST_F(FragmentedFusefat, EachMemoryCardMustBeOnePiece)
+{
+    ASSERT_EQ(::mkdir(Drive("VMC").c_str(), 0755), 0);
+    for (const char* card : {"VMC/first.bin", "VMC/second.bin"})
+        WriteFile(Drive(card), Bytes(300000, 'c'));
+    const CliRun run = RunCli({"check", fat.MountPoint(), "--device", fat.ImagePath(), "--json"});
+    EXPECT_EQ(run.Status, 1) << "a card in pieces fails the check";
+    const nlohmann::json report = nlohmann::json::parse(run.Out, nullptr, false);
+    ASSERT_TRUE(report.is_object());
+    ASSERT_TRUE(fat.Unmount());
+    ASSERT_EQ(report["memory_cards"].size(), 2u) << report["memory_cards"];
+    for (const nlohmann::json& card : report["memory_cards"]) {
+        const std::string name = card["name"];
+        const int runs = fat.ClusterRuns("VMC/" + name);
+        EXPECT_EQ(card["runs"], runs) << name;
+        EXPECT_EQ(card["problem"].is_null(), runs == 1) << card;
+    }
+    EXPECT_GT(fat.ClusterRuns("VMC/first.bin"), 1);
+    EXPECT_EQ(fat.ClusterRuns("VMC/second.bin"), 1);
 }
 
 TEST_F(FragmentedFusefat, TheTextNamesTheWorstGameFirst)
