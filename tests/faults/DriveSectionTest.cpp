@@ -142,6 +142,22 @@ TEST_F(FragmentedFusefat, WithoutADeviceFusefatsIsAskedFor)
     EXPECT_TRUE(report["games"][0]["pieces"].is_null()) << "unknown, never a guess";
 }
 
+// The games may live in a folder below the drive's root: their runs are looked up there.
+TEST(FusefatSubfolder, PartsBelowTheRootAreFound)
+{
+    Fat32Image fat(64);
+    REQUIRE_FAT32(fat);
+    ASSERT_TRUE(fat.Mount());
+    const std::string folder = fat.MountPoint() + "/PS2 games";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    WriteFile(folder + "/ul.cfg", RecordBytes({Small}));
+    WriteFile(folder + "/" + PartNameOf(Small, 0), Bytes(5000, 's'));
+    const nlohmann::json report = CheckJson({folder, "--device", fat.ImagePath()});
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["games"][0]["files"][0]["runs"], 1) << report["games"];
+    EXPECT_EQ(report["games"][0]["layout"], "judged");
+}
+
 // A program of our own in the foreground, mounting `source` at `point`, ended by fusermount.
 class FuseMount {
 public:
