@@ -13,6 +13,8 @@
 #include "DriveFolder.h"
 #include "FolderLock.h"
 #include "DriveKind.h"
+#include "DriveSurvey.h"
+#include "MemoryCards.h"
 #include "PartLayout.h"
 #include "GameCheck.h"
 #include "IntentRecovery.h"
@@ -267,8 +269,46 @@ int RunRename(const wxCmdLineParser& arguments)
     return status;
 }
 
-// check FOLDER [--json] [--clean]: is every game whole, correctly cut and lying in one piece?
-// --clean removes what interrupted runs left, once it is listed.
+// check FOLDER [--json] [--clean] [--device PATH]: does the drive suit the loader, and is every
+// game whole, correctly cut and lying in one piece? --clean removes what interrupted runs left,
+// once it is listed; --device names the drive's device or image where the system does not.
+
+template <typename T>
+nlohmann::json OrNull(const std::optional<T>& value)
+{
+    return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+}
+
+nlohmann::json TextOrNull(const std::string& text)
+{
+    return text.empty() ? nlohmann::json(nullptr) : nlohmann::json(text);
+}
+
+nlohmann::json DriveJson(const DriveSurvey& survey)
+{
+    nlohmann::json problems = nlohmann::json::array();
+    for (const wxString& problem : survey.Problems)
+        problems.push_back(Utf8(problem));
+    return {
+        {"device", TextOrNull(survey.Device)},
+        {"disk", TextOrNull(survey.Disk)},
+        {"partition_table", OrNull(survey.PartitionTable)},
+        {"partition", OrNull(survey.PartitionNumber)},
+        {"type_id", OrNull(survey.TypeId)},
+        {"active", OrNull(survey.Active)},
+        {"alignment", OrNull(survey.Alignment)},
+        {"file_system", TextOrNull(survey.FileSystem)},
+        {"cluster_bytes", OrNull(survey.ClusterBytes)},
+        {"sector_bytes", OrNull(survey.SectorBytes)},
+        {"size", OrNull(survey.Size)},
+        {"free", OrNull(survey.Free)},
+        {"sync", OrNull(survey.Sync)},
+        {"flush", OrNull(survey.Flush)},
+        {"removable", OrNull(survey.Removable)},
+        {"not_read", survey.Unread.empty() ? nlohmann::json(nullptr) : nlohmann::json(Utf8(survey.Unread))},
+        {"problems", problems},
+    };
+}
 
 const char* LayoutName(LayoutJudgement judgement)
 {
@@ -382,6 +422,19 @@ std::optional<LeftoverClean> CleanListed(const DriveFolder& folder, const Folder
     return CleanLeftovers(folder, lock, stray);
 }
 
+// null where the drive was not read: whether its cards are whole is not known.
+nlohmann::json CardsJson(const DriveSurvey& survey, const std::vector<MemoryCard>& cards)
+{
+    if (!survey.Reader)
+        return nullptr;
+    nlohmann::json list = nlohmann::json::array();
+    for (const MemoryCard& card : cards)
+        list.push_back({{"name", card.Name},
+                        {"runs", card.Runs},
+                        {"problem", card.Problem.empty() ? nlohmann::json(nullptr) : nlohmann::json(Utf8(card.Problem))}});
+    return list;
+}
+
 int RunCheck(const wxCmdLineParser& arguments)
 {
     CommandDrive drive(arguments);
@@ -397,19 +450,41 @@ int RunCheck(const wxCmdLineParser& arguments)
     PartFolder parts(drive.Folder);
     const bool json = arguments.Found(wxT("json"));
     const bool clean = arguments.Found(wxT("clean"));
+    wxString devicePath;
+    std::optional<std::string> device;
+    if (arguments.Found(wxT("device"), &devicePath))
+        device = NativePath(devicePath).value_or(TextToUtf8(devicePath));
     // Scripts read the JSON: its problem texts stay in English whatever the user's language.
     std::optional<UntranslatedTexts> english;
     if (json)
         english.emplace();
+    const DriveSurvey survey = SurveyDrive(*folder, device);
+    if (!json)
+        PrintOut(DriveSurveyText(survey));
     nlohmann::json games = nlohmann::json::array();
+    std::vector<GameCheck> fragmented;
+    // The drive's verdicts are said, not counted: the exit status is the games' and the leftovers'.
     bool allSound = true;
     for (const GameEntry& entry : list->Entries) {
-        const GameCheck game = CheckGame(*folder, parts, entry, expected, kind);
+        GameCheck game = CheckGame(*folder, parts, entry, expected, kind, survey.Reader.get());
         allSound = allSound && game.Sound();
         if (json)
             games.push_back(CheckJson(game));
         else
             PrintCheck(game);
+        if (game.WorstPart > 1)
+            fragmented.push_back(std::move(game));
+    }
+    const std::vector<MemoryCard> cards =
+        survey.Reader ? CheckMemoryCards(*survey.Reader) : std::vector<MemoryCard>();
+    for (const MemoryCard& card : cards)
+        allSound = allSound && card.Problem.empty();
+    if (!json) {
+        std::vector<const GameCheck*> shown;
+        for (const GameCheck& game : fragmented)
+            shown.push_back(&game);
+        PrintOut(FragmentedGamesText(shown));
+        PrintOut(MemoryCardsText(cards));
     }
     int lockError = 0;
     std::optional<FolderLock> lock = LockForTheLook(*folder, lockError);
@@ -423,7 +498,9 @@ int RunCheck(const wxCmdLineParser& arguments)
         cleaned = CleanListed(*folder, *lock, lockError, stray);
     lock->Release();
     if (json) {
-        nlohmann::json report = {{"games", games},
+        nlohmann::json report = {{"drive", DriveJson(survey)},
+                                 {"games", games},
+                                 {"memory_cards", CardsJson(survey, cards)},
                                  {"unowned_parts", NamesJson(stray.Unowned)},
                                  {"leftovers", NamesJson(stray.Leftovers)},
                                  {"leftover_bytes", stray.LeftoverBytes},
@@ -534,8 +611,9 @@ const std::vector<Command>& CommandTable()
          {BootId, Folder, OldName, NewName},
          RunRename},
         {wxT("check"),
-         wxT("FOLDER [--json] [--clean]"),
+         wxT("FOLDER [--json] [--clean] [--device PATH]"),
          {Json, Switch("clean", wxTRANSLATE("remove the leftovers no running zandrel holds")),
+          Option("device", wxTRANSLATE("the drive's device or image file, where the system does not tell it")),
           Folder},
          RunCheck},
         {wxT("export"),

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DriveKind.h"
 
+#include "DriveDevice.h"
+
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -83,15 +85,6 @@ std::string FileText(const std::string& path)
     return text.str();
 }
 
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::istringstream in(line);
-    std::vector<std::string> fields;
-    for (std::string field; in >> field;)
-        fields.push_back(field);
-    return fields;
-}
-
 } // namespace
 
 DriveKind JudgeDrive(const DriveFacts& facts)
@@ -111,21 +104,8 @@ DriveKind JudgeDrive(const DriveFacts& facts)
 
 std::string MountTypeOf(const std::string& mountinfo, unsigned major, unsigned minor)
 {
-    const std::string device = std::to_string(major) + ":" + std::to_string(minor);
-    std::istringstream lines(mountinfo);
-    std::string type;
-    for (std::string line; std::getline(lines, line);) {
-        const std::vector<std::string> fields = Fields(line);
-        if (fields.size() < 3 || fields[2] != device)
-            continue;
-        // The optional fields end at a lone "-"; the type follows it.
-        for (std::size_t i = 6; i + 1 < fields.size(); ++i)
-            if (fields[i] == "-") {
-                type = fields[i + 1];
-                break;
-            }
-    }
-    return type;
+    const std::optional<MountEntry> mount = MountEntryOf(mountinfo, major, minor);
+    return mount ? mount->Type : std::string();
 }
 
 std::string UdevValue(const std::string& udevData, const std::string& key)

@@ -8,6 +8,7 @@
 #include <wx/translation.h>
 
 #include "DriveFolder.h"
+#include "DriveReader.h"
 #include "GameRecord.h"
 #include "LeftoverFiles.h"
 #include "ListFile.h"
@@ -42,7 +43,7 @@ wxString Bytes(std::uint64_t count)
     return wxString::Format(wxT("%llu"), static_cast<unsigned long long>(count));
 }
 
-PartCheck LookAtPart(const DriveFolder& drive, const wxString& name)
+PartCheck LookAtPart(const DriveFolder& drive, const wxString& name, DriveReader* reader)
 {
     PartCheck part;
     part.Name = name;
@@ -51,7 +52,15 @@ PartCheck LookAtPart(const DriveFolder& drive, const wxString& name)
         return part;
     part.Present = true;
     part.Size = static_cast<std::uint64_t>(info.st_size);
-    part.Layout = FileLayout(drive, name);
+    if (!reader) {
+        part.Layout = FileLayout(drive, name);
+        return part;
+    }
+    VolumeResult<std::vector<ClusterRun>> runs = reader->RunsOf(name);
+    if (runs.Ok())
+        part.Layout = DiskLayout{static_cast<unsigned>(runs.Value().size()), false};
+    else if (runs.Error().What == VolumeError::Kind::Damaged)
+        part.Damage = wxString::FromUTF8(runs.Error().Reason);
     return part;
 }
 
@@ -67,6 +76,9 @@ void CheckPart(GameCheck& game, const PartCheck& part, bool last)
                                     Quoted(part.Name), Bytes(part.Size), Bytes(FullPart))
                  : wxString::Format(_("part %s holds %s bytes, not %s"), Quoted(part.Name),
                                     Bytes(part.Size), Bytes(FullPart)));
+    if (!part.Damage.empty())
+        game.Problems.push_back(wxString::Format(_("the drive's tables of part %s are damaged: %s"),
+                                                 Quoted(part.Name), part.Damage));
     if (!part.Layout) {
         game.LayoutKnown = false;
         return;
@@ -101,8 +113,10 @@ bool IsLeftover(const wxString& name)
     return ReplacedPartName(name) != name && LooksLikePartFile(ReplacedPartName(name));
 }
 
-LayoutJudgement JudgementOn(const DriveKind& kind)
+LayoutJudgement JudgementOn(const DriveKind& kind, const DriveReader* reader)
 {
+    if (reader)
+        return LayoutJudgement::Judged;
     if (kind.System == DriveSystem::ExFat || kind.Fuse)
         return LayoutJudgement::NotReported;
     return kind.IsFat() ? LayoutJudgement::Judged : LayoutJudgement::NotJudged;
@@ -115,20 +129,72 @@ void JudgePieces(GameCheck& game)
         return;
     unsigned pieces = 0;
     for (const PartCheck& part : game.Files)
-        if (part.Present && part.Layout)
+        if (part.Present && part.Layout) {
             pieces += part.Layout->Runs;
+            game.WorstPart = std::max(game.WorstPart, part.Layout->Runs);
+        }
     game.Pieces = pieces;
-    if (pieces <= game.Files.size())
+    const wxString text = FragmentText(pieces, game.WorstPart);
+    if (text.empty())
         return;
-    const wxString text = wxString::Format(
-        _("fragmented: %u pieces (the loader accepts at most %u per game)"), pieces, MaxGamePieces);
-    if (pieces > MaxGamePieces)
+    if (FitOfPieces(pieces, game.WorstPart) == FragmentFit::Refused)
         game.Problems.push_back(text);
     else
         game.Notes.push_back(text);
 }
 
 } // namespace
+
+FragmentFit FitOfPieces(unsigned pieces, unsigned worstPart)
+{
+    if (worstPart <= 1)
+        return FragmentFit::Whole;
+    return worstPart <= MaxPartPieces && pieces <= MaxGamePieces ? FragmentFit::BetasOnly
+                                                                 : FragmentFit::Refused;
+}
+
+wxString FragmentText(unsigned pieces, unsigned worstPart)
+{
+    switch (FitOfPieces(pieces, worstPart)) {
+    case FragmentFit::Whole:
+        break;
+    case FragmentFit::BetasOnly:
+        return wxString::Format(_("fragmented: %u pieces, at most %u in one part: the loader's "
+                                  "1.2.0 betas play it, the stable 1.1.0 refuses it (it needs "
+                                  "every part in one piece)"),
+                                pieces, worstPart);
+    case FragmentFit::Refused:
+        return wxString::Format(_("fragmented: %u pieces, %u in one part: the loader refuses it "
+                                  "(it takes at most %u per part and %u per game)"),
+                                pieces, worstPart, MaxPartPieces, MaxGamePieces);
+    }
+    return wxString();
+}
+
+wxString FragmentedGamesText(std::vector<const GameCheck*> games)
+{
+    games.erase(std::remove_if(games.begin(), games.end(),
+                               [](const GameCheck* game) {
+                                   return !game->Pieces || game->WorstPart <= 1;
+                               }),
+                games.end());
+    if (games.empty())
+        return wxString();
+    std::stable_sort(games.begin(), games.end(), [](const GameCheck* a, const GameCheck* b) {
+        return a->WorstPart != b->WorstPart ? a->WorstPart > b->WorstPart : *a->Pieces > *b->Pieces;
+    });
+    wxString text = wxString::Format(_("Fragmented games, worst first (one piece per part plays on "
+                                       "every loader; up to %u per part and %u per game on the "
+                                       "1.2.0 betas only; more on none):"),
+                                     MaxPartPieces, MaxGamePieces) +
+                    wxT("\n");
+    for (const GameCheck* game : games)
+        text += wxT("  ") +
+                wxString::Format(_("%s: %u pieces, %u in its most fragmented part"),
+                                 Quoted(game->Name), *game->Pieces, game->WorstPart) +
+                wxT("\n");
+    return text;
+}
 
 bool PartSizeFits(std::uint64_t size, bool last)
 {
@@ -191,10 +257,11 @@ std::set<wxString> ExpectedPartNames(const std::vector<GameEntry>& entries)
 }
 
 GameCheck CheckGame(const DriveFolder& drive, PartFolder& parts, const GameEntry& entry,
-                    const std::set<wxString>& expectedNames, const DriveKind& kind)
+                    const std::set<wxString>& expectedNames, const DriveKind& kind,
+                    DriveReader* reader)
 {
     GameCheck game;
-    game.Layout = JudgementOn(kind);
+    game.Layout = JudgementOn(kind, reader);
     game.Name = NameText(entry);
     game.BootId = BootIdText(entry);
     game.Parts = entry.Parts;
@@ -214,7 +281,7 @@ GameCheck CheckGame(const DriveFolder& drive, PartFolder& parts, const GameEntry
     if (entry.Parts == 0)
         game.Problems.push_back(_("the record has no parts"));
     for (unsigned i = 0; i < entry.Parts; ++i) {
-        game.Files.push_back(LookAtPart(drive, PartFileName(*stem, i)));
+        game.Files.push_back(LookAtPart(drive, PartFileName(*stem, i), reader));
         CheckPart(game, game.Files.back(), i + 1 == entry.Parts);
     }
     JudgePieces(game);

@@ -15,18 +15,30 @@
 #include "PartLayout.h"
 
 class DriveFolder;
+class DriveReader;
 
 struct PartCheck {
     wxString Name;                  // file name in the folder
     bool Present = false;           // a regular file of that name exists
     std::uint64_t Size = 0;
     std::optional<DiskLayout> Layout;  // nothing when the file system cannot tell
+    wxString Damage;                   // why the drive's tables give no runs for it, or ""
 };
 
-// Whether the parts' runs count: the loader reads a FAT drive by its clusters, and kernel vfat
-// reports where they lie. exFAT and FUSE programs do not say; on any other file system the
-// runs mean nothing to the loader (ext4 keeps metadata inside every 128 MiB of a long file).
+// Whether the parts' runs count: the loader reads a FAT32 or exFAT drive by its clusters, and
+// only the file system's own tables on the device say where they lie (kernel vfat and exfat
+// report no extents, FUSE programs neither). Judged when the device was read; NotReported on a
+// FAT or exFAT drive whose device was not; on any other file system the runs mean nothing to
+// the loader (ext4 keeps metadata inside every 128 MiB of a long file).
 enum class LayoutJudgement { Judged, NotReported, NotJudged };
+
+// What the loader makes of a game's pieces: one per part plays on every version; up to
+// MaxPartPieces per part and MaxGamePieces in all only on the 1.2.0 betas; more, on none.
+enum class FragmentFit { Whole, BetasOnly, Refused };
+FragmentFit FitOfPieces(unsigned pieces, unsigned worstPart);
+// The sentence for a game in `pieces` pieces, `worstPart` in its most fragmented part; "" when
+// it is Whole.
+wxString FragmentText(unsigned pieces, unsigned worstPart);
 
 struct GameCheck {
     wxString Name;                  // as the games list shows it
@@ -38,6 +50,7 @@ struct GameCheck {
     bool LayoutKnown = true;        // every present part's layout could be read
     LayoutJudgement Layout = LayoutJudgement::NotJudged;
     std::optional<unsigned> Pieces; // runs of all parts together, where judged
+    unsigned WorstPart = 0;         // runs of its most fragmented part, where judged
 
     bool Sound() const { return Problems.empty(); }
 };
@@ -51,9 +64,15 @@ bool PartSizeFits(std::uint64_t size, bool last);
 std::set<wxString> ExpectedPartNames(const std::vector<GameEntry>& entries);
 
 // `drive` and `parts` are the same folder, shared by every game of the check so that it is
-// opened and read once; `kind` is its file system.
+// opened and read once; `kind` is its file system; `reader` its file system read from the
+// device, when it could be, which gives each part's runs.
 GameCheck CheckGame(const DriveFolder& drive, PartFolder& parts, const GameEntry& entry,
-                    const std::set<wxString>& expectedNames, const DriveKind& kind);
+                    const std::set<wxString>& expectedNames, const DriveKind& kind,
+                    DriveReader* reader = nullptr);
+
+// The fragmented games among `games`, worst first, one line each under a heading that says what
+// the counts mean, each line ended; "" when none is.
+wxString FragmentedGamesText(std::vector<const GameCheck*> games);
 
 // Files of the folder named like a part file ("ul.<checksum>.<boot id>.<index>") whose prefix
 // is no record's: what an interrupted conversion, or a record removed by hand, leaves behind.

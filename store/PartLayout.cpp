@@ -8,7 +8,10 @@
 #include <sys/stat.h>
 
 #include "DriveFolder.h"
-#include "DriveKind.h"
+#include "DriveReader.h"
+#include "DriveSurvey.h"
+#include "GameCheck.h"
+#include <algorithm>
 #include "GameEntry.h"
 #include "GameRecord.h"
 #include "PartFiles.h"
@@ -87,27 +90,20 @@ std::optional<DiskLayout> FileLayout(const DriveFolder& folder, const wxString& 
     return LayoutOfExtents(extents, static_cast<std::uint64_t>(info.st_size));
 }
 
-std::optional<unsigned> GamePiecesOnFat(const DriveFolder& folder, const GameEntry& entry)
-{
-    const DriveKind kind = DriveKindOf(folder.Fd());
-    const auto stem = RecordPartStem(entry);
-    if (!kind.IsFat() || kind.Fuse || !stem)
-        return std::nullopt;
-    unsigned pieces = 0;
-    for (unsigned i = 0; i < entry.Parts; ++i) {
-        const std::optional<DiskLayout> layout = FileLayout(folder, PartFileName(*stem, i));
-        if (!layout)
-            return std::nullopt;
-        pieces += layout->Runs;
-    }
-    return pieces;
-}
-
 wxString FragmentedGameWarning(const DriveFolder& folder, const GameEntry& entry)
 {
-    const std::optional<unsigned> pieces = GamePiecesOnFat(folder, entry);
-    if (!pieces || *pieces <= entry.Parts)
+    const auto stem = RecordPartStem(entry);
+    const DriveSurvey survey = SurveyDrive(folder);
+    if (!stem || !survey.Reader)
         return wxString();
-    return wxString::Format(_("The game's parts are in %u pieces on the drive; the loader may refuse it."),
-                            *pieces);
+    unsigned pieces = 0, worst = 0;
+    for (unsigned i = 0; i < entry.Parts; ++i) {
+        VolumeResult<std::vector<ClusterRun>> runs = survey.Reader->RunsOf(PartFileName(*stem, i));
+        if (!runs.Ok())
+            return wxString();
+        pieces += static_cast<unsigned>(runs.Value().size());
+        worst = std::max(worst, static_cast<unsigned>(runs.Value().size()));
+    }
+    const wxString text = FragmentText(pieces, worst);
+    return text.empty() ? text : wxString::Format(_("The game's parts are %s."), text);
 }

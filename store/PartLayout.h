@@ -34,17 +34,16 @@ std::optional<DiskLayout> LayoutOfExtents(const std::vector<ExtentPlace>& extent
                                           std::uint64_t fileSize);
 
 // LayoutOfExtents for the file `name` of `folder`, through the FIEMAP ioctl. Nothing when the
-// file system cannot tell (no FIEMAP, as on tmpfs or FUSE), or the file cannot be opened.
+// file system cannot tell (no FIEMAP, as on tmpfs, FUSE, kernel vfat and exfat), or the file
+// cannot be opened.
 std::optional<DiskLayout> FileLayout(const DriveFolder& folder, const wxString& name);
 
-// The loader reads a game as runs of clusters and refuses one in more than this many in all
-// (older versions in more than one per part).
+// The loader's 1.2.0 betas read a game as runs of clusters, at most this many per part and in
+// all; the stable 1.1.0 takes one per part.
+constexpr unsigned MaxPartPieces = 10;
 constexpr unsigned MaxGamePieces = 64;
 
-// The runs all the game's parts lie in, where it matters and can be told: on a FAT drive whose
-// file system reports extents (kernel vfat does; exFAT and FUSE programs do not). Nothing
-// elsewhere, or when a part cannot be looked at.
-std::optional<unsigned> GamePiecesOnFat(const DriveFolder& folder, const GameEntry& entry);
-
-// The warning for a game just written in more than one run per part; empty when it is not.
+// The warning for a game just written in more than one run per part; empty when it is not, or
+// when that cannot be told. The runs come from the drive's own tables, read from its device
+// where it can be opened (kernel vfat and exfat report no extents, nor do FUSE programs).
 wxString FragmentedGameWarning(const DriveFolder& folder, const GameEntry& entry);

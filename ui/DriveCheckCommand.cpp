@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr size_t LinesInABox = 12;
+// The Drive section's dozen lines and as many more.
+constexpr size_t LinesInABox = 24;
 constexpr auto QuickCheck = std::chrono::milliseconds(500);
 
 // A text of the check, in a box or in a window of its own when it is long, with a button that

@@ -9,6 +9,8 @@
 
 #include "DriveFolder.h"
 #include "DriveKind.h"
+#include "DriveSurvey.h"
+#include "MemoryCards.h"
 #include "FolderLock.h"
 #include "LeftoverClean.h"
 #include "LeftoverFiles.h"
@@ -34,20 +36,28 @@ wxString GoneText(const DriveFolder& drive, bool listExpected)
 }
 
 // One line per finding, grouped by game, the games with the most findings first (in the list's
-// order among equals), under a line that counts them.
+// order among equals), under a line that counts them; then the fragmented games, worst first.
 wxString GamesText(const DriveFolder& drive, PartFolder& parts,
-                   const std::vector<GameEntry>& entries)
+                   const std::vector<GameEntry>& entries, DriveReader* reader)
 {
     const std::set<wxString> expected = ExpectedPartNames(entries);
     const DriveKind kind = DriveKindOf(drive.Fd());
     std::vector<GameCheck> unsound;
+    std::vector<GameCheck> fragmented;
     for (const GameEntry& entry : entries) {
-        GameCheck game = CheckGame(drive, parts, entry, expected, kind);
+        GameCheck game = CheckGame(drive, parts, entry, expected, kind, reader);
         if (!game.Sound())
             unsound.push_back(std::move(game));
+        else if (game.WorstPart > 1)
+            fragmented.push_back(std::move(game));
     }
+    std::vector<const GameCheck*> pieces;
+    for (const std::vector<GameCheck>* games : {&unsound, &fragmented})
+        for (const GameCheck& game : *games)
+            pieces.push_back(&game);
+    const wxString fragments = FragmentedGamesText(pieces);
     if (unsound.empty())
-        return wxString();
+        return fragments;
     std::stable_sort(unsound.begin(), unsound.end(), [](const GameCheck& a, const GameCheck& b) {
         return a.Problems.size() > b.Problems.size();
     });
@@ -61,7 +71,7 @@ wxString GamesText(const DriveFolder& drive, PartFolder& parts,
         for (const wxString& problem : game.Problems)
             report += wxT("  ") + problem + wxT("\n");
     }
-    return report;
+    return report + fragments;
 }
 
 } // namespace
@@ -77,7 +87,10 @@ DriveCheck CheckDrive(const wxString& folder, const std::vector<GameEntry>& entr
         return check;
     }
     PartFolder parts(folder);
-    check.Text = GamesText(drive, parts, entries);
+    const DriveSurvey survey = SurveyDrive(drive);
+    wxString text = GamesText(drive, parts, entries, survey.Reader.get());
+    if (survey.Reader)
+        text += MemoryCardsText(CheckMemoryCards(*survey.Reader));
     // Temporary lists are looked for while no change of the drive is under way, as the CLI's
     // check does; this runs off the GUI thread, so it may wait for the drive.
     int lockError = 0;
@@ -85,11 +98,12 @@ DriveCheck CheckDrive(const wxString& folder, const std::vector<GameEntry>& entr
     check.Stray = FindStrayFiles(drive, parts, entries, LeftoverTemporaryFiles(drive));
     check.Removable = RemovableFiles(check.Stray);
     check.RemovableBytes = ListedBytes(drive, check.Removable);
-    check.Text += StrayFilesText(check.Stray);
-    if (check.Text.empty())
-        check.Text = _("Every game on the drive is sound.");
+    text += StrayFilesText(check.Stray);
+    if (text.empty())
+        text = _("Every game on the drive is sound.");
     else
-        check.Text.RemoveLast();
+        text.RemoveLast();
+    check.Text = DriveSurveyText(survey) + text;
     return check;
 }
 

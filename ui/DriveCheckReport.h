@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What "Check drive ..." tells: the games that are not sound, with why, and the files no game
-// owns; one sentence when all is well, or when the folder or its list is gone. The checks are
+// What "Check drive ..." tells: the drive as the loader sees it, the games that are not sound,
+// with why, the fragmented ones, and the files no game owns; one sentence when all is well, or
+// when the folder or its list is gone. The checks are
 // those of `zandrel-cli check`, and so is the clean of the leftovers it lists.
 #pragma once
 

@@ -168,7 +168,7 @@ TEST(CliCheck, PartsOfNoRecordAreNamedAndFailTheCheck)
     const std::string expected = "Listed: sound\nPart files of no game (an interrupted conversion "
                                  "leaves these):\n  " + PartName(interrupted, 0) + "\n  " +
                                  PartName(interrupted, 1) + "\n";
-    EXPECT_EQ(text.Out, expected);
+    EXPECT_EQ(AfterDriveSection(text.Out), expected);
 
     const auto report = nlohmann::json::parse(RunCli({"check", drive.Path(), "--json"}).Out);
     EXPECT_EQ(report["unowned_parts"],
@@ -194,7 +194,7 @@ TEST(CliCheck, NewPartsLeftBesideOldOnesAreNamedAsLeftovers)
     EXPECT_EQ(result.Status, 1) << result.Out;
     std::vector<std::string> names = {besideListed, besideUnlisted};
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(result.Out, "Listed: sound\nLeftovers of an interrupted add (new parts never put in "
+    EXPECT_EQ(AfterDriveSection(result.Out), "Listed: sound\nLeftovers of an interrupted add (new parts never put in "
                           "place):\n  " + names[0] + "\n  " + names[1] + "\nThey take 2 B.\n");
 
     const auto report = nlohmann::json::parse(RunCli({"check", drive.Path(), "--json"}).Out);
@@ -216,7 +216,7 @@ TEST(CliCheck, TemporaryListsLeftBehindAreNamedAndFailTheCheck)
 
     const CliResult text = RunCli({"check", drive.Path()});
     EXPECT_EQ(text.Status, 1) << text.Out;
-    EXPECT_EQ(text.Out, "Listed: sound\nTemporary files of an interrupted change of the list "
+    EXPECT_EQ(AfterDriveSection(text.Out), "Listed: sound\nTemporary files of an interrupted change of the list "
                         "(partial lists):\n  " + leftover + "\n");
     const auto report = nlohmann::json::parse(RunCli({"check", drive.Path(), "--json"}).Out);
     EXPECT_EQ(report["temporary_files"], nlohmann::json({leftover}));
@@ -249,7 +249,7 @@ TEST(CliCheck, EmptyDriveIsSound)
     TempDir drive;
     const CliResult result = RunCli({"check", drive.Path()});
     EXPECT_EQ(result.Status, 0);
-    EXPECT_EQ(result.Out, "No games.\n");
+    EXPECT_EQ(AfterDriveSection(result.Out), "No games.\n");
 }
 
 } // namespace
@@ -398,7 +398,7 @@ TEST(CliCheck, CleanExitsWithZeroOnceNothingIsLeftInTheWay)
 
     const CliResult again = RunCli({"check", d.Drive.Path(), "--clean"});
     EXPECT_EQ(again.Status, 0);
-    EXPECT_EQ(again.Out, "Listed: sound\nNothing was removed.\n");
+    EXPECT_EQ(AfterDriveSection(again.Out), "Listed: sound\nNothing was removed.\n");
 }
 
 } // namespace

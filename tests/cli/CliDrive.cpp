@@ -43,3 +43,13 @@ void WriteSmallGame(const std::string& folder, const GameEntry& entry, std::size
     for (unsigned i = 0; i < entry.Parts; ++i)
         WriteBytes(folder + "/" + PartName(entry, i), std::string(lastSize, 'p'));
 }
+
+std::string AfterDriveSection(const std::string& out)
+{
+    if (out.rfind("Drive:\n", 0) != 0)
+        return out;
+    std::size_t line = out.find('\n') + 1;
+    while (line < out.size() && out.compare(line, 2, "  ") == 0)
+        line = out.find('\n', line) + 1;
+    return out.substr(line);
+}

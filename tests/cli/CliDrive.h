@@ -25,3 +25,6 @@ void WritePart(const std::string& folder, const GameEntry& entry, unsigned index
 
 // Parts 0 .. Parts-1 written in full with `fill`, each `lastSize` bytes (games of one part).
 void WriteSmallGame(const std::string& folder, const GameEntry& entry, std::size_t lastSize);
+
+// check's text after its Drive section, which describes the machine's own drive here.
+std::string AfterDriveSection(const std::string& out);

@@ -95,7 +95,7 @@ TEST(CliNames, AnAddedNameShowsAsItWasTyped)
     const auto games = nlohmann::json::parse(RunCli({"list", work.Path(), "--json"}).Out);
     EXPECT_EQ(games[0]["name"], Cafe);
     const CliResult checked = RunCli({"check", work.Path()});
-    EXPECT_EQ(checked.Out.substr(0, Cafe.size() + 2), Cafe + ": ") << checked.Out;
+    EXPECT_EQ(AfterDriveSection(checked.Out).substr(0, Cafe.size() + 2), Cafe + ": ") << checked.Out;
 }
 
 TEST(CliNames, ARenameStoresTheNewNameInUtf8)

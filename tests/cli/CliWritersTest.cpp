@@ -126,7 +126,7 @@ TEST(CliWriters, CheckTakesNoTemporaryListOfAChangeUnderWayForALeftover)
     const CliResult result = check.Wait();
 
     EXPECT_EQ(result.Status, 0) << result.Out << result.Err;
-    EXPECT_EQ(result.Out, "Game: sound\n");
+    EXPECT_EQ(AfterDriveSection(result.Out), "Game: sound\n");
 }
 
 } // namespace

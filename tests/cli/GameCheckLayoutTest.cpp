@@ -54,20 +54,53 @@ protected:
     const DriveKind Fat32{DriveSystem::Fat32, wxT("FAT32"), false};
 };
 
-TEST_F(LayoutJudgementTest, OnFatAGameInAFewPiecesIsSoundButSaidToBeFragmented)
+TEST_F(LayoutJudgementTest, OnFatAFragmentedGameIsJudgedByItsPieces)
 {
     WriteInterleaved(drive.Path(), 20);
     if (!Fragmented(1))
         GTEST_SKIP() << "this file system did not interleave the two files";
     const GameCheck game = Check(Fat32);
-    EXPECT_TRUE(game.Sound());
     ASSERT_TRUE(game.Pieces.has_value());
     EXPECT_GT(*game.Pieces, 1u);
-    ASSERT_EQ(game.Notes.size(), 1u);
-    EXPECT_EQ(game.Notes[0], wxString::Format(wxT("fragmented: %u pieces (the loader accepts at "
-                                                  "most 64 per game)"),
-                                              *game.Pieces));
+    EXPECT_EQ(game.WorstPart, *game.Pieces);  // one part
+    const wxString text = FragmentText(*game.Pieces, game.WorstPart);
+    const bool refused = *game.Pieces > 10;
+    EXPECT_EQ(game.Sound(), !refused);
+    EXPECT_EQ(refused ? game.Problems : game.Notes, std::vector<wxString>{text});
 }
+
+// What each version of the loader makes of a game's pieces.
+struct PiecesCase {
+    const char* Label;
+    unsigned Pieces;
+    unsigned WorstPart;
+    FragmentFit Fit;
+};
+
+void PrintTo(const PiecesCase& c, std::ostream* out)
+{
+    *out << c.Label;
+}
+
+class PiecesFit : public ::testing::TestWithParam<PiecesCase> {};
+
+TEST_P(PiecesFit, FollowsTheLoadersLimits)
+{
+    EXPECT_EQ(FitOfPieces(GetParam().Pieces, GetParam().WorstPart), GetParam().Fit);
+    EXPECT_EQ(FragmentText(GetParam().Pieces, GetParam().WorstPart).empty(),
+              GetParam().Fit == FragmentFit::Whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, PiecesFit,
+    ::testing::Values(PiecesCase{"onePiecePerPart", 8, 1, FragmentFit::Whole},
+                      PiecesCase{"emptyGame", 0, 0, FragmentFit::Whole},
+                      PiecesCase{"twoInOnePart", 9, 2, FragmentFit::BetasOnly},
+                      PiecesCase{"tenInOnePart", 10, 10, FragmentFit::BetasOnly},
+                      PiecesCase{"elevenInOnePart", 11, 11, FragmentFit::Refused},
+                      PiecesCase{"sixtyFourInAll", 64, 8, FragmentFit::BetasOnly},
+                      PiecesCase{"sixtyFiveInAll", 65, 8, FragmentFit::Refused}),
+    [](const auto& info) { return std::string(info.param.Label); });
 
 TEST_F(LayoutJudgementTest, ElsewhereTheRunsAreNotJudged)
 {

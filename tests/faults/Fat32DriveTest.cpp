@@ -198,7 +198,9 @@ TEST_F(Fat32Drive, RenameThatCannotWriteTheListPutsThePartsBack)
     EXPECT_NE(run.Err.find("Nothing was renamed"), std::string::npos) << run.Err;
     EXPECT_EQ(ReadBytes(Drive() + "/ul.cfg"), list);
     ExpectDrive({"ul.cfg", part, "filler.bin"}, {"Game One"});
-    EXPECT_EQ(RunCli({"check", Drive()}).Out.find("Game One: sound"), 0u);
+    // The first game after the Drive section.
+    const std::string checked = RunCli({"check", Drive()}).Out;
+    EXPECT_NE(checked.find("\nGame One: sound"), std::string::npos) << checked;
 }
 
 // fusefat answers a write it has no cluster for with "Operation not permitted", and tells no

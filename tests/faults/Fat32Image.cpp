@@ -27,6 +27,8 @@ std::string Which(const std::string& tool)
     return found.Status == 0 ? found.Text : std::string();
 }
 
+} // namespace
+
 bool IsMountPoint(const std::string& path)
 {
     std::ifstream mounts("/proc/self/mounts");
@@ -36,6 +38,8 @@ bool IsMountPoint(const std::string& path)
             return true;
     return false;
 }
+
+namespace {
 
 bool WaitFor(bool wanted, const std::string& path)
 {

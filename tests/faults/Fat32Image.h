@@ -10,6 +10,9 @@
 #include "ShellCommand.h"
 #include "TempDir.h"
 
+// Whether something is mounted at `path` (/proc/self/mounts).
+bool IsMountPoint(const std::string& path);
+
 class Fat32Image {
 public:
     explicit Fat32Image(int megabytes);
@@ -26,6 +29,7 @@ public:
     bool Unmount();
     bool Mounted() const { return daemon_ > 0; }
     const std::string& MountPoint() const { return mountPoint_; }
+    const std::string& ImagePath() const { return image_; }
 
     CommandOutput Fsck() const;                    // fsck.fat -n: checks, repairs nothing
     std::vector<std::string> RootNames() const;    // mdir, sorted; long names

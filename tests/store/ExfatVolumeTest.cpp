@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "DriveFolder.h"
+#include "DriveSurvey.h"
+#include "DriveKind.h"
+#include "GameCheck.h"
+#include "GameFiles.h"
+#include "PartFiles.h"
 #include "UniqueFd.h"
 #include "Volume.h"
 #include "VolumeImages.h"
@@ -279,4 +285,50 @@ TEST_F(ExfatImage, ClustersOutsideTheHeapOrMarkedFreeAreDamage)
         EXPECT_NE(found.Error().Reason.find("marked free in the allocation bitmap"), std::string::npos)
             << found.Error().Reason;
     }
+}
+
+// The drive check on an exfat-fuse mount: the device is the mount's source (the loop device,
+// found without being named), and each part's runs are those the raw read of the image gives.
+TEST_F(ExfatImage, TheCheckFindsTheDeviceAndGivesThePartsRunsAsTheRawRead)
+{
+    const std::string why = WhyNoLoopMounts();
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    std::string fill;
+    for (int i = 0; i < 16; ++i)
+        fill += "head -c 12000 /dev/zero > $M/FILL" + std::to_string(i) + "; ";
+    for (int i = 0; i < 16; i += 2)
+        fill += "rm $M/FILL" + std::to_string(i) + "; ";
+    Mounted(fill + "true");
+    const GameEntry game = EntryOf("Exfat Game", "ul.SLUS_209.46", 1, MediaDVD);
+    const std::string mount = Dir.File("drive");
+    const ShellResult loop = Shell("losetup -f --show " + Image);
+    ASSERT_EQ(loop.Status, 0) << loop.Output;
+    const std::string device = loop.Output.substr(0, loop.Output.find('\n'));
+    ASSERT_EQ(Shell("mount.exfat-fuse -o nonempty " + device + " " + mount + " >/dev/null").Status, 0);
+    WriteBytes(mount + "/ul.cfg", RecordBytes({game}));
+    WriteBytes(mount + "/" + PartNameOf(game, 0), Pattern("part", 50000));
+    DriveSurvey survey;
+    GameCheck check;
+    {
+        const DriveFolder folder(wxString::FromUTF8(mount));
+        survey = SurveyDrive(folder);
+        PartFolder parts(wxString::FromUTF8(mount));
+        check = CheckGame(folder, parts, game, ExpectedPartNames({game}), DriveKindOf(folder.Fd()),
+                          survey.Reader.get());
+    }
+    survey.Reader.reset();
+    Shell("umount " + mount + "; losetup -d " + device);
+    EXPECT_EQ(survey.Device, device);
+    EXPECT_EQ(survey.FileSystem, "exFAT");
+    EXPECT_EQ(survey.PartitionTable, std::string("none"));
+    EXPECT_EQ(survey.ClusterBytes, 4096u);
+    EXPECT_TRUE(survey.Unread.empty()) << survey.Unread;
+    const auto raw = RawExfat(Image).Runs(PartNameOf(game, 0));
+    EXPECT_GT(raw.size(), 1u) << "the drive was meant to be fragmented";
+    ASSERT_EQ(check.Files.size(), 1u);
+    ASSERT_TRUE(check.Files[0].Layout.has_value());
+    EXPECT_EQ(check.Files[0].Layout->Runs, raw.size());
+    EXPECT_EQ(check.Pieces, raw.size());
+    EXPECT_EQ(check.Layout, LayoutJudgement::Judged);
 }

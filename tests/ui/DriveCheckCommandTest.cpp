@@ -19,6 +19,18 @@
 
 namespace {
 
+// The report begins with the drive as the loader sees it (here the machine's own disk, whose
+// free space moves); the games' findings follow. Those, or "" when there is no Drive section.
+wxString Findings(const wxString& report)
+{
+    if (!report.StartsWith(wxT("Drive:\n")))
+        return wxString();
+    size_t line = report.find('\n') + 1;
+    while (line < report.size() && report.compare(line, 2, wxT("  ")) == 0)
+        line = report.find('\n', line) + 1;
+    return report.substr(line);
+}
+
 const GameEntry Alpha = EntryOf("Alpha", "ul.SLUS_209.46", 1, MediaDVD);
 const GameEntry Broken = EntryOf("Broken", "ul.SCES_500.01", 1, MediaCD);
 
@@ -50,7 +62,7 @@ TEST_P(CheckDrive, ShowsTheReportInABox)
     wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_CHECK), MessageBoxCapture(box));
     EXPECT_EQ(box.Count, 1);
     EXPECT_EQ(box.Caption, wxT("Check drive"));
-    EXPECT_EQ(box.Message, wxString::FromUTF8(c.Report)) << box.Message;
+    EXPECT_EQ(Findings(box.Message), wxString::FromUTF8(c.Report)) << box.Message;
 }
 
 const std::string BrokenPart = PartNameOf(Broken, 0);
@@ -104,10 +116,10 @@ TEST_F(AddedCommandsTest, ALongReportShowsInAWindowOfItsOwn)
     };
     wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_CHECK), ReadReport(shown));
     const std::string Worst0 = PartNameOf(worst, 0), Worst1 = PartNameOf(worst, 1);
-    EXPECT_TRUE(shown.StartsWith(wxString::FromUTF8(
+    EXPECT_TRUE(Findings(shown).StartsWith(wxString::FromUTF8(
         "21 games of 21 are not sound:\n\"Worst\":\n  part \"" + Worst0 + "\" is missing\n  part \"" +
         Worst1 + "\" is missing\n\"Game 0\":\n  part "))) << shown;
-    EXPECT_EQ(wxStringTokenize(shown, wxT("\n")).size(), 44u) << shown;
+    EXPECT_EQ(wxStringTokenize(Findings(shown), wxT("\n")).size(), 44u) << shown;
 }
 
 // The grid shows the folder as it was when chosen; by the time of the check its drive may be
@@ -145,7 +157,8 @@ TEST_P(CheckChangedDrive, SaysWhatIsThereAndTheGridFollows)
     std::string message = c.Message;
     if (const auto at = message.find('@'); at != std::string::npos)
         message.replace(at, 1, drive.Path());
-    EXPECT_EQ(box.Message, wxString::FromUTF8(message));
+    // A drive still there is described before its games.
+    EXPECT_EQ(c.Rows == 0 ? box.Message : Findings(box.Message), wxString::FromUTF8(message));
     EXPECT_EQ(box.Style & wxICON_MASK, c.Icon);
     EXPECT_EQ(dialog->GamesGrid->GetNumberRows(), c.Rows);
 }
