@@ -51,6 +51,27 @@ TEST(CliAdd, ExportAfterAddGivesTheImageByteForByte)
     EXPECT_TRUE(ReadBytes(output) == ReadBytes(image)) << "the exported image differs";
 }
 
+// --layout iso: one ISO file in CD/, named in the chosen style, the image's bytes; no ul.cfg.
+TEST(CliAdd, ToTheIsoLayoutWritesOneFileInTheMediasFolder)
+{
+    TempDir work;
+    const std::string image = work.File("game.iso");
+    ASSERT_TRUE(MakeIsoImage(image, {{"SYSTEM.CNF", SystemCnfText("SLUS_203.12")},
+                                     {"DATA.BIN", std::string(300000, 'z')}}));
+    const std::string drive = work.File("drive");
+    ASSERT_EQ(::mkdir(drive.c_str(), 0755), 0);
+
+    const CliResult added = RunCli({"add", drive, image, "--name", "Test Game", "--media", "CD",
+                                    "--layout", "iso", "--naming", "title"});
+
+    ASSERT_TRUE(added.Exited);
+    ASSERT_EQ(added.Status, 0) << added.Err;
+    EXPECT_EQ(added.Out, "Game added to the current list.\n");
+    EXPECT_EQ(ListNames(drive), std::vector<std::string>{"CD"});
+    EXPECT_EQ(ListNames(drive + "/CD"), std::vector<std::string>{"Test Game.iso"});
+    EXPECT_TRUE(ReadBytes(drive + "/CD/Test Game.iso") == ReadBytes(image));
+}
+
 // Nobody reads the check texts of a terminal run as they come; the dialog's run waits after each.
 TEST(CliAdd, RunWaitsAfterNoText)
 {
