@@ -40,7 +40,7 @@ public:
     // The run under the "Processing ISO file" progress dialog; defined by the GUI program.
     // `mediaType` is the media's name, "DVD" or "CD".
     bool RunWithProgress(wxWindow* parent, wxString isoPath, wxString folder, wxString gameName,
-                         wxString mediaType);
+                         wxString mediaType, GameLayout layout = GameLayout::Split);
 
     // The whole run, waited for the way `waiter` waits; every report is carried out on the
     // calling thread. Returns Result.

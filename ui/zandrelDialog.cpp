@@ -10,6 +10,7 @@
 #include <wx/tooltip.h>
 
 #include "GameRecord.h"
+#include "LayoutChoice.h"
 #include "MediaChoice.h"
 #include "Utf8ByteValidator.h"
 
@@ -117,6 +118,7 @@ zandrelDialog::zandrelDialog(wxWindow* parent, wxWindowID id)
                                    nullptr, 0, wxDefaultValidator, wxT("ID_CHOICE2"));
     FillMediaChoice(*MediaTypeChoice);
     mediaRow->Add(MediaTypeChoice, 3, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    LayoutChoice = AddLayoutChoice(*this, *mediaRow, LayoutLabel);
     gameBox->Add(mediaRow, 1, wxEXPAND, 5);
     wxBoxSizer* nameRow = new wxBoxSizer(wxHORIZONTAL);
     GameNameLabel = new wxStaticText(this, ID_STATICTEXT4, _("Game Name :"), wxDefaultPosition,
