@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LayoutChoice.h"
 
-#include <iterator>
-
 #include <wx/choice.h>
 #include <wx/sizer.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/translation.h>
+
+#include "IndexedChoice.h"
 
 namespace {
 
@@ -20,31 +21,31 @@ wxString ItemText(GameLayout layout)
 
 } // namespace
 
-wxChoice* AddLayoutChoice(wxWindow& parent, wxSizer& row, wxStaticText*& label)
+wxSizer* MakeLayoutBox(wxWindow& parent, wxStaticText*& label, wxChoice*& choice)
 {
+    auto* box = new wxStaticBoxSizer(wxHORIZONTAL, &parent, wxEmptyString);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
     label = new wxStaticText(&parent, wxID_ANY, _("Layout :"), wxDefaultPosition, wxDefaultSize,
                              0, wxT("ID_STATICTEXT_LAYOUT"));
-    row.Add(label, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    auto* choice = new wxChoice(&parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                                0, wxDefaultValidator, wxT("ID_CHOICE_LAYOUT"));
+    row->Add(label, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    choice = new wxChoice(&parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
+                          wxDefaultValidator, wxT("ID_CHOICE_LAYOUT"));
     for (const GameLayout layout : ChoiceItems)
         choice->Append(ItemText(layout));
     ChooseLayout(*choice, GameLayout::Split);
-    row.Add(choice, 3, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    return choice;
+    row->Add(choice, 3, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    box->Add(row, 1, wxEXPAND, 5);
+    // The game name's half of the row above stays empty here.
+    box->AddStretchSpacer(1);
+    return box;
 }
 
-// The choice always has an item chosen; should it have none, the first stands.
 GameLayout ChosenLayout(const wxChoice& choice)
 {
-    const int index = choice.GetSelection();
-    return index > 0 && index < static_cast<int>(std::size(ChoiceItems)) ? ChoiceItems[index]
-                                                                         : ChoiceItems[0];
+    return ChosenItem(choice, ChoiceItems);
 }
 
 void ChooseLayout(wxChoice& choice, GameLayout layout)
 {
-    for (int index = 0; index < static_cast<int>(std::size(ChoiceItems)); ++index)
-        if (ChoiceItems[index] == layout)
-            choice.SetSelection(index);
+    ChooseItem(choice, ChoiceItems, layout);
 }

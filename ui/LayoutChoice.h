@@ -11,8 +11,9 @@ class wxSizer;
 class wxStaticText;
 class wxWindow;
 
-// The label "Layout :" and the choice, split chosen, added to `row` as the media's are.
-wxChoice* AddLayoutChoice(wxWindow& parent, wxSizer& row, wxStaticText*& label);
+// A box of its own, under the media type's and as wide as its row: the label "Layout :" and the
+// choice, split chosen, laid out as the media's are.
+wxSizer* MakeLayoutBox(wxWindow& parent, wxStaticText*& label, wxChoice*& choice);
 
 GameLayout ChosenLayout(const wxChoice& choice);
 void ChooseLayout(wxChoice& choice, GameLayout layout);

@@ -118,7 +118,6 @@ zandrelDialog::zandrelDialog(wxWindow* parent, wxWindowID id)
                                    nullptr, 0, wxDefaultValidator, wxT("ID_CHOICE2"));
     FillMediaChoice(*MediaTypeChoice);
     mediaRow->Add(MediaTypeChoice, 3, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    LayoutChoice = AddLayoutChoice(*this, *mediaRow, LayoutLabel);
     gameBox->Add(mediaRow, 1, wxEXPAND, 5);
     wxBoxSizer* nameRow = new wxBoxSizer(wxHORIZONTAL);
     GameNameLabel = new wxStaticText(this, ID_STATICTEXT4, _("Game Name :"), wxDefaultPosition,
@@ -131,6 +130,7 @@ zandrelDialog::zandrelDialog(wxWindow* parent, wxWindowID id)
     nameRow->Add(GameNameText, 3, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     gameBox->Add(nameRow, 1, wxEXPAND, 5);
     topSizer->Add(gameBox, 0, wxALL | wxEXPAND, 5);
+    topSizer->Add(MakeLayoutBox(*this, LayoutLabel, LayoutChoice), 0, wxALL | wxEXPAND, 5);
 
     wxStaticBoxSizer* gridBox = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Games in drive :"));
     GamesGrid = new wxGrid(this, ID_GRID1, wxDefaultPosition, wxSize(703, 226),

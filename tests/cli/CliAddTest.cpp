@@ -19,14 +19,20 @@
 
 namespace {
 
+// A PS2 image booting SLUS_203.12, and an empty drive folder.
+bool MakeGameAndDrive(const std::string& image, const std::string& drive)
+{
+    return MakeIsoImage(image, {{"SYSTEM.CNF", SystemCnfText("SLUS_203.12")},
+                                {"DATA.BIN", std::string(300000, 'z')}}) &&
+           ::mkdir(drive.c_str(), 0755) == 0;
+}
+
 TEST(CliAdd, ExportAfterAddGivesTheImageByteForByte)
 {
     TempDir work;
     const std::string image = work.File("game.iso");
-    ASSERT_TRUE(MakeIsoImage(image, {{"SYSTEM.CNF", SystemCnfText("SLUS_203.12")},
-                                     {"DATA.BIN", std::string(300000, 'z')}}));
     const std::string drive = work.File("drive");
-    ASSERT_EQ(::mkdir(drive.c_str(), 0755), 0);
+    ASSERT_TRUE(MakeGameAndDrive(image, drive));
 
     const CliResult added = RunCli({"add", drive, image, "--name", "Test Game", "--media", "CD"});
     ASSERT_TRUE(added.Exited);
@@ -56,10 +62,8 @@ TEST(CliAdd, ToTheIsoLayoutWritesOneFileInTheMediasFolder)
 {
     TempDir work;
     const std::string image = work.File("game.iso");
-    ASSERT_TRUE(MakeIsoImage(image, {{"SYSTEM.CNF", SystemCnfText("SLUS_203.12")},
-                                     {"DATA.BIN", std::string(300000, 'z')}}));
     const std::string drive = work.File("drive");
-    ASSERT_EQ(::mkdir(drive.c_str(), 0755), 0);
+    ASSERT_TRUE(MakeGameAndDrive(image, drive));
 
     const CliResult added = RunCli({"add", drive, image, "--name", "Test Game", "--media", "CD",
                                     "--layout", "iso", "--naming", "title"});

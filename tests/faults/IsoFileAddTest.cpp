@@ -89,6 +89,17 @@ const Naming Namings[] = {
     {"TitleStyle", IsoNaming::Title, "Great Game.iso"},
 };
 
+// Test lines name the case, not its bytes.
+void PrintTo(const ImageKind& kind, std::ostream* out)
+{
+    *out << kind.Name;
+}
+
+void PrintTo(const Naming& naming, std::ostream* out)
+{
+    *out << naming.Name;
+}
+
 class IsoAddOfKind : public ::testing::TestWithParam<std::tuple<ImageKind, Naming>> {};
 
 std::string IsoAddCaseName(const ::testing::TestParamInfo<IsoAddOfKind::ParamType>& info)

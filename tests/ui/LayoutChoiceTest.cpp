@@ -29,11 +29,15 @@ TEST_F(LayoutChoiceTest, OffersPartsFirstAndChoosesThem)
     EXPECT_EQ(dialog->LayoutChoice->GetString(0), wxT("Split parts (ul.cfg)"));
     EXPECT_EQ(dialog->LayoutChoice->GetString(1), wxT("ISO file (DVD/ or CD/)"));
     EXPECT_EQ(dialog->LayoutChoice->GetSelection(), 0);
-    // Beside the media type, on its row.
-    EXPECT_EQ(dialog->LayoutChoice->GetScreenPosition().y / 10,
-              dialog->MediaTypeChoice->GetScreenPosition().y / 10);
-    EXPECT_GT(dialog->LayoutChoice->GetScreenPosition().x,
-              dialog->MediaTypeChoice->GetScreenPosition().x);
+    // Right under the media type, lined up with it.
+    const wxRect media = dialog->MediaTypeChoice->GetScreenRect();
+    const wxRect layout = dialog->LayoutChoice->GetScreenRect();
+    EXPECT_EQ(layout.GetX(), media.GetX());
+    EXPECT_EQ(layout.GetWidth(), media.GetWidth());
+    EXPECT_GT(layout.GetY(), media.GetBottom());
+    EXPECT_LT(layout.GetY(), media.GetBottom() + 3 * media.GetHeight());
+    EXPECT_EQ(dialog->LayoutLabel->GetScreenPosition().x,
+              dialog->MediaTypeLabel->GetScreenPosition().x);
 }
 
 TEST_F(LayoutChoiceTest, ProcessWithTheIsoFileChosenWritesOneFileInDvd)
@@ -56,18 +60,8 @@ TEST_F(LayoutChoiceTest, DroppedImagesTakeTheChosenLayout)
 {
     ChooseFolder(drive.Path());
     ChooseItem(1);
-    wxArrayString files;
-    files.Add(wxString::FromUTF8(MakeImage("Apple.iso", "SLUS_201.02")));
-    files.Add(wxString::FromUTF8(MakeImage("Banana.iso", "SLUS_201.03")));
-    auto* target = dynamic_cast<wxFileDropTarget*>(dialog->GetDropTarget());
-    ASSERT_TRUE(target);
-    ShownMessage question, end;
-    wxTEST_DIALOG(
-        {
-            EXPECT_TRUE(target->OnDropFiles(5, 5, files));
-            PumpEvents();
-        },
-        MessageBoxCapture(question, wxID_YES), MessageBoxCapture(end));
+    const ShownMessage end = DropAndConfirm(
+        {MakeImage("Apple.iso", "SLUS_201.02"), MakeImage("Banana.iso", "SLUS_201.03")});
     ASSERT_EQ(end.Caption, wxT("success")) << end.Message;
     EXPECT_EQ(ListNames(drive.Path()), std::vector<std::string>{"DVD"});
     EXPECT_EQ(ListNames(drive.File("DVD")),
