@@ -30,7 +30,12 @@ const CommandExplanation Explanations[] = {
                  "The media is CD for a BIN/CUE or raw BIN and DVD otherwise, unless --media\n"
                  "says which. The progress goes to stderr. Ctrl-C cancels: the part files of\n"
                  "this run are removed and no game is added. A game already there (same name,\n"
-                 "same disc) is replaced only once all its new parts are written.\n")},
+                 "same disc) is replaced only once all its new parts are written.\n"
+                 "--layout iso writes the image's plain data as one ISO file into the folder\n"
+                 "DVD/ or CD/ of FOLDER instead, named SLUS_209.46.NAME.iso after the disc's\n"
+                 "boot id, or NAME.iso with --naming title; ul.cfg is not changed. On FAT32 a\n"
+                 "game of 4 GiB or more cannot be an ISO file. A file of that name already\n"
+                 "there is replaced only once the new one is written whole.\n")},
     {wxT("delete"),
      wxTRANSLATE("Removes the part files and the record of the game NAME, matched as list shows\n"
                  "it. A NAME that several games have is refused, their boot ids listed;\n"

@@ -12,6 +12,7 @@
 #include "DriveAccess.h"
 #include "DriveFolder.h"
 #include "FolderLock.h"
+#include "AddLayoutOptions.h"
 #include "DriveKind.h"
 #include "DriveSurvey.h"
 #include "MemoryCards.h"
@@ -164,8 +165,9 @@ int RunList(const wxCmdLineParser& arguments)
     return ExitSuccess;
 }
 
-// add FOLDER IMAGE --name NAME [--media DVD|CD]: the whole conversion, as the "Process ISO ..."
-// button runs it, with the game registered in ul.cfg.
+// add FOLDER IMAGE --name NAME [--media DVD|CD] [--layout split|iso] [--naming id|title]: the
+// whole conversion, as the "Process ISO ..." button runs it, with the game registered in ul.cfg
+// or written as one image file in DVD/ or CD/.
 
 int RunAdd(const wxCmdLineParser& arguments)
 {
@@ -183,6 +185,9 @@ int RunAdd(const wxCmdLineParser& arguments)
             return UsageError(wxString::Format(_("--media is DVD or CD, not %s"), Quoted(mediaName)));
         request.Media = *media;
     }
+    const wxString layoutProblem = ReadLayoutOptions(arguments, request);
+    if (!layoutProblem.empty())
+        return UsageError(layoutProblem);
     // The dialog refuses to start with an empty field; so does this.
     if (request.GameName.empty()) {
         ReportError(_("All fields must be filled."));
@@ -600,9 +605,11 @@ const std::vector<Command>& CommandTable()
     static const std::vector<Command> Table = {
         {wxT("list"), wxT("FOLDER [--json]"), {Json, Folder}, RunList},
         {wxT("add"),
-         wxT("FOLDER IMAGE --name NAME [--media DVD|CD]"),
+         wxT("FOLDER IMAGE --name NAME [--media DVD|CD] [--layout split|iso] [--naming id|title]"),
          {Option("name", wxTRANSLATE("the game's name")),
           Option("media", wxTRANSLATE("DVD or CD (CD by default for a BIN/CUE or raw BIN)")),
+          Option("layout", wxTRANSLATE("split or iso (split by default)")),
+          Option("naming", wxTRANSLATE("id or title, with --layout iso (id by default)")),
           Folder, Image},
          RunAdd},
         {wxT("delete"), wxT("FOLDER NAME [--boot-id ID]"), {BootId, Folder, Name}, RunDelete},

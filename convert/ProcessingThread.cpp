@@ -100,6 +100,7 @@ bool ProcessingThread::Start(const ConversionRequest& request)
     GameName = request.GameName;
     Media_ = request.Media;
     Layout_ = request.Layout;
+    Naming_ = request.Naming;
     MediaType = MediaName(request.Media);
     TextPause = request.TextPause;
     PollInterval = 500;
@@ -173,6 +174,12 @@ bool ProcessingThread::Passed(const Outcome& step)
     if (!step.Ok())
         Fail(step.Error);
     return step.Ok();
+}
+
+bool ProcessingThread::Refused(const wxString& text)
+{
+    Fail(text);
+    return false;
 }
 
 std::nullopt_t ProcessingThread::Failed(const wxString& text)
@@ -434,9 +441,6 @@ bool ProcessingThread::PutInPlace(const DriveFolder& drive, PartWriter& writer,
 
 void ProcessingThread::Convert()
 {
-    // Part files are the one layout a run writes so far.
-    if (Layout_ != GameLayout::Split)
-        return Fail(_("The conversion could not be started."));
     IsoImageHandle image;
     IsoStatHandle systemCnf;
     std::optional<std::int64_t> dataBytes;  // the plain data's size, when not the file's
@@ -449,41 +453,11 @@ void ProcessingThread::Convert()
     if (StopAsked())
         return void(Result = false);
 
-    // The file that holds the data: its size, and what tells it from the parts.
-    const struct stat& imageStatus = Image_->Data().Status;
-    const std::int64_t imageSize = dataBytes ? *dataBytes : imageStatus.st_size;
-    const std::vector<PartRange> plan = PlanParts(imageSize);
-    if (plan.size() > MaxParts)
-        return Fail(wxString::Format(_("The image \"%s\" is too large: a game holds at most %d parts."),
-                                     IsoPath, static_cast<int>(MaxParts)));
-    const wxString stem = PartStem(GameNameCrc(nameBytes->c_str()), *bootId);
-    const std::vector<wxString> partNames = PartNamesOf(stem, plan);
-    const std::vector<wxString> besideNames = ReplacementNames(partNames);
-
-    // Every file of the drive from here on is reached through this one door, open until the
-    // run ends. An empty path names no folder here; the door would take it for the root.
-    if (FolderPath.empty())
-        return Fail(FileFailure(_("Could not use the folder"), FolderPath, ENOENT));
-    const DriveFolder drive(FolderPath);
-    if (!drive.IsOpen())
-        return Fail(FolderFailure(drive, partNames.empty() ? wxString() : partNames.front()));
-    const std::optional<Room> room = RoomFor(drive, imageStatus, imageSize, partNames, besideNames);
-    if (!room)
-        return;
-
-    const GameEntry record = MakeGameRecord(*nameBytes, *bootId, static_cast<unsigned>(plan.size()),
-                                            MediaCode(Media_));
-    WorkerOwnsProgress = true;
-    // Every run writes its parts beside, under ".new" names that are its own, also where no
-    // game is there yet: no part name ever holds a part still being written.
-    PartWriter writer(*Image_, drive, besideNames, plan, Stop_, Reports_, TextPause);
-    if (!MakeParts(drive, writer, *room, record, stem))
+    const std::int64_t imageSize = dataBytes ? *dataBytes : Image_->Data().Status.st_size;
+    const bool added = Layout_ == GameLayout::IsoFile ? AddIsoFile(*bootId, *nameBytes, imageSize)
+                                                      : AddParts(*bootId, *nameBytes, imageSize);
+    if (!added)
         return void(Result = false);
-    if (!WriteParts(writer, imageSize))
-        return;
-    if (!PutInPlace(drive, writer, besideNames, partNames, stem, record))
-        return void(Result = false);
-    Reports_.Registered(record);
 
     // Everything the run opened is released before Done.
     systemCnf.reset();
@@ -491,4 +465,44 @@ void ProcessingThread::Convert()
     Image_.reset();
     Result = true;
     Done = true;
+}
+
+bool ProcessingThread::AddParts(const wxString& bootId, const std::string& nameBytes,
+                                std::int64_t imageSize)
+{
+    // The file that holds the data, and what tells it from the parts.
+    const struct stat& imageStatus = Image_->Data().Status;
+    const std::vector<PartRange> plan = PlanParts(imageSize);
+    if (plan.size() > MaxParts)
+        return Refused(wxString::Format(_("The image \"%s\" is too large: a game holds at most %d parts."),
+                                        IsoPath, static_cast<int>(MaxParts)));
+    const wxString stem = PartStem(GameNameCrc(nameBytes.c_str()), bootId);
+    const std::vector<wxString> partNames = PartNamesOf(stem, plan);
+    const std::vector<wxString> besideNames = ReplacementNames(partNames);
+
+    // Every file of the drive from here on is reached through this one door, open until the
+    // run ends. An empty path names no folder here; the door would take it for the root.
+    if (FolderPath.empty())
+        return Refused(FileFailure(_("Could not use the folder"), FolderPath, ENOENT));
+    const DriveFolder drive(FolderPath);
+    if (!drive.IsOpen())
+        return Refused(FolderFailure(drive, partNames.empty() ? wxString() : partNames.front()));
+    const std::optional<Room> room = RoomFor(drive, imageStatus, imageSize, partNames, besideNames);
+    if (!room)
+        return false;
+
+    const GameEntry record = MakeGameRecord(nameBytes, bootId, static_cast<unsigned>(plan.size()),
+                                            MediaCode(Media_));
+    WorkerOwnsProgress = true;
+    // Every run writes its parts beside, under ".new" names that are its own, also where no
+    // game is there yet: no part name ever holds a part still being written.
+    PartWriter writer(*Image_, drive, besideNames, plan, Stop_, Reports_, TextPause);
+    if (!MakeParts(drive, writer, *room, record, stem))
+        return false;
+    if (!WriteParts(writer, imageSize))
+        return false;
+    if (!PutInPlace(drive, writer, besideNames, partNames, stem, record))
+        return false;
+    Reports_.Registered(record);
+    return true;
 }

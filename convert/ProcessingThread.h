@@ -40,7 +40,7 @@ public:
     // The run under the "Processing ISO file" progress dialog; defined by the GUI program.
     // `mediaType` is the media's name, "DVD" or "CD".
     bool RunWithProgress(wxWindow* parent, wxString isoPath, wxString folder, wxString gameName,
-                         wxString mediaType);
+                         wxString mediaType, GameLayout layout = GameLayout::Split);
 
     // The whole run, waited for the way `waiter` waits; every report is carried out on the
     // calling thread. Returns Result.
@@ -74,6 +74,21 @@ private:
     bool Finish(ConversionReport& report);
 
     void Convert();
+    // The game written as part files and registered in ul.cfg; false when the run failed or
+    // was stopped.
+    bool AddParts(const wxString& bootId, const std::string& nameBytes, std::int64_t imageSize);
+    // The game written as one plain image file into the media's image folder (IsoFileAdd.cpp):
+    // to "<name>.new" beside, renamed to its name at the end; false when the run failed or was
+    // stopped, the ".new" gone.
+    bool AddIsoFile(const wxString& bootId, const std::string& nameBytes, std::int64_t imageSize);
+    // Under the lock: the media's image folder, made where the drive has none.
+    std::optional<DriveFolder> LockedImageFolder(const DriveFolder& drive, bool anyCase);
+    // Under the lock: the ".new" file made and its space reserved.
+    bool MakeIsoFile(const DriveFolder& drive, PartWriter& writer);
+    // Under the lock: the ".new" file renamed to `fileName`, over an older file of that name,
+    // and the loader's cache of the folder gone.
+    bool PutIsoFileInPlace(const DriveFolder& drive, const DriveFolder& folder, PartWriter& writer,
+                           const std::string& newName, const std::string& fileName);
     // Each check fails the run and yields nothing when it does not pass.
     // The checks of the image up to its boot id; the handles stay open for the whole run.
     // `dataBytes` is set for an image whose data is not its file's bytes (raw, compressed).
@@ -119,6 +134,7 @@ private:
     void Say(const wxString& text);
     void Fail(const wxString& text);
     std::nullopt_t Failed(const wxString& text);  // Fail, for a check that yields a value
+    bool Refused(const wxString& text);           // Fail, for a step that yields whether it went
     bool Passed(const Outcome& step);             // Fail with a step's reason unless it is Ok
     bool StopAsked() const { return StopAsked_.load(); }
 
@@ -127,6 +143,7 @@ private:
     std::unique_ptr<ImageFile> Image_;
     GameMedia Media_ = GameMedia::Dvd;  // what the record is written with
     GameLayout Layout_ = GameLayout::Split;
+    IsoNaming Naming_ = IsoNaming::Id;
     ReportQueue Reports_;
     StopToken Stop_;                      // workers look at it between blocks
     std::atomic<bool> StopAsked_{false};  // the caller asked to stop (not a failure)

@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include "FolderLock.h"
+#include "GameLayout.h"
 #include "GameList.h"
 #include "Outcome.h"
 #include "RecordPick.h"
@@ -43,9 +44,10 @@ public:
 
     std::uint32_t GameNameCrc(const char* name) const;
 
-    // Runs a whole conversion under a progress dialog (defined by the GUI program).
+    // Runs a whole conversion under a progress dialog (defined by the GUI program); `layout`
+    // says whether the game becomes part files or one image file.
     bool ConvertIso(wxWindow* parent, wxString isoPath, wxString folder, wxString gameName,
-                    wxString mediaType);
+                    wxString mediaType, GameLayout layout = GameLayout::Split);
 
     std::unique_ptr<GameList> CurrentList;
 

@@ -9,6 +9,7 @@
 #include "GamesGridFill.h"
 #include "PartLayout.h"
 #include "ImageFormat.h"
+#include "LayoutChoice.h"
 #include "MediaChoice.h"
 #include "zandrelDialog.h"
 
@@ -46,7 +47,8 @@ void zandrelDialog::OnProcessClick(wxCommandEvent& event)
     const wxString gameName = GameNameText->GetValue();
     const wxString folder = FolderPathText->GetValue();
     const wxString isoPath = IsoPathText->GetValue();
-    if (!Process->ConvertIso(this, isoPath, folder, gameName, mediaType))
+    const GameLayout layout = ChosenLayout(*LayoutChoice);
+    if (!Process->ConvertIso(this, isoPath, folder, gameName, mediaType, layout))
         return;
     // The game is in the folder's list now; a grid showing that folder shows it too.
     if (LoadedGames) {
@@ -54,7 +56,9 @@ void zandrelDialog::OnProcessClick(wxCommandEvent& event)
         ShowAddedGame(gameName);
     }
     wxMessageBox(_("Game added to the current list."), _("success"), wxICON_INFORMATION);
-    ShowFragmentedWarning(folder, gameName);
+    // An image file has no parts to be in pieces.
+    if (layout == GameLayout::Split)
+        ShowFragmentedWarning(folder, gameName);
 }
 
 // On a FAT drive that reports where the clusters lie, a game in more pieces than parts.

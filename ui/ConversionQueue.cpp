@@ -81,7 +81,9 @@ QueueResult RunConversionQueue(wxWindow* parent, const wxString& folder,
                                                   static_cast<int>(images.size()));
         QueueReport report(*dialog, heading, image.GameName);
         dialog->Pulse(heading);
-        if (ConvertOne(*dialog, report, {image.Path, folder, image.GameName, image.Media}))
+        ConversionRequest request{image.Path, folder, image.GameName, image.Media};
+        request.Layout = image.Layout;
+        if (ConvertOne(*dialog, report, request))
             result.Added.push_back(image.GameName);
         else if (!report.FailureText().empty())
             result.Failed.push_back(Quoted(image.GameName) + wxT(": ") + report.FailureText());

@@ -9,6 +9,7 @@
 
 #include <wx/string.h>
 
+#include "GameLayout.h"
 #include "GameMedia.h"
 
 class wxWindow;
@@ -17,6 +18,7 @@ struct QueuedImage {
     wxString Path;
     wxString GameName;
     GameMedia Media = GameMedia::Dvd;
+    GameLayout Layout = GameLayout::Split;
 };
 
 struct QueueResult {

@@ -14,14 +14,14 @@
 #include "zandrelProcess.h"
 
 bool zandrelProcess::ConvertIso(wxWindow* parent, wxString isoPath, wxString folder,
-                                wxString gameName, wxString mediaType)
+                                wxString gameName, wxString mediaType, GameLayout layout)
 {
     ProcessingThread thread;
-    return thread.RunWithProgress(parent, isoPath, folder, gameName, mediaType);
+    return thread.RunWithProgress(parent, isoPath, folder, gameName, mediaType, layout);
 }
 
 bool ProcessingThread::RunWithProgress(wxWindow* parent, wxString isoPath, wxString folder,
-                                       wxString gameName, wxString mediaType)
+                                       wxString gameName, wxString mediaType, GameLayout layout)
 {
     auto dialog = std::make_unique<wxProgressDialog>(
         _("Processing ISO file"), wxString(wxT(' '), 46), 100, parent,
@@ -38,7 +38,9 @@ bool ProcessingThread::RunWithProgress(wxWindow* parent, wxString isoPath, wxStr
         return false;
     }
     ProgressDialogWaiter waiter(*dialog, ProgressDialogWaiter::Leave::WhenHidden);
-    const bool result = RunWith({isoPath, folder, gameName, *media}, report, waiter);
+    ConversionRequest request{isoPath, folder, gameName, *media};
+    request.Layout = layout;
+    const bool result = RunWith(request, report, waiter);
     dialog.reset();
     // A stop leaves nothing behind; the user is told so rather than left to guess.
     if (!result && report.StoppedByUser())

@@ -20,6 +20,7 @@
 #include "ImageDropTarget.h"
 #include "ImageFile.h"
 #include "ImageFileName.h"
+#include "LayoutChoice.h"
 #include "MediaChoice.h"
 #include "Quoted.h"
 #include "Text.h"
@@ -163,7 +164,7 @@ void zandrelDialog::AddQueued(const wxArrayString& images)
     for (const wxString& path : images) {
         // A BIN/CUE image is a CD; any other takes the media chosen in the dialog.
         const GameMedia media = IsCdImageFileName(path) ? GameMedia::Cd : ChosenMedia(*MediaTypeChoice);
-        queue.push_back({path, GameNameFromFileName(path), media});
+        queue.push_back({path, GameNameFromFileName(path), media, ChosenLayout(*LayoutChoice)});
         if (queue.size() <= NamesInTheQuestion)
             names += wxT("\n  ") + queue.back().GameName;
     }

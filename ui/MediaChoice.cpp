@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MediaChoice.h"
 
-#include <iterator>
-
 #include <wx/choice.h>
+
+#include "IndexedChoice.h"
 
 namespace {
 
@@ -19,17 +19,12 @@ void FillMediaChoice(wxChoice& choice)
     ChooseMedia(choice, GameMedia::Dvd);
 }
 
-// The choice always has an item chosen; should it have none, the first stands.
 GameMedia ChosenMedia(const wxChoice& choice)
 {
-    const int index = choice.GetSelection();
-    return index > 0 && index < static_cast<int>(std::size(ChoiceItems)) ? ChoiceItems[index]
-                                                                         : ChoiceItems[0];
+    return ChosenItem(choice, ChoiceItems);
 }
 
 void ChooseMedia(wxChoice& choice, GameMedia media)
 {
-    for (int index = 0; index < static_cast<int>(std::size(ChoiceItems)); ++index)
-        if (ChoiceItems[index] == media)
-            choice.SetSelection(index);
+    ChooseItem(choice, ChoiceItems, media);
 }

@@ -10,6 +10,7 @@
 #include <wx/tooltip.h>
 
 #include "GameRecord.h"
+#include "LayoutChoice.h"
 #include "MediaChoice.h"
 #include "Utf8ByteValidator.h"
 
@@ -129,6 +130,9 @@ zandrelDialog::zandrelDialog(wxWindow* parent, wxWindowID id)
     nameRow->Add(GameNameText, 3, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     gameBox->Add(nameRow, 1, wxEXPAND, 5);
     topSizer->Add(gameBox, 0, wxALL | wxEXPAND, 5);
+    topSizer->Add(MakeLayoutBox(*this, LayoutLabel, LayoutChoice), 0, wxALL | wxEXPAND, 5);
+    // Where the game goes belongs with its media: Tab goes from one to the other, then to the name.
+    LayoutChoice->MoveAfterInTabOrder(MediaTypeChoice);
 
     wxStaticBoxSizer* gridBox = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Games in drive :"));
     GamesGrid = new wxGrid(this, ID_GRID1, wxDefaultPosition, wxSize(703, 226),

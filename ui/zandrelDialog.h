@@ -54,6 +54,8 @@ public:
     wxMenu GridPopupMenu;
     wxMenuItem* RenameMenuItem = nullptr;
     wxChoice* MediaTypeChoice = nullptr;
+    wxStaticText* LayoutLabel = nullptr;  // beside the media type: parts or an image file
+    wxChoice* LayoutChoice = nullptr;
     wxStaticText* GameNameLabel = nullptr;
     wxGrid* GamesGrid = nullptr;
     // Says, without stopping anyone, when the chosen folder is on a drive the loader cannot read.

@@ -19,14 +19,20 @@
 
 namespace {
 
+// A PS2 image booting SLUS_203.12, and an empty drive folder.
+bool MakeGameAndDrive(const std::string& image, const std::string& drive)
+{
+    return MakeIsoImage(image, {{"SYSTEM.CNF", SystemCnfText("SLUS_203.12")},
+                                {"DATA.BIN", std::string(300000, 'z')}}) &&
+           ::mkdir(drive.c_str(), 0755) == 0;
+}
+
 TEST(CliAdd, ExportAfterAddGivesTheImageByteForByte)
 {
     TempDir work;
     const std::string image = work.File("game.iso");
-    ASSERT_TRUE(MakeIsoImage(image, {{"SYSTEM.CNF", SystemCnfText("SLUS_203.12")},
-                                     {"DATA.BIN", std::string(300000, 'z')}}));
     const std::string drive = work.File("drive");
-    ASSERT_EQ(::mkdir(drive.c_str(), 0755), 0);
+    ASSERT_TRUE(MakeGameAndDrive(image, drive));
 
     const CliResult added = RunCli({"add", drive, image, "--name", "Test Game", "--media", "CD"});
     ASSERT_TRUE(added.Exited);
@@ -49,6 +55,25 @@ TEST(CliAdd, ExportAfterAddGivesTheImageByteForByte)
     const CliResult exported = RunCli({"export", drive, "Test Game", output});
     ASSERT_EQ(exported.Status, 0) << exported.Err;
     EXPECT_TRUE(ReadBytes(output) == ReadBytes(image)) << "the exported image differs";
+}
+
+// --layout iso: one ISO file in CD/, named in the chosen style, the image's bytes; no ul.cfg.
+TEST(CliAdd, ToTheIsoLayoutWritesOneFileInTheMediasFolder)
+{
+    TempDir work;
+    const std::string image = work.File("game.iso");
+    const std::string drive = work.File("drive");
+    ASSERT_TRUE(MakeGameAndDrive(image, drive));
+
+    const CliResult added = RunCli({"add", drive, image, "--name", "Test Game", "--media", "CD",
+                                    "--layout", "iso", "--naming", "title"});
+
+    ASSERT_TRUE(added.Exited);
+    ASSERT_EQ(added.Status, 0) << added.Err;
+    EXPECT_EQ(added.Out, "Game added to the current list.\n");
+    EXPECT_EQ(ListNames(drive), std::vector<std::string>{"CD"});
+    EXPECT_EQ(ListNames(drive + "/CD"), std::vector<std::string>{"Test Game.iso"});
+    EXPECT_TRUE(ReadBytes(drive + "/CD/Test Game.iso") == ReadBytes(image));
 }
 
 // Nobody reads the check texts of a terminal run as they come; the dialog's run waits after each.

@@ -53,7 +53,8 @@ TEST_P(CliHelpLanguage, UsageIsInTheUsersLanguage)
     for (const char* line : GetParam().Lines)
         EXPECT_NE(result.Out.find(line), std::string::npos) << line << "\n" << result.Out;
     // The command lines are the same in every language.
-    EXPECT_NE(result.Out.find("  zandrel-cli add FOLDER IMAGE --name NAME [--media DVD|CD]\n"),
+    EXPECT_NE(result.Out.find("  zandrel-cli add FOLDER IMAGE --name NAME [--media DVD|CD] "
+                              "[--layout split|iso] [--naming id|title]\n"),
               std::string::npos);
 }
 
@@ -122,7 +123,8 @@ TEST(CliHelpCommand, PrintsThatCommandsUsageAndOptions)
     const CliResult result = RunCli({"help", "add"});
     ASSERT_TRUE(result.Exited);
     EXPECT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(result.Out.rfind("Usage: zandrel-cli add FOLDER IMAGE --name NAME [--media DVD|CD]\n",
+    EXPECT_EQ(result.Out.rfind("Usage: zandrel-cli add FOLDER IMAGE --name NAME [--media DVD|CD] "
+                               "[--layout split|iso] [--naming id|title]\n",
                                0),
               0u)
         << result.Out;
@@ -130,9 +132,11 @@ TEST(CliHelpCommand, PrintsThatCommandsUsageAndOptions)
          {"Converts IMAGE, a PS2 disc image, into part files",
           "IMAGE is a plain ISO, a CUE sheet\nwith its BIN files, a raw BIN alone, a CSO or a ZSO",
           "The media is CD for a BIN/CUE or raw BIN and DVD otherwise",
-          "  --name NAME     the game's name\n",
-          "  --media MEDIA   DVD or CD (CD by default for a BIN/CUE or raw BIN)\n",
-          "  -h, --help      show the usage\n"})
+          "  --name NAME      the game's name\n",
+          "  --media MEDIA    DVD or CD (CD by default for a BIN/CUE or raw BIN)\n",
+          "  --layout LAYOUT  split or iso (split by default)\n",
+          "  --naming NAMING  id or title, with --layout iso (id by default)\n",
+          "  -h, --help       show the usage\n"})
         EXPECT_NE(result.Out.find(line), std::string::npos) << line << "\n" << result.Out;
     // One command, not the list of all.
     EXPECT_EQ(result.Out.find("zandrel-cli delete"), std::string::npos) << result.Out;

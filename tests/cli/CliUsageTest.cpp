@@ -14,7 +14,8 @@ struct UsageCase {
     const char* Usage;              // the usage shown: one command's line, or "" for all of them
 };
 
-const char* const AddUsage = "Usage: zandrel-cli add FOLDER IMAGE --name NAME [--media DVD|CD]\n";
+const char* const AddUsage = "Usage: zandrel-cli add FOLDER IMAGE --name NAME [--media DVD|CD] "
+                             "[--layout split|iso] [--naming id|title]\n";
 
 // Test lines name the case, not its bytes.
 void PrintTo(const UsageCase& value, std::ostream* out)
@@ -76,6 +77,15 @@ const UsageCase UsageCases[] = {
     {"AddMediaWithBlank", {"add", "@", "game.iso", "--name", "G", "--media", "CD "},
      "--media is DVD or CD, not \"CD \"", AddUsage},
     {"AddWithoutImage", {"add", "@", "--name", "G"}, "add needs IMAGE", AddUsage},
+    {"AddBadLayout", {"add", "@", "game.iso", "--name", "G", "--layout", "folder"},
+     "--layout is split or iso, not \"folder\"", AddUsage},
+    {"AddBadNaming", {"add", "@", "game.iso", "--name", "G", "--layout", "iso", "--naming", "boot"},
+     "--naming is id or title, not \"boot\"", AddUsage},
+    {"AddNamingWithoutLayout", {"add", "@", "game.iso", "--name", "G", "--naming", "title"},
+     "--naming goes only with --layout iso", AddUsage},
+    {"AddNamingWithSplitLayout",
+     {"add", "@", "game.iso", "--name", "G", "--layout", "split", "--naming", "id"},
+     "--naming goes only with --layout iso", AddUsage},
     {"DeleteWithoutName", {"delete", "@"}, "delete needs NAME",
      "Usage: zandrel-cli delete FOLDER NAME [--boot-id ID]\n"},
     {"RenameWithoutNew", {"rename", "@", "Old"}, "rename needs NEW",

@@ -61,8 +61,11 @@ expect "commands" "--help${nl}--version${nl}add${nl}check${nl}delete${nl}export$
 expect "a command's start" "list" "$CLI" "li"
 expect "help names the commands" "add${nl}check${nl}delete${nl}export${nl}help${nl}list${nl}rename" "$CLI" help ""
 expect "list's options" "--help${nl}--json" "$CLI" list -
-expect "add's options" "--help${nl}--media${nl}--name" "$CLI" add --
+expect "add's options" "--help${nl}--layout${nl}--media${nl}--name${nl}--naming" "$CLI" add --
 expect "the media values" "CD${nl}DVD" "$CLI" add ../usb game.iso --media ""
+expect "the layout values" "iso${nl}split" "$CLI" add ../usb game.iso --layout ""
+expect "the naming values" "id${nl}title" "$CLI" add ../usb game.iso --layout iso --naming ""
+expect "the image after the layout" "game.iso" "$CLI" add --layout iso ../usb "g"
 expect "a folder for list" "sub" "$CLI" list ""
 expect "every image kind after the folder" \
   "Old.Cso${nl}disc.BIN${nl}disc.cue${nl}game.iso${nl}other.ISO${nl}small.zso${nl}sub" "$CLI" add ../usb ""

@@ -195,16 +195,19 @@ TEST_F(Conversion, SameNameAndImageIsUpdatedInPlace)
     EXPECT_EQ(ListNames(drive.Path()), before);
 }
 
-// Part files are the one layout a run writes so far: a request for an image file is refused
-// before anything is looked at.
-TEST_F(Conversion, ARequestForTheImageFileLayoutIsRefused)
+// A request for an image file writes no part file and leaves the list as it was: the game goes
+// to the media's image folder only.
+TEST_F(Conversion, ARequestForTheImageFileLayoutLeavesTheListAlone)
 {
+    WriteBytes(drive.File("ul.cfg"), other);
     ConversionRequest request = Request(SmallImage(), drive.Path(), "Game");
     request.Layout = GameLayout::IsoFile;
     RecordingReport report;
-    EXPECT_FALSE(RunConversion(request, report));
-    EXPECT_EQ(report.FailureText(), "The conversion could not be started.");
-    EXPECT_TRUE(ListNames(drive.Path()).empty());
+    EXPECT_TRUE(RunConversion(request, report)) << report.FailureText();
+    EXPECT_TRUE(report.Records.empty());
+    EXPECT_TRUE(ReadBytes(drive.File("ul.cfg")) == other);
+    EXPECT_EQ(ListNames(drive.Path()), (std::vector<std::string>{"DVD", "ul.cfg"}));
+    EXPECT_EQ(ListNames(drive.File("DVD")), std::vector<std::string>{"SLUS_123.45.Game.iso"});
 }
 
 TEST_F(Conversion, GameStaysWhenOnlyTheBackupCannotBeWritten)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AddedCommandsSupport.h"
 
+#include <wx/dnd.h>
+
 #include <chrono>
 
 #include "IsoImage.h"
@@ -99,4 +101,23 @@ void AddedCommandsTest::Command(long id, int row)
         dialog->GamesGrid->SelectRow(row, false);
     wxCommandEvent choose(wxEVT_MENU, id);
     dialog->GetEventHandler()->ProcessEvent(choose);
+}
+
+ShownMessage AddedCommandsTest::DropAndConfirm(const std::vector<std::string>& images)
+{
+    wxArrayString files;
+    for (const std::string& image : images)
+        files.Add(wxString::FromUTF8(image));
+    auto* target = dynamic_cast<wxFileDropTarget*>(dialog->GetDropTarget());
+    ShownMessage question, end;
+    EXPECT_TRUE(target) << "no file drop target on the dialog";
+    if (!target)
+        return end;
+    wxTEST_DIALOG(
+        {
+            EXPECT_TRUE(target->OnDropFiles(5, 5, files));
+            PumpEvents();
+        },
+        MessageBoxCapture(question, wxID_YES), MessageBoxCapture(end));
+    return end;
 }

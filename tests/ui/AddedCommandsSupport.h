@@ -57,6 +57,9 @@ protected:
     void ChooseFolder(const std::string& path);
     // A popup command on `row`, as the right click then the item choose it.
     void Command(long id, int row = -1);
+    // Drops the images on the dialog and answers its question with Yes: the box the queue
+    // ends with.
+    ShownMessage DropAndConfirm(const std::vector<std::string>& images);
 
     TempDir images;
     TempDir drive;

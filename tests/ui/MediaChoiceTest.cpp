@@ -108,18 +108,8 @@ TEST_F(TranslatedMediaNames, DroppedImagesTakeTheChosenMedia)
 {
     ChooseFolder(drive.Path());
     ChooseItem(1);
-    wxArrayString files;
-    files.Add(wxString::FromUTF8(MakeImage("Apple.iso", "SLUS_201.02")));
-    files.Add(wxString::FromUTF8(MakeImage("Banana.iso", "SLUS_201.03")));
-    auto* target = dynamic_cast<wxFileDropTarget*>(dialog->GetDropTarget());
-    ASSERT_TRUE(target);
-    ShownMessage question, end;
-    wxTEST_DIALOG(
-        {
-            EXPECT_TRUE(target->OnDropFiles(5, 5, files));
-            PumpEvents();
-        },
-        MessageBoxCapture(question, wxID_YES), MessageBoxCapture(end));
+    const ShownMessage end = DropAndConfirm(
+        {MakeImage("Apple.iso", "SLUS_201.02"), MakeImage("Banana.iso", "SLUS_201.03")});
     ASSERT_EQ(end.Caption, wxT("success")) << end.Message;
     EXPECT_EQ(MediaOnDrive(), (std::vector<int>{MediaCD, MediaCD}));
 }

@@ -36,7 +36,8 @@ constexpr int B = wxALIGN_BOTTOM;
 constexpr int X = wxEXPAND;
 constexpr int A = wxALL;
 
-// Top sizer: 0 ISO box, 1 folder box, 2 game box (media row, name row), 3 grid box, 4 button row.
+// Top sizer: 0 ISO box, 1 folder box, 2 game box (media row, name row), 3 layout box (layout row,
+// a spacer), 4 grid box, 5 button row.
 const SizerItemCase Items[] = {
     {"01_IsoPathLabel", {0, 0, 0}, H, 1, A | CV, 0, WidgetOf<&zandrelDialog::IsoPathLabel>, false},
     {"02_IsoPathText", {0, 0, 1}, H, 4, A | CH | CV, 0, WidgetOf<&zandrelDialog::IsoPathText>, false},
@@ -55,10 +56,14 @@ const SizerItemCase Items[] = {
     {"15_GameNameText", {2, 1, 1}, H, 3, A | R | CV, R, WidgetOf<&zandrelDialog::GameNameText>, false},
     {"16_NameRow", {2, 1}, H, 1, X | R | CV, R | CV, nullptr, false},
     {"17_GameBox", {2}, V, 0, A | X | CH | CV, CH | CV, nullptr, true},
-    {"18_GamesGrid", {3, 0}, H, 1, A | X | CH, CH, WidgetOf<&zandrelDialog::GamesGrid>, false},
-    {"19_GridBox", {3}, V, 1, A | X | CH | B, CH | B, nullptr, true},
-    {"20_ProcessButton", {4, 0}, H, 1, A | X | R | CV, R | CV, WidgetOf<&zandrelDialog::ProcessButton>, false},
-    {"21_ProcessRow", {4}, V, 0, A | R | CV, CV, nullptr, false},
+    {"18_GamesGrid", {4, 0}, H, 1, A | X | CH, CH, WidgetOf<&zandrelDialog::GamesGrid>, false},
+    {"19_GridBox", {4}, V, 1, A | X | CH | B, CH | B, nullptr, true},
+    {"20_ProcessButton", {5, 0}, H, 1, A | X | R | CV, R | CV, WidgetOf<&zandrelDialog::ProcessButton>, false},
+    {"21_ProcessRow", {5}, V, 0, A | R | CV, CV, nullptr, false},
+    {"22_LayoutLabel", {3, 0, 0}, H, 1, A | CV, 0, WidgetOf<&zandrelDialog::LayoutLabel>, false},
+    {"23_LayoutChoice", {3, 0, 1}, H, 3, A | CV, 0, WidgetOf<&zandrelDialog::LayoutChoice>, false},
+    {"24_LayoutRow", {3, 0}, H, 1, X, 0, nullptr, false},
+    {"25_LayoutBox", {3}, V, 0, A | X, 0, nullptr, true},
 };
 
 // Counts the wx assertions raised while it lives instead of failing the test.
