@@ -228,21 +228,31 @@ done
 echo "ratio zandrel/stripper: $(best_median < "$WORK/cmp")"
 echo "goal cue <= 1.2x the stripper (median): $(median < "$WORK/cmp" | awk '{print ($1 <= 1.2 ? "met" : "MISSED")}')"
 
-# The compressed images against the decode of their blocks on every core (no write at all).
+# The compressed images against the decode of their blocks on every core (no write at all), and
+# against the conversion of the same data from the plain image, which shows what writing the
+# parts costs on the target (a tmpfs file takes one writer at a time).
 for form in zso cso; do
   echo
   echo "$form on $TARGET: zandrel-cli add against decoding on all $(nproc) cores"
   : > "$WORK/cmp"
+  : > "$WORK/floor"
   for i in $(seq 1 "$RUNS"); do
     rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg
     run_timed "$WORK/f" "$CLI" add "$TARGET" "$WORK/formats.$form" --name "Bench Game" --media DVD
+    rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg
     base=$("$DECODE" "$WORK/formats.$form")
+    # The same data from the plain image: what writing the parts alone costs on this target.
+    run_timed "$WORK/p" "$CLI" add "$TARGET" "$PLAIN" --name "Bench Game" --media DVD
+    rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg
     read -r fw _ _ fm < "$WORK/f"
-    printf 'run %d: zandrel %.2f s (peak RSS %.1f MiB), decode %.3f s\n' "$i" "$fw" "$(awk -v m="$fm" 'BEGIN {print m / 1024}')" "$base"
+    read -r pw _ _ _ < "$WORK/p"
+    printf 'run %d: zandrel %.2f s (peak RSS %.1f MiB), decode %.3f s, plain image %.2f s\n' "$i" "$fw" \
+      "$(awk -v m="$fm" 'BEGIN {print m / 1024}')" "$base" "$pw"
     awk -v z="$fw" -v b="$base" 'BEGIN { printf "%f\n", z / b }' >> "$WORK/cmp"
+    awk -v z="$fw" -v p="$pw" 'BEGIN { printf "%f\n", z / p }' >> "$WORK/floor"
   done
-  rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg
   echo "ratio zandrel/decode on all cores: $(best_median < "$WORK/cmp")"
+  echo "ratio zandrel/its plain image's conversion (the parts' writing alone): $(best_median < "$WORK/floor")"
   echo "goal $form <= 1.5x the decode on all cores (median): $(median < "$WORK/cmp" | awk '{print ($1 <= 1.5 ? "met" : "MISSED")}')"
 done
 
