@@ -72,6 +72,19 @@ std::string Mixed(std::size_t size)
 
 class ReaderThreads : public ::testing::TestWithParam<ReaderCase> {
 protected:
+    // A game image packed as `layout`, held open; `plain` is its data.
+    std::unique_ptr<ImageFile> Packed(const CompressedLayout& layout, std::string& plain)
+    {
+        const std::string iso = dir.File("game.iso");
+        const std::string packed = dir.File("game.cmp");
+        if (!MakeIsoImage(iso, {{"SYSTEM.CNF", SystemCnfText("SLUS_209.46")},
+                                {"DATA.BIN", Mixed(700 * 1024)}}) ||
+            !WriteCompressed(iso, packed, layout))
+            return nullptr;
+        plain = ReadBytes(iso);
+        return HeldImage(packed);
+    }
+
     TempDir dir;
 };
 
@@ -90,13 +103,8 @@ Outcome CopyRangeOf(const ImageFile& image, const std::string& target, std::int6
 TEST_P(ReaderThreads, EveryRangeIsThePlainImage)
 {
     const ReaderCase& c = GetParam();
-    const std::string iso = dir.File("game.iso");
-    ASSERT_TRUE(MakeIsoImage(iso, {{"SYSTEM.CNF", SystemCnfText("SLUS_209.46")},
-                                   {"DATA.BIN", Mixed(700 * 1024)}}));
-    const std::string packed = dir.File("game.cmp");
-    ASSERT_TRUE(WriteCompressed(iso, packed, c.Layout));
-    const std::string plain = ReadBytes(iso);
-    const auto image = HeldImage(packed);
+    std::string plain;
+    const std::unique_ptr<ImageFile> image = Packed(c.Layout, plain);
     ASSERT_TRUE(image);
 
     const auto sectors = static_cast<std::int64_t>(plain.size() / 2048);
@@ -185,13 +193,8 @@ private:
 TEST_P(ReaderThreads, StopInTheMiddleEndsEveryReader)
 {
     const ReaderCase& c = GetParam();
-    const std::string iso = dir.File("game.iso");
-    ASSERT_TRUE(MakeIsoImage(iso, {{"SYSTEM.CNF", SystemCnfText("SLUS_209.46")},
-                                   {"DATA.BIN", Mixed(700 * 1024)}}));
-    const std::string packed = dir.File("game.cmp");
-    ASSERT_TRUE(WriteCompressed(iso, packed, c.Layout));
-    const std::string plain = ReadBytes(iso);
-    const auto image = HeldImage(packed);
+    std::string plain;
+    const std::unique_ptr<ImageFile> image = Packed(c.Layout, plain);
     ASSERT_TRUE(image);
 
     const std::string target = dir.File("part");
