@@ -11,7 +11,8 @@
 # Then, on the first target, against baselines run alternating with it (best and median of the
 # ratios): `add` of a 4 MiB image against split + rm of it; the ZSO and the CSO against
 # decoding the same blocks on every core and writing nothing (bench/decode-all-cores). With
-# -e, the peak RSS of an eight-part ZSO (8 GiB of mostly zeros) converted into the last target.
+# -e, the peak RSS of an eight-part ZSO (8 GiB, each part starting with noise and text, then
+# zeros) converted into the last target.
 #
 # usage: bench/convert-bench.sh [-s SIZE_BYTES] [-f FORMAT_SIZE] [-n RUNS] [-b BUILD_DIR] [-e] [TARGET_DIR ...]
 #   default size 3 GiB + 12,345 bytes, format size 2 GiB + 6 KiB (whole sectors, two parts),
@@ -257,12 +258,18 @@ for form in zso cso; do
 done
 
 [ -n "$EIGHT" ] || exit 0
-# Eight parts: 8 GiB of zeros after the header, packed to little; the parts go to the last
-# target (a disk, by default: tmpfs would hold 8 GiB in memory).
+# Eight parts: 8 GiB of zeros after the header but for 96 MiB of noise and 96 MiB of text at
+# the start of each part, so that every reader's buffers fill as with a game's data; the parts
+# go to the last target (a disk, by default: tmpfs would hold 8 GiB in memory).
 TARGET=${!#}
 BIG=$WORK/eight.iso
 genisoimage -quiet -o "$BIG" "$WORK/root"
 truncate -s $((8 * 1024 * 1024 * 1024 - 4096)) "$BIG"
+for k in $(seq 0 7); do
+  dd if=/dev/urandom of="$BIG" bs=1M count=96 seek=$((k * 1024 + 1)) conv=notrunc status=none
+  { base64 -w 0 /dev/urandom || true; } | head -c $((96 * 1024 * 1024)) |
+    dd of="$BIG" bs=1M seek=$((k * 1024 + 97)) conv=notrunc iflag=fullblock status=none
+done
 "$MAKE_DISC" zso "$BIG" "$WORK/eight"
 rm -f "$BIG" "$TARGET"/ul.* "$TARGET"/org.ul.cfg
 run_timed "$WORK/f" "$CLI" add "$TARGET" "$WORK/eight.zso" --name "Eight Parts" --media DVD

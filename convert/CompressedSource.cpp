@@ -186,6 +186,9 @@ wxString CompressedSource::Load(ImageFormat format)
             return unsound(indexProblem);
     }
     Block_.resize(Header_.BlockBytes);
+    // The run buffer at its working size from the start: grown step by step, each reader
+    // thread left the smaller buffers behind in its allocator's arena.
+    Run_.reserve(static_cast<std::size_t>(RunBytes + MaxPackedBytes(Header_)));
     if (Header_.Format == ImageFormat::Cso) {
         if (inflateInit2(&Inflate_, -15) != Z_OK)
             return wxString::Format(_("Could not read the image \"%s\": the decompressor could not "
