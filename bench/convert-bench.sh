@@ -11,7 +11,8 @@
 # Then, on the first target, against baselines run alternating with it (best and median of the
 # ratios): `add` of a 4 MiB image against split + rm of it; the ZSO and the CSO against
 # decoding the same blocks on every core and writing nothing (bench/decode-all-cores). With
-# -e, the peak RSS of an eight-part ZSO (8 GiB of mostly zeros) converted into the last target.
+# -e, the peak RSS of an eight-part ZSO (8 GiB, each part starting with noise and text, then
+# zeros) converted into the last target.
 #
 # usage: bench/convert-bench.sh [-s SIZE_BYTES] [-f FORMAT_SIZE] [-n RUNS] [-b BUILD_DIR] [-e] [TARGET_DIR ...]
 #   default size 3 GiB + 12,345 bytes, format size 2 GiB + 6 KiB (whole sectors, two parts),
@@ -228,31 +229,47 @@ done
 echo "ratio zandrel/stripper: $(best_median < "$WORK/cmp")"
 echo "goal cue <= 1.2x the stripper (median): $(median < "$WORK/cmp" | awk '{print ($1 <= 1.2 ? "met" : "MISSED")}')"
 
-# The compressed images against the decode of their blocks on every core (no write at all).
+# The compressed images against the decode of their blocks on every core (no write at all), and
+# against the conversion of the same data from the plain image, which shows what writing the
+# parts costs on the target (a tmpfs file takes one writer at a time).
 for form in zso cso; do
   echo
   echo "$form on $TARGET: zandrel-cli add against decoding on all $(nproc) cores"
   : > "$WORK/cmp"
+  : > "$WORK/floor"
   for i in $(seq 1 "$RUNS"); do
     rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg
     run_timed "$WORK/f" "$CLI" add "$TARGET" "$WORK/formats.$form" --name "Bench Game" --media DVD
+    rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg
     base=$("$DECODE" "$WORK/formats.$form")
+    # The same data from the plain image: what writing the parts alone costs on this target.
+    run_timed "$WORK/p" "$CLI" add "$TARGET" "$PLAIN" --name "Bench Game" --media DVD
+    rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg
     read -r fw _ _ fm < "$WORK/f"
-    printf 'run %d: zandrel %.2f s (peak RSS %.1f MiB), decode %.3f s\n' "$i" "$fw" "$(awk -v m="$fm" 'BEGIN {print m / 1024}')" "$base"
+    read -r pw _ _ _ < "$WORK/p"
+    printf 'run %d: zandrel %.2f s (peak RSS %.1f MiB), decode %.3f s, plain image %.2f s\n' "$i" "$fw" \
+      "$(awk -v m="$fm" 'BEGIN {print m / 1024}')" "$base" "$pw"
     awk -v z="$fw" -v b="$base" 'BEGIN { printf "%f\n", z / b }' >> "$WORK/cmp"
+    awk -v z="$fw" -v p="$pw" 'BEGIN { printf "%f\n", z / p }' >> "$WORK/floor"
   done
-  rm -f "$TARGET"/ul.* "$TARGET"/org.ul.cfg
   echo "ratio zandrel/decode on all cores: $(best_median < "$WORK/cmp")"
+  echo "ratio zandrel/its plain image's conversion (the parts' writing alone): $(best_median < "$WORK/floor")"
   echo "goal $form <= 1.5x the decode on all cores (median): $(median < "$WORK/cmp" | awk '{print ($1 <= 1.5 ? "met" : "MISSED")}')"
 done
 
 [ -n "$EIGHT" ] || exit 0
-# Eight parts: 8 GiB of zeros after the header, packed to little; the parts go to the last
-# target (a disk, by default: tmpfs would hold 8 GiB in memory).
+# Eight parts: 8 GiB of zeros after the header but for 96 MiB of noise and 96 MiB of text at
+# the start of each part, so that every reader's buffers fill as with a game's data; the parts
+# go to the last target (a disk, by default: tmpfs would hold 8 GiB in memory).
 TARGET=${!#}
 BIG=$WORK/eight.iso
 genisoimage -quiet -o "$BIG" "$WORK/root"
 truncate -s $((8 * 1024 * 1024 * 1024 - 4096)) "$BIG"
+for k in $(seq 0 7); do
+  dd if=/dev/urandom of="$BIG" bs=1M count=96 seek=$((k * 1024 + 1)) conv=notrunc status=none
+  { base64 -w 0 /dev/urandom || true; } | head -c $((96 * 1024 * 1024)) |
+    dd of="$BIG" bs=1M seek=$((k * 1024 + 97)) conv=notrunc iflag=fullblock status=none
+done
 "$MAKE_DISC" zso "$BIG" "$WORK/eight"
 rm -f "$BIG" "$TARGET"/ul.* "$TARGET"/org.ul.cfg
 run_timed "$WORK/f" "$CLI" add "$TARGET" "$WORK/eight.zso" --name "Eight Parts" --media DVD

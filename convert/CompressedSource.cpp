@@ -186,6 +186,9 @@ wxString CompressedSource::Load(ImageFormat format)
             return unsound(indexProblem);
     }
     Block_.resize(Header_.BlockBytes);
+    // The run buffer at its working size from the start: grown step by step, each reader
+    // thread left the smaller buffers behind in its allocator's arena.
+    Run_.reserve(static_cast<std::size_t>(RunBytes + MaxPackedBytes(Header_)));
     if (Header_.Format == ImageFormat::Cso) {
         if (inflateInit2(&Inflate_, -15) != Z_OK)
             return wxString::Format(_("Could not read the image \"%s\": the decompressor could not "
@@ -305,6 +308,40 @@ Outcome CompressedSource::DecompressLz4(std::uint64_t block, const unsigned char
     return Outcome::Success();
 }
 
+// Blocks stored plain that lie one after the other in the file, each asked for whole, are
+// read straight into `out` in one read: their data is the file's bytes. `read` tells whether
+// there was such a stretch at `block` (which then moves past it).
+Outcome CompressedSource::ReadPlainStretch(std::uint64_t& block, std::uint64_t from,
+                                           std::uint64_t to, unsigned char* out, bool& read)
+{
+    read = false;
+    const std::uint64_t blockBytes = Header_.BlockBytes;
+    const auto whole = [&](std::uint64_t b) {
+        const std::uint64_t start = b * blockBytes;
+        return start >= from && start + BlockDataBytes(Header_, b) <= to;
+    };
+    int error = 0;
+    if (!whole(block) || !HasIndexFor(block, error) || !PackedAt(block).Plain)
+        return Outcome::Success();  // a failed index read is told by the run's own read
+    const Packed head = PackedAt(block);
+    std::uint64_t end = block + 1;
+    std::uint64_t bytes = head.Size;
+    while (end * blockBytes < to && whole(end) && end + 1 < WindowStart_ + Window_.size()) {
+        const Packed next = PackedAt(end);
+        if (!next.Plain || next.Start != head.Start + bytes)
+            break;
+        bytes += next.Size;
+        ++end;
+    }
+    if (!ReadWhole(File_.Get(), out + (block * blockBytes - from), static_cast<std::size_t>(bytes),
+                   head.Start, error))
+        return error ? Outcome::Failure(FileFailure(_("Could not read the image"), Name_, error))
+                     : Damaged(block, _("lies beyond the end of the file"));
+    block = end;
+    read = true;
+    return Outcome::Success();
+}
+
 // Whole blocks are decoded straight into `out`; a block only partly asked for goes through
 // Block_, which keeps it for the next read (the checks read a few sectors at a time).
 Outcome CompressedSource::Read(std::int64_t first, std::size_t count, unsigned char* out)
@@ -320,6 +357,12 @@ Outcome CompressedSource::Read(std::int64_t first, std::size_t count, unsigned c
     const std::uint64_t last = (to + blockBytes - 1) / blockBytes;
     while (block < last) {
         std::uint64_t runEnd = block + 1;
+        bool straight = false;
+        const Outcome direct = ReadPlainStretch(block, from, to, out, straight);
+        if (!direct.Ok())
+            return direct;
+        if (straight)
+            continue;
         if (Decoded_ != block || last - block > 1) {
             const Outcome read = ReadRun(block, last, runEnd);
             if (!read.Ok())

@@ -76,6 +76,11 @@ private:
     // Reads into Run_ the packed data of blocks `first` up to at most `last` (exclusive) that
     // fit one run; `end` is set to the block after the run's last.
     Outcome ReadRun(std::uint64_t first, std::uint64_t last, std::uint64_t& end);
+    // Reads consecutive plain blocks from `block` on, each wholly inside data bytes
+    // [from, to), straight into `out` (which holds byte `from` on); `read` is false, and
+    // nothing read, when `block` does not start such a stretch.
+    Outcome ReadPlainStretch(std::uint64_t& block, std::uint64_t from, std::uint64_t to,
+                             unsigned char* out, bool& read);
     // The block, read into Run_, decoded into `out`: exactly its data size.
     Outcome Decode(std::uint64_t block, unsigned char* out);
     // The LZ4 block of `bytes` bytes at `in` into `out`: exactly `size` bytes, from data that

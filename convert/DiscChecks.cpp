@@ -5,7 +5,7 @@
 
 #include <wx/translation.h>
 
-#include "ImageSource.h"
+#include "OpenImageSource.h"
 #include "VolumeLookup.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The plain 2048-byte data of a disc image, whatever kind of file holds it: the boot-id lookup
 // and the part copy read sectors by number and never see frames, sheets or compressed blocks.
+// The readers of each kind build on this; OpenImageSource.h picks one for an image.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,6 @@
 
 #include <wx/string.h>
 
-#include "ImageFormat.h"
 #include "Outcome.h"
 
 constexpr std::size_t DataSectorBytes = 2048;
@@ -47,13 +47,3 @@ struct OpenedSource {
     wxString Problem;                     // why it was refused, for the user
     std::vector<wxString> Notices;        // what the user should know, e.g. tracks left out
 };
-
-class ImageFile;
-
-// A reader of the image's data, read as `format`, with buffers and a decompressor of its own
-// over the image's open files (reads give their offsets, so readers share no file position):
-// every part worker makes one.
-OpenedSource OpenImageSource(const ImageFile& image, ImageFormat format);
-
-// The same, read as the format the image was found to be.
-OpenedSource OpenImageSource(const ImageFile& image);

@@ -9,7 +9,7 @@
 
 #include <wx/translation.h>
 
-#include "ImageSource.h"
+#include "OpenImageSource.h"
 #include "SourceCopy.h"
 #include "SystemError.h"
 

@@ -19,6 +19,18 @@ std::vector<PartRange> PlanParts(std::int64_t imageSize)
     return parts;
 }
 
+unsigned ReadersForPart(unsigned cores, const std::vector<PartRange>& plan, std::size_t part)
+{
+    std::int64_t total = 0;
+    for (const PartRange& range : plan)
+        total += range.Length;
+    if (part >= plan.size() || total <= 0)
+        return 1;
+    const auto share = static_cast<double>(cores) * static_cast<double>(plan[part].Length) /
+                       static_cast<double>(total);
+    return std::max(1u, static_cast<unsigned>(share + 0.5));
+}
+
 PartWriter::PartWriter(const ImageFile& image, const DriveFolder& drive,
                        std::vector<wxString> partNames, std::vector<PartRange> plan,
                        StopToken& stop, ReportQueue& reports,
@@ -81,15 +93,14 @@ void PartWriter::StartNext()
     Workers_.push_back(std::make_unique<IsoPartThread>(Image_, Drive_, PartNames_[i],
                                                        Plan_[i].Offset, Plan_[i].Length, Stop_,
                                                        Flow_, Files_[i].Get(),
-                                                       &WorkerEnded_, ReadersPerPart()));
+                                                       &WorkerEnded_, ReadersFor(i)));
 }
 
-// Every core reads: the parts written at the same time share them.
-unsigned PartWriter::ReadersPerPart() const
+// Every core reads: the parts written at the same time share them; one part alone has them all.
+unsigned PartWriter::ReadersFor(std::size_t part) const
 {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const auto atOnce = static_cast<unsigned>(OneAtATime_ ? 1 : std::max<std::size_t>(1, Plan_.size()));
-    return (cores + atOnce - 1) / atOnce;
+    return OneAtATime_ ? cores : ReadersForPart(cores, Plan_, part);
 }
 
 Outcome PartWriter::WriteAll(std::int64_t imageSize)

@@ -31,6 +31,11 @@ struct PartRange {
 // ceiling(size / 2^30) parts, all full but the last; none for a size of 0 or less.
 std::vector<PartRange> PlanParts(std::int64_t imageSize);
 
+// The readers part `part` of `plan` gets, of `cores` in all, when every part is written at the
+// same time: a share by its length, at least one. A short last part would otherwise hold as
+// many cores as a full one and leave them idle once it is done.
+unsigned ReadersForPart(unsigned cores, const std::vector<PartRange>& plan, std::size_t part);
+
 class PartWriter {
 public:
     // Writes the parts `partNames` of `drive` from `image` (both stay open while the writer
@@ -65,8 +70,8 @@ private:
     void StartWorkers();
     // Starts the next part's worker; with parts one after another, only once the last ended.
     void StartNext();
-    // The readers each part's copy runs, for an image that is not plain data.
-    unsigned ReadersPerPart() const;
+    // The readers part `part`'s copy runs, for an image that is not plain data.
+    unsigned ReadersFor(std::size_t part) const;
     bool PartsPending() const { return NextPart_ < Files_.size(); }
     // One pass of the monitor: removes ended workers; returns the bytes copied so far.
     std::int64_t Pass();

@@ -15,22 +15,29 @@
 namespace {
 
 // What the readers and the writer share. A reader hands over each step's data in its own
-// buffer and takes its next step (Ahead on) only once the writer has written the one before:
-// the part is written in order, as a drive that could not reserve its space needs.
+// buffer and takes its next step (`readers` steps on) only once the writer has written the one
+// before: the part is written in order, as a drive that could not reserve its space needs.
 struct ReadStep {
     Outcome Result;
     const unsigned char* Data = nullptr;
 };
 
+// Each waiter has a condition of its own: a step's data wakes the writer alone, and a written
+// step wakes only the reader whose turn it frees (with `readers` steps ahead, the reader of
+// step s waits both for s - readers to be written before it takes s, and for s to be written
+// before its buffer may go), where one shared condition woke every thread for every step.
 class StepBoard {
 public:
-    StepBoard(std::size_t steps, std::size_t ahead) : Steps_(steps), Ahead_(ahead) {}
+    StepBoard(std::size_t steps, unsigned readers)
+        : Steps_(steps), Readers_(readers), ReaderWake_(readers)
+    {
+    }
 
     // Waits until step `s` may be read; false when the copy is over before that.
     bool MayTake(std::size_t s)
     {
         std::unique_lock<std::mutex> hold(Mutex_);
-        Changed_.wait(hold, [&] { return Over_ || s < Counted_ + Ahead_; });
+        ReaderWake_[s % Readers_].wait(hold, [&] { return Over_ || s < Counted_ + Readers_; });
         return !Over_;
     }
 
@@ -38,7 +45,7 @@ public:
     void AwaitWritten(std::size_t s)
     {
         std::unique_lock<std::mutex> hold(Mutex_);
-        Changed_.wait(hold, [&] { return Over_ || s < Counted_; });
+        ReaderWake_[s % Readers_].wait(hold, [&] { return Over_ || s < Counted_; });
     }
 
     void Done(std::size_t s, Outcome outcome, const unsigned char* data = nullptr)
@@ -47,24 +54,27 @@ public:
             std::lock_guard<std::mutex> hold(Mutex_);
             Steps_[s] = ReadStep{std::move(outcome), data};
         }
-        Changed_.notify_all();
+        StepReady_.notify_one();
     }
 
-    // Waits for step `s`'s outcome and data.
+    // Waits for step `s`'s outcome and data: the writer's call alone.
     ReadStep Await(std::size_t s)
     {
         std::unique_lock<std::mutex> hold(Mutex_);
-        Changed_.wait(hold, [&] { return Steps_[s].has_value(); });
+        StepReady_.wait(hold, [&] { return Steps_[s].has_value(); });
         return *Steps_[s];
     }
 
     void Counted(std::size_t steps)
     {
+        std::size_t before = 0;
         {
             std::lock_guard<std::mutex> hold(Mutex_);
+            before = Counted_;
             Counted_ = steps;
         }
-        Changed_.notify_all();
+        for (std::size_t s = before; s < steps && s < before + Readers_; ++s)
+            ReaderWake_[s % Readers_].notify_one();
     }
 
     void End()
@@ -73,14 +83,17 @@ public:
             std::lock_guard<std::mutex> hold(Mutex_);
             Over_ = true;
         }
-        Changed_.notify_all();
+        StepReady_.notify_all();
+        for (std::condition_variable& wake : ReaderWake_)
+            wake.notify_all();
     }
 
 private:
     std::mutex Mutex_;
-    std::condition_variable Changed_;
+    std::condition_variable StepReady_;
     std::vector<std::optional<ReadStep>> Steps_;
-    const std::size_t Ahead_;
+    const std::size_t Readers_;
+    std::vector<std::condition_variable> ReaderWake_;  // one per reader: steps s % readers
     std::size_t Counted_ = 0;
     bool Over_ = false;
 };

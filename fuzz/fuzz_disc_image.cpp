@@ -9,7 +9,7 @@
 #include "FuzzSupport.h"
 #include "ImageChecks.h"
 #include "ImageFile.h"
-#include "ImageSource.h"
+#include "OpenImageSource.h"
 
 namespace {
 

@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "PartFiles.h"
@@ -54,5 +57,40 @@ TEST(PartPlan, SeventeenthPartIsIndexSixteen)
     EXPECT_EQ(PartFileName(stem, plan[16].Index), wxT("ul.BA16A184.SLUS_123.45.10"));
     EXPECT_EQ(plan[16].Offset, 16 * G);
 }
+
+// The cores go to the parts by their lengths: a short last part does not hold a full part's
+// share of them while the full parts decode.
+struct ReaderCase {
+    const char* Name;
+    unsigned Cores;
+    std::int64_t ImageSize;
+    std::vector<unsigned> Readers;  // per part
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class PartReaders : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(PartReaders, ShareTheCoresByLength)
+{
+    const ReaderCase& c = GetParam();
+    const std::vector<PartRange> plan = PlanParts(c.ImageSize);
+    std::vector<unsigned> readers;
+    for (std::size_t i = 0; i < plan.size(); ++i)
+        readers.push_back(ReadersForPart(c.Cores, plan, i));
+    EXPECT_EQ(readers, c.Readers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, PartReaders,
+    ::testing::Values(ReaderCase{"twoFullAndAFewSectors", 15, 2 * G + 6144, {7, 7, 1}},
+                      ReaderCase{"eightFull", 15, 8 * G, {2, 2, 2, 2, 2, 2, 2, 2}},
+                      ReaderCase{"oneShort", 15, 4096, {15}},
+                      ReaderCase{"morePartsThanCores", 2, 4 * G, {1, 1, 1, 1}},
+                      ReaderCase{"fullAndHalf", 6, G + G / 2, {4, 2}}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -2,8 +2,10 @@
 // A compressed image copied by several readers at once, in ranges as a run's parts cut it:
 // every range holds exactly the plain image's bytes, whatever the blocks, the steps and the
 // readers; and a damaged block fails the copy as it fails a single reader's.
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "DiscImages.h"
 #include "HeldImage.h"
 #include "IsoImage.h"
+#include "OpenImageSource.h"
 #include "SourceCopy.h"
 #include "TempDir.h"
 #include "UniqueFd.h"
@@ -31,12 +34,20 @@ bool EveryFifth(std::uint64_t block)
     return block % 5 == 0;
 }
 
+bool Every(std::uint64_t)
+{
+    return true;
+}
+
 const ReaderCase Cases[] = {
     {"zsoEightRangesOfFewBlocks", {Packing::Lz4, 0, 2048, EveryFifth}, 4, 3 * 2048, 8},
     {"csoEightRangesOfFewBlocks", {Packing::Deflate, 0, 2048, EveryFifth}, 4, 3 * 2048, 8},
     {"zsoPaddedBlocksSplitBySteps", {Packing::Lz4, 4, 16384}, 3, 6 * 2048, 3},
     {"csoPaddedBlocksOneReader", {Packing::Deflate, 2, 8192}, 1, SourceCopyStep, 2},
     {"zsoMoreReadersThanSteps", {Packing::Lz4, 0, 4096}, 16, SourceCopyStep, 1},
+    // Stored blocks side by side are read straight into the step, across block and step edges.
+    {"zsoAllStoredAcrossSteps", {Packing::Lz4, 0, 16384, Every}, 3, 5 * 2048, 3},
+    {"csoAllStoredPaddedApart", {Packing::Deflate, 12, 2048, Every}, 2, 4 * 2048, 2},
 };
 
 std::ostream& operator<<(std::ostream& out, const ReaderCase& c)
@@ -61,6 +72,19 @@ std::string Mixed(std::size_t size)
 
 class ReaderThreads : public ::testing::TestWithParam<ReaderCase> {
 protected:
+    // A game image packed as `layout`, held open; `plain` is its data.
+    std::unique_ptr<ImageFile> Packed(const CompressedLayout& layout, std::string& plain)
+    {
+        const std::string iso = dir.File("game.iso");
+        const std::string packed = dir.File("game.cmp");
+        if (!MakeIsoImage(iso, {{"SYSTEM.CNF", SystemCnfText("SLUS_209.46")},
+                                {"DATA.BIN", Mixed(700 * 1024)}}) ||
+            !WriteCompressed(iso, packed, layout))
+            return nullptr;
+        plain = ReadBytes(iso);
+        return HeldImage(packed);
+    }
+
     TempDir dir;
 };
 
@@ -79,13 +103,8 @@ Outcome CopyRangeOf(const ImageFile& image, const std::string& target, std::int6
 TEST_P(ReaderThreads, EveryRangeIsThePlainImage)
 {
     const ReaderCase& c = GetParam();
-    const std::string iso = dir.File("game.iso");
-    ASSERT_TRUE(MakeIsoImage(iso, {{"SYSTEM.CNF", SystemCnfText("SLUS_209.46")},
-                                   {"DATA.BIN", Mixed(700 * 1024)}}));
-    const std::string packed = dir.File("game.cmp");
-    ASSERT_TRUE(WriteCompressed(iso, packed, c.Layout));
-    const std::string plain = ReadBytes(iso);
-    const auto image = HeldImage(packed);
+    std::string plain;
+    const std::unique_ptr<ImageFile> image = Packed(c.Layout, plain);
     ASSERT_TRUE(image);
 
     const auto sectors = static_cast<std::int64_t>(plain.size() / 2048);
@@ -143,6 +162,60 @@ TEST_P(ReaderThreads, DamagedBlockFailsTheCopyNamingIt)
     EXPECT_NE(copied.Error.find(wxString::Format("block %llu ", static_cast<unsigned long long>(damaged))),
               wxString::npos)
         << copied.Error;
+}
+
+// A reader that raises the stop as it comes to sector `at`, the way a cancel lands while the
+// readers are spread over the range.
+class StopOnReaching final : public ImageSource {
+public:
+    StopOnReaching(std::unique_ptr<ImageSource> inner, StopToken& stop, std::int64_t at)
+        : Inner_(std::move(inner)), Stop_(stop), At_(at)
+    {
+    }
+
+    std::int64_t DataBytes() const override { return Inner_->DataBytes(); }
+    Outcome Read(std::int64_t first, std::size_t count, unsigned char* out) override
+    {
+        if (first + std::int64_t(count) > At_)
+            Stop_.Raise();
+        return Inner_->Read(first, count, out);
+    }
+
+private:
+    std::unique_ptr<ImageSource> Inner_;
+    StopToken& Stop_;
+    const std::int64_t At_;
+};
+
+// Every reader, waiting for its turn or for its buffer to be written, hears the stop: the copy
+// ends as stopped, and what it wrote is the plain image's start. Small steps, so that the stop
+// lands with steps left for every reader.
+TEST_P(ReaderThreads, StopInTheMiddleEndsEveryReader)
+{
+    const ReaderCase& c = GetParam();
+    std::string plain;
+    const std::unique_ptr<ImageFile> image = Packed(c.Layout, plain);
+    ASSERT_TRUE(image);
+
+    const std::string target = dir.File("part");
+    UniqueFd part(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    ASSERT_TRUE(part.IsOpen());
+    std::atomic<std::int64_t> done{0};
+    StopToken stop;
+    const auto length = static_cast<std::int64_t>(plain.size());
+    const CopyJob job{-1, image->Path(), part.Get(), wxString::FromUTF8(target), 0, length, done, stop};
+    const std::int64_t middle = length / 2048 / 2;
+    const Outcome copied = CopyThroughSource(
+        [&] {
+            OpenedSource opened = OpenImageSource(*image);
+            opened.Source = std::make_unique<StopOnReaching>(std::move(opened.Source), stop, middle);
+            return opened;
+        },
+        job, c.Readers, std::min<std::size_t>(c.Step, 8 * 2048));
+    EXPECT_EQ(copied.Result, Outcome::Kind::Stopped) << copied.Error;
+    const std::string written = ReadBytes(target);
+    EXPECT_LT(written.size(), plain.size());
+    EXPECT_TRUE(written == plain.substr(0, written.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReaderThreads, ::testing::ValuesIn(Cases),

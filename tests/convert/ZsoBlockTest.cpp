@@ -13,7 +13,7 @@
 #include "DiscImages.h"
 #include "GameFiles.h"
 #include "HeldImage.h"
-#include "ImageSource.h"
+#include "OpenImageSource.h"
 #include "TempDir.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ImageSource.h"
+#include "OpenImageSource.h"
 
 #include <cerrno>
 #include <fcntl.h>
