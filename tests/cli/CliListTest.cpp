@@ -33,9 +33,9 @@ TEST_F(CliList, PrintsOneLinePerRecordInFileOrder)
     const CliResult result = RunCli({"list", drive.Path()});
     ASSERT_TRUE(result.Exited);
     EXPECT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(result.Out, "Whole Game\tDVD\t2.00 KB\tSLUS_203.12\t1\n"
-                          "Broken Game\tCD\tCorrupted\tSCES_500.01\t2\n"
-                          "Caf\xC3\xA9\t\t100 B\tSLPM_123.45\t1\n");
+    EXPECT_EQ(result.Out, "Whole Game\tDVD\t2.00 KB\tSLUS_203.12\t1\tsplit\n"
+                          "Broken Game\tCD\tCorrupted\tSCES_500.01\t2\tsplit\n"
+                          "Caf\xC3\xA9\t\t100 B\tSLPM_123.45\t1\tsplit\n");
     EXPECT_EQ(result.Err, "");
 }
 
@@ -105,7 +105,7 @@ TEST(CliListFolders, ControlCharactersInANameCannotBreakTheLine)
     WriteListFile(drive.Path(), {crafted});
     const CliResult result = RunCli({"list", drive.Path()});
     EXPECT_EQ(result.Status, 0);
-    EXPECT_EQ(result.Out, "Two\\x0ALines\\x1B[2J\tDVD\tCorrupted\tSLUS_203.12\t1\n");
+    EXPECT_EQ(result.Out, "Two\\x0ALines\\x1B[2J\tDVD\tCorrupted\tSLUS_203.12\t1\tsplit\n");
 }
 
 } // namespace
@@ -128,7 +128,7 @@ TEST(CliPartialList, ListsTheWholeRecordsAndWarnsOfTheRest)
 
     ASSERT_TRUE(result.Exited);
     EXPECT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(result.Out, "Game A\tDVD\t10 B\tSLUS_203.12\t1\nGame B\tCD\t20 B\tSLES_500.01\t1\n");
+    EXPECT_EQ(result.Out, "Game A\tDVD\t10 B\tSLUS_203.12\t1\tsplit\nGame B\tCD\t20 B\tSLES_500.01\t1\tsplit\n");
     EXPECT_EQ(result.Err, "zandrel-cli: warning: The list file \"" + drive.File("ul.cfg") +
                               "\" ends in 22 bytes that are no whole record of 64 bytes: they "
                               "belong to no game, and the next change of the list drops them.\n");
@@ -182,6 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "[\n"
                      "  {\n"
                      "    \"boot_id\": \"SLUS_203.12\",\n"
+                     "    \"layout\": \"split\",\n"
                      "    \"media\": \"DVD\",\n"
                      "    \"name\": \"Say \\\"Hi\\\" \\\\ back\",\n"
                      "    \"parts\": 1,\n"
@@ -190,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "  },\n"
                      "  {\n"
                      "    \"boot_id\": \"SCES_500.01\",\n"
+                     "    \"layout\": \"split\",\n"
                      "    \"media\": \"CD\",\n"
                      "    \"name\": \"Tab\\tCR\\r\\u0001\\u001f\x7F\",\n"
                      "    \"parts\": 1,\n"
@@ -198,6 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "  },\n"
                      "  {\n"
                      "    \"boot_id\": \"SLPM_1\xC3\xA9.45\",\n"
+                     "    \"layout\": \"split\",\n"
                      "    \"media\": \"\",\n"
                      "    \"name\": \"Caf\xC3\xA9 \xC3\xBF\",\n"
                      "    \"parts\": 1,\n"
@@ -206,6 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "  },\n"
                      "  {\n"
                      "    \"boot_id\": \"SLUS_999.99\",\n"
+                     "    \"layout\": \"split\",\n"
                      "    \"media\": \"DVD\",\n"
                      "    \"name\": \"Thirty-two bytes, no zero at end\",\n"
                      "    \"parts\": 2,\n"
