@@ -6,6 +6,7 @@
 
 #include "CliDrive.h"
 #include "CliRunner.h"
+#include "IsoImage.h"
 #include "TempDir.h"
 
 namespace {
@@ -96,6 +97,41 @@ TEST(CliListFolders, AFileIsNotAFolder)
     const CliResult result = RunCli({"list", base.File("plain")});
     EXPECT_EQ(result.Status, 1);
     EXPECT_NE(result.Err.find("is not a folder"), std::string::npos) << result.Err;
+}
+
+// The split games, then the image files of CD/ and DVD/: each line and object says its
+// layout, an image file's says its file, and a file that is no PS2 disc says so.
+TEST(CliListLayouts, ListsTheSplitGamesThenTheImageFiles)
+{
+    TempDir drive;
+    const GameEntry split = Record("Split Game", "SLUS_203.12", 1, MediaDVD);
+    WriteListFile(drive.Path(), {split});
+    WriteSmallGame(drive.Path(), split, 100);
+    ASSERT_EQ(RunCommand("mkdir " + ShellQuote(drive.File("DVD")) + " " +
+                         ShellQuote(drive.File("CD"))), 0);
+    const std::string iso = drive.File("DVD/SLUS_209.46.Iso Game.iso");
+    ASSERT_TRUE(MakeIsoImage(iso, {{"SYSTEM.CNF", SystemCnfText("SLUS_209.46")}}));
+    WriteBytes(drive.File("CD/Noise.iso"), std::string(3000, 'n'));
+    const std::string isoBytes = std::to_string(ReadBytes(iso).size());
+
+    const CliResult text = RunCli({"list", drive.Path()});
+    EXPECT_EQ(text.Status, 0) << text.Err;
+    EXPECT_EQ(text.Out, "Split Game\tDVD\t100 B\tSLUS_203.12\t1\tsplit\n"
+                        "Noise\tCD\tnot a PS2 disc\t\t\tiso\tCD/Noise.iso\n"
+                        "Iso Game\tDVD\t350.00 KB\tSLUS_209.46\t\tiso\tDVD/SLUS_209.46.Iso Game.iso\n");
+
+    const CliResult json = RunCli({"list", drive.Path(), "--json"});
+    EXPECT_EQ(json.Status, 0) << json.Err;
+    const auto games = nlohmann::json::parse(json.Out);
+    ASSERT_EQ(games.size(), 3u) << json.Out;
+    EXPECT_EQ(games[0]["layout"], "split");
+    EXPECT_FALSE(games[0].contains("file"));
+    EXPECT_EQ(games[1], nlohmann::json::parse(R"({"boot_id": "", "file": "CD/Noise.iso",
+        "layout": "iso", "media": "CD", "name": "Noise", "parts": null, "size": 3000,
+        "status": "not-ps2"})"));
+    EXPECT_EQ(games[2], nlohmann::json::parse(R"({"boot_id": "SLUS_209.46",
+        "file": "DVD/SLUS_209.46.Iso Game.iso", "layout": "iso", "media": "DVD",
+        "name": "Iso Game", "parts": null, "size": )" + isoBytes + R"(, "status": "ok"})"));
 }
 
 TEST(CliListFolders, ControlCharactersInANameCannotBreakTheLine)
