@@ -144,7 +144,7 @@ nlohmann::json GameJson(const DriveGames& games, std::size_t index)
     nlohmann::json json = {
         {"name", Utf8(game.Name)},
         {"boot_id", Utf8(games.BootId(index))},
-        {"parts", split ? nlohmann::json(game.RecordParts) : nlohmann::json(nullptr)},
+        {"parts", split ? nlohmann::json(game.Record.Parts) : nlohmann::json(nullptr)},
         {"media", Utf8(MediaNameOf(game))},
         {"size", game.Size ? nlohmann::json(*game.Size) : nlohmann::json(nullptr)},
         {"status", StatusWord(games.Status(index))},
@@ -164,7 +164,7 @@ wxString GameLine(const DriveGames& games, std::size_t index)
                            games.SizeText(index) + wxT("\t") +
                            VisibleText(games.BootId(index)) + wxT("\t");
     if (game.Layout == GameLayout::Split)
-        return start + wxString::Format(wxT("%u\tsplit"), game.RecordParts);
+        return start + wxString::Format(wxT("%u\tsplit"), static_cast<unsigned>(game.Record.Parts));
     return start + wxT("\tiso\t") + VisibleText(GameFileText(game));
 }
 

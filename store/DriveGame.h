@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <wx/string.h>
 
+#include "GameEntry.h"
 #include "GameLayout.h"
 #include "GameMedia.h"
 #include "IsoFileName.h"
@@ -27,13 +27,12 @@ struct DriveGame {
     wxString Name;                    // the record's name, or the file name's title
     std::optional<GameMedia> Media;   // none for a record of a media code the loader lacks
     std::optional<std::uint64_t> Size;  // the parts' total (none when one is missing), the file's
-    // The game's files, relative to the drive folder: its parts, or "DVD/SLUS_209.46.Title.iso".
-    std::vector<wxString> Files;
 
-    // Split: the record's place in ul.cfg, its boot id and part count.
+    // Split: the record's place in ul.cfg, the record itself and its boot id. (Its files are
+    // named when asked for, GameFiles: a list of thousands is shown without them.)
     std::size_t RecordIndex = 0;
+    GameEntry Record{};
     wxString RecordBootId;
-    unsigned RecordParts = 0;
 
     // Image file: its folder as the drive spells it ("DVD", or "dvd" on a FAT drive), its file
     // name's bytes, and that name's parts.

@@ -22,15 +22,6 @@ std::optional<GameMedia> RecordMedia(const GameEntry& entry)
     return std::nullopt;
 }
 
-std::vector<wxString> RecordPartNames(const GameEntry& entry)
-{
-    std::vector<wxString> names;
-    if (const auto stem = RecordPartStem(entry))
-        for (unsigned index = 0; index < entry.Parts; ++index)
-            names.push_back(PartFileName(*stem, index));
-    return names;
-}
-
 DriveGame SplitGame(const PartFolder& parts, const GameEntry& entry, std::size_t index)
 {
     DriveGame game;
@@ -38,10 +29,9 @@ DriveGame SplitGame(const PartFolder& parts, const GameEntry& entry, std::size_t
     game.Name = NameText(entry);
     game.Media = RecordMedia(entry);
     game.Size = parts.GameSizeTotal(entry);
-    game.Files = RecordPartNames(entry);
     game.RecordIndex = index;
+    game.Record = entry;
     game.RecordBootId = BootIdText(entry);
-    game.RecordParts = entry.Parts;
     return game;
 }
 
@@ -111,7 +101,6 @@ void DriveGames::AddImageFiles(const DriveFolder& drive, const std::vector<std::
         game.ImageFolder = spelled;
         game.FileName = name;
         game.Parsed = *parsed;
-        game.Files.push_back(GameFileText(game));
         Games_.push_back(std::move(game));
     }
     ImageFolders_[Slot(media)] = std::move(images);
@@ -161,9 +150,19 @@ wxString DriveGames::SizeText(std::size_t index) const
     return wxFileName::GetHumanReadableSize(wxULongLong(size), _("Corrupted"), 2);
 }
 
+std::vector<wxString> GameFiles(const DriveGame& game)
+{
+    std::vector<wxString> names;
+    if (game.Layout == GameLayout::IsoFile)
+        names.push_back(TextFromNative(game.ImageFolder) + wxT("/") + TextFromNative(game.FileName));
+    else if (const auto stem = RecordPartStem(game.Record))
+        for (unsigned index = 0; index < game.Record.Parts; ++index)
+            names.push_back(PartFileName(*stem, index));
+    return names;
+}
+
 wxString GameFileText(const DriveGame& game)
 {
-    if (game.Layout == GameLayout::Split)
-        return game.Files.empty() ? wxString() : game.Files.front();
-    return TextFromNative(game.ImageFolder) + wxT("/") + TextFromNative(game.FileName);
+    const std::vector<wxString> files = GameFiles(game);
+    return files.empty() ? wxString() : files.front();
 }

@@ -60,5 +60,10 @@ private:
     mutable std::vector<std::optional<DiscFacts>> Discs_;  // by game, read at the first ask
 };
 
-// The game's relative file name, "DVD/Title.iso", as text for the user.
+// The game's files, relative to the drive folder: its parts (those its record names), or its
+// image file, "DVD/SLUS_209.46.Title.iso".
+std::vector<wxString> GameFiles(const DriveGame& game);
+
+// An image file's relative name, "DVD/Title.iso", as text for the user; a split game's first
+// part.
 wxString GameFileText(const DriveGame& game);

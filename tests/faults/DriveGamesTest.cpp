@@ -195,6 +195,24 @@ TEST(DriveGamesDisc, IsReadOnceWhenFirstAskedFor)
     EXPECT_EQ(reads, 1);
 }
 
+// A split game's files are the parts its record names, whether they are there or not; an
+// image file's is its path in the drive folder.
+TEST(DriveGamesFiles, AreTheRecordsPartsOrTheImageFile)
+{
+    TempDir drive;
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({EntryOf("Two", "ul.SLUS_203.12", 2, 0x14)}));
+    MakeGameDisc(Folder(drive.Path(), "CD") + "/Disc.iso", "SLUS_209.47");
+    const wxString path = wxString::FromUTF8(drive.Path());
+    const DriveGames games(path, ListOfFolder(path), ReadImageDiscFacts);
+    ASSERT_EQ(games.Games().size(), 2u);
+    EXPECT_EQ(GameFiles(games.Games()[0]),
+              (std::vector<wxString>{wxString::FromUTF8(PartNameOf("Two", "SLUS_203.12", 0)),
+                                     wxString::FromUTF8(PartNameOf("Two", "SLUS_203.12", 1))}));
+    EXPECT_EQ(GameFiles(games.Games()[1]), std::vector<wxString>{wxT("CD/Disc.iso")});
+    EXPECT_EQ(games.Games()[0].RecordIndex, 0u);
+    EXPECT_EQ(games.Games()[1].Parsed.Naming, IsoNaming::Title);
+}
+
 // tmpfs tells names apart by case: a "dvd" there is none of the loader's folders.
 TEST(DriveGamesCase, TmpfsMatchesTheFolderNameExactly)
 {
