@@ -119,19 +119,6 @@ std::optional<DriveFolder> HoldFolder(const wxString& folder)
 
 // list FOLDER [--json]: the games list as the desktop program's grid shows it.
 
-const char* StatusWord(GameStatus status)
-{
-    switch (status) {
-    case GameStatus::Corrupted:
-        return "corrupted";
-    case GameStatus::NotPs2:
-        return "not-ps2";
-    case GameStatus::Ok:
-        break;
-    }
-    return "ok";
-}
-
 wxString MediaNameOf(const DriveGame& game)
 {
     return game.Media ? MediaName(*game.Media) : wxString();
@@ -147,7 +134,7 @@ nlohmann::json GameJson(const DriveGames& games, std::size_t index)
         {"parts", split ? nlohmann::json(game.Record.Parts) : nlohmann::json(nullptr)},
         {"media", Utf8(MediaNameOf(game))},
         {"size", game.Size ? nlohmann::json(*game.Size) : nlohmann::json(nullptr)},
-        {"status", StatusWord(games.Status(index))},
+        {"status", GameStatusWord(games.Status(index))},
         {"layout", split ? "split" : "iso"},
     };
     if (!split)

@@ -150,6 +150,19 @@ wxString DriveGames::SizeText(std::size_t index) const
     return wxFileName::GetHumanReadableSize(wxULongLong(size), _("Corrupted"), 2);
 }
 
+const char* GameStatusWord(GameStatus status)
+{
+    switch (status) {
+    case GameStatus::Corrupted:
+        return "corrupted";
+    case GameStatus::NotPs2:
+        return "not-ps2";
+    case GameStatus::Ok:
+        break;
+    }
+    return "ok";
+}
+
 std::vector<wxString> GameFiles(const DriveGame& game)
 {
     std::vector<wxString> names;

@@ -60,6 +60,9 @@ private:
     mutable std::vector<std::optional<DiscFacts>> Discs_;  // by game, read at the first ask
 };
 
+// The status as scripts read it: "ok", "corrupted" or "not-ps2".
+const char* GameStatusWord(GameStatus status);
+
 // The game's files, relative to the drive folder: its parts (those its record names), or its
 // image file, "DVD/SLUS_209.46.Title.iso".
 std::vector<wxString> GameFiles(const DriveGame& game);

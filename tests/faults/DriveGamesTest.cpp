@@ -32,19 +32,6 @@ GameList ListOfFolder(const wxString& path)
     return *process.LoadGameList(path);
 }
 
-const char* StatusWord(GameStatus status)
-{
-    switch (status) {
-    case GameStatus::Corrupted:
-        return "corrupted";
-    case GameStatus::NotPs2:
-        return "not-ps2";
-    case GameStatus::Ok:
-        break;
-    }
-    return "ok";
-}
-
 // One line per game: layout, file (or the name of a split game), name, boot id, status, size.
 std::string Listing(const std::string& folder)
 {
@@ -58,7 +45,7 @@ std::string Listing(const std::string& folder)
         out << (split ? "split " : "iso ")
             << (split ? std::string() : GameFileText(game).utf8_string() + " ")
             << game.Name.utf8_string() << " " << games.BootId(i).utf8_string() << " "
-            << StatusWord(games.Status(i)) << " " << (game.Size ? std::to_string(*game.Size) : "-")
+            << GameStatusWord(games.Status(i)) << " " << (game.Size ? std::to_string(*game.Size) : "-")
             << "\n";
     }
     return out.str();
