@@ -114,7 +114,7 @@ double ListOnce(const wxString& folder, std::size_t& games, std::size_t& corrupt
     for (std::size_t index = 0; index < drive.Games().size(); ++index) {
         const DriveGame& game = drive.Games()[index];
         const wxString size = drive.SizeText(index);
-        text += game.Name.length() + (game.Media ? MediaName(*game.Media).length() : 0) +
+        text += GameName(game).length() + (game.Media ? MediaName(*game.Media).length() : 0) +
                 size.length();
         corrupted += size == wxT("Corrupted");
     }

@@ -129,7 +129,7 @@ nlohmann::json GameJson(const DriveGames& games, std::size_t index)
     const DriveGame& game = games.Games()[index];
     const bool split = game.Layout == GameLayout::Split;
     nlohmann::json json = {
-        {"name", Utf8(game.Name)},
+        {"name", Utf8(GameName(game))},
         {"boot_id", Utf8(games.BootId(index))},
         {"parts", split ? nlohmann::json(game.Record.Parts) : nlohmann::json(nullptr)},
         {"media", Utf8(MediaNameOf(game))},
@@ -147,7 +147,7 @@ nlohmann::json GameJson(const DriveGames& games, std::size_t index)
 wxString GameLine(const DriveGames& games, std::size_t index)
 {
     const DriveGame& game = games.Games()[index];
-    const wxString start = VisibleText(game.Name) + wxT("\t") + MediaNameOf(game) + wxT("\t") +
+    const wxString start = VisibleText(GameName(game)) + wxT("\t") + MediaNameOf(game) + wxT("\t") +
                            games.SizeText(index) + wxT("\t") +
                            VisibleText(games.BootId(index)) + wxT("\t");
     if (game.Layout == GameLayout::Split)

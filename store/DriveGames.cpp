@@ -26,12 +26,10 @@ DriveGame SplitGame(const PartFolder& parts, const GameEntry& entry, std::size_t
 {
     DriveGame game;
     game.Layout = GameLayout::Split;
-    game.Name = NameText(entry);
     game.Media = RecordMedia(entry);
     game.Size = parts.GameSizeTotal(entry);
     game.RecordIndex = index;
     game.Record = entry;
-    game.RecordBootId = BootIdText(entry);
     return game;
 }
 
@@ -95,12 +93,9 @@ void DriveGames::AddImageFiles(const DriveFolder& drive, const std::vector<std::
             continue;
         DriveGame game;
         game.Layout = GameLayout::IsoFile;
-        game.Name = Utf8OrLatin1ToText(parsed->Title);
         game.Media = media;
         game.Size = static_cast<std::uint64_t>(status.st_size);
-        game.ImageFolder = spelled;
-        game.FileName = name;
-        game.Parsed = *parsed;
+        game.Image = std::make_shared<const ImageFileEntry>(ImageFileEntry{spelled, name, *parsed});
         Games_.push_back(std::move(game));
     }
     ImageFolders_[Slot(media)] = std::move(images);
@@ -118,9 +113,9 @@ const DiscFacts& DriveGames::Disc(std::size_t index) const
     struct stat status {};
     // Opened as a regular file only, checked on the descriptor: what took the listed file's
     // place since is read only if it is one too.
-    const UniqueFd fd = folder->OpenRegular(game.FileName, error, status);
+    const UniqueFd fd = folder->OpenRegular(game.Image->FileName, error, status);
     if (fd.IsOpen() && Reader_)
-        *disc = Reader_(fd.Get(), status, folder->PathOf(TextFromNative(game.FileName)));
+        *disc = Reader_(fd.Get(), status, folder->PathOf(TextFromNative(game.Image->FileName)));
     return *disc;
 }
 
@@ -128,9 +123,9 @@ wxString DriveGames::BootId(std::size_t index) const
 {
     const DriveGame& game = Games_[index];
     if (game.Layout == GameLayout::Split)
-        return game.RecordBootId;
-    if (game.Parsed.Naming == IsoNaming::Id)
-        return wxString::FromAscii(game.Parsed.BootId.c_str());
+        return BootIdText(game.Record);
+    if (game.Image->Parsed.Naming == IsoNaming::Id)
+        return wxString::FromAscii(game.Image->Parsed.BootId.c_str());
     return Disc(index).BootId;
 }
 
@@ -150,6 +145,11 @@ wxString DriveGames::SizeText(std::size_t index) const
     return wxFileName::GetHumanReadableSize(wxULongLong(size), _("Corrupted"), 2);
 }
 
+wxString GameName(const DriveGame& game)
+{
+    return game.Image ? Utf8OrLatin1ToText(game.Image->Parsed.Title) : NameText(game.Record);
+}
+
 const char* GameStatusWord(GameStatus status)
 {
     switch (status) {
@@ -167,7 +167,8 @@ std::vector<wxString> GameFiles(const DriveGame& game)
 {
     std::vector<wxString> names;
     if (game.Layout == GameLayout::IsoFile)
-        names.push_back(TextFromNative(game.ImageFolder) + wxT("/") + TextFromNative(game.FileName));
+        names.push_back(TextFromNative(game.Image->Folder) + wxT("/") +
+                        TextFromNative(game.Image->FileName));
     else if (const auto stem = RecordPartStem(game.Record))
         for (unsigned index = 0; index < game.Record.Parts; ++index)
             names.push_back(PartFileName(*stem, index));

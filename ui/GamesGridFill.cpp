@@ -35,7 +35,7 @@ void ShowRows(wxGrid& grid, const GameList& list, const wxString& folder, DriveS
         const DriveGame& game = games.Games()[index];
         grid.AppendRows(1, true);
         const int row = grid.GetNumberRows() - 1;
-        grid.SetCellValue(row, 0, game.Name);
+        grid.SetCellValue(row, 0, GameName(game));
         grid.SetCellValue(row, 1, game.Media ? MediaName(*game.Media) : wxString());
         grid.SetCellValue(row, 2, games.SizeText(index));
         grid.SetCellValue(row, 3, LayoutText(game.Layout));

@@ -44,7 +44,7 @@ std::string Listing(const std::string& folder)
         const bool split = game.Layout == GameLayout::Split;
         out << (split ? "split " : "iso ")
             << (split ? std::string() : GameFileText(game).utf8_string() + " ")
-            << game.Name.utf8_string() << " " << games.BootId(i).utf8_string() << " "
+            << GameName(game).utf8_string() << " " << games.BootId(i).utf8_string() << " "
             << GameStatusWord(games.Status(i)) << " " << (game.Size ? std::to_string(*game.Size) : "-")
             << "\n";
     }
@@ -197,7 +197,7 @@ TEST(DriveGamesFiles, AreTheRecordsPartsOrTheImageFile)
                                      wxString::FromUTF8(PartNameOf("Two", "SLUS_203.12", 1))}));
     EXPECT_EQ(GameFiles(games.Games()[1]), std::vector<wxString>{wxT("CD/Disc.iso")});
     EXPECT_EQ(games.Games()[0].RecordIndex, 0u);
-    EXPECT_EQ(games.Games()[1].Parsed.Naming, IsoNaming::Title);
+    EXPECT_EQ(games.Games()[1].Image->Parsed.Naming, IsoNaming::Title);
 }
 
 // tmpfs tells names apart by case: a "dvd" there is none of the loader's folders.
