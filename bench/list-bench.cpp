@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Lists a drive folder of 1,000 (or --games N) games with 8 parts each the way the games grid
 // fills itself:
-// the list file read (LoadGameList), then every game's name, media and size text, the size from
-// its part files. The parts are sparse files of the right names and sizes. Prints the time of
+// the list file read (LoadGameList), the drive's games made of it (DriveGames), then every
+// game's name, media and size text, the size from its part files. The parts are sparse files of the right names and sizes. Prints the time of
 // one listing beside the goal.
 //
 // usage: list-bench [--runs N] [--games N] [--cold] [--keep] [PARENT_FOLDER]
@@ -25,6 +25,7 @@
 #include <wx/log.h>
 
 #include "BenchDrive.h"
+#include "DriveGames.h"
 #include "GameEntry.h"
 #include "GameList.h"
 #include "PartFiles.h"
@@ -105,12 +106,16 @@ double ListOnce(const wxString& folder, std::size_t& games, std::size_t& corrupt
     const auto start = std::chrono::steady_clock::now();
     zandrelProcess process;
     const GameList* list = process.LoadGameList(folder);
-    const PartFolder parts(folder, list->Entries);
+    // The drive's games as the grid shows them; the folder has no image folders, so no disc
+    // is read.
+    const DriveGames drive(folder, *list, nullptr);
     std::size_t text = 0;
     corrupted = 0;
-    for (const GameEntry& entry : list->Entries) {
-        const wxString size = parts.GameSizeText(entry);
-        text += NameText(entry).length() + MediaText(entry).length() + size.length();
+    for (std::size_t index = 0; index < drive.Games().size(); ++index) {
+        const DriveGame& game = drive.Games()[index];
+        const wxString size = drive.SizeText(index);
+        text += GameName(game).length() + (game.Media ? MediaName(*game.Media).length() : 0) +
+                size.length();
         corrupted += size == wxT("Corrupted");
     }
     const auto took = std::chrono::steady_clock::now() - start;

@@ -19,10 +19,13 @@ struct CommandExplanation {
 // The man page says the same at more length.
 const CommandExplanation Explanations[] = {
     {wxT("list"),
-     wxTRANSLATE("Prints the games of FOLDER's ul.cfg in file order, one per line, separated by\n"
-                 "tabs: name, media, size (or \"Corrupted\" when a part is missing), boot id and\n"
-                 "number of parts. --json prints a JSON array instead. Neither output is\n"
-                 "translated, so that scripts can read it.\n")},
+     wxTRANSLATE("Prints the games of FOLDER, one per line, separated by tabs: those of its\n"
+                 "ul.cfg in file order, then the image files (*.iso, *.zso) in its CD and DVD\n"
+                 "folders, each in name order. A line holds name, media, size (or \"Corrupted\"\n"
+                 "when a part is missing, \"not a PS2 disc\"), boot id, number of parts (empty\n"
+                 "for an image file) and layout, \"split\" or \"iso\"; an image file's line\n"
+                 "ends in its file, such as DVD/SLUS_209.46.Title.iso. --json prints a JSON\n"
+                 "array instead. Neither output is translated, so that scripts can read it.\n")},
     {wxT("add"),
      wxTRANSLATE("Converts IMAGE, a PS2 disc image, into part files of at most 1 GiB in\n"
                  "FOLDER and adds the game NAME to ul.cfg. IMAGE is a plain ISO, a CUE sheet\n"

@@ -11,6 +11,7 @@
 
 #include "DriveAccess.h"
 #include "DriveFolder.h"
+#include "DriveGames.h"
 #include "FolderLock.h"
 #include "AddLayoutOptions.h"
 #include "DriveKind.h"
@@ -25,6 +26,7 @@
 #include "LeftoverClean.h"
 #include "PartFiles.h"
 #include "GameRecord.h"
+#include "ImageDiscFacts.h"
 #include "ImageFormat.h"
 #include "RunConversion.h"
 #include "Outcome.h"
@@ -121,25 +123,40 @@ std::optional<DriveFolder> HoldFolder(const wxString& folder)
 
 // list FOLDER [--json]: the games list as the desktop program's grid shows it.
 
-nlohmann::json GameJson(const PartFolder& parts, const GameEntry& entry)
+wxString MediaNameOf(const DriveGame& game)
 {
-    const auto size = parts.GameSizeTotal(entry);
-    return {
-        {"name", Utf8(NameText(entry))},
-        {"boot_id", Utf8(BootIdText(entry))},
-        {"parts", entry.Parts},
-        {"media", Utf8(MediaText(entry))},
-        {"size", size ? nlohmann::json(*size) : nlohmann::json(nullptr)},
-        {"status", size ? "ok" : "corrupted"},
-    };
+    return game.Media ? MediaName(*game.Media) : wxString();
 }
 
-// Name, media, size, boot id and parts, separated by tabs.
-wxString GameLine(const PartFolder& parts, const GameEntry& entry)
+nlohmann::json GameJson(const DriveGames& games, std::size_t index)
 {
-    return VisibleText(NameText(entry)) + wxT("\t") + MediaText(entry) + wxT("\t") +
-           parts.GameSizeText(entry) + wxT("\t") + VisibleText(BootIdText(entry)) + wxT("\t") +
-           wxString::Format(wxT("%u"), static_cast<unsigned>(entry.Parts));
+    const DriveGame& game = games.Games()[index];
+    const bool split = game.Layout == GameLayout::Split;
+    nlohmann::json json = {
+        {"name", Utf8(GameName(game))},
+        {"boot_id", Utf8(games.BootId(index))},
+        {"parts", split ? nlohmann::json(game.Record.Parts) : nlohmann::json(nullptr)},
+        {"media", Utf8(MediaNameOf(game))},
+        {"size", game.Size ? nlohmann::json(*game.Size) : nlohmann::json(nullptr)},
+        {"status", GameStatusWord(games.Status(index))},
+        {"layout", split ? "split" : "iso"},
+    };
+    if (!split)
+        json["file"] = Utf8(GameFileText(game));
+    return json;
+}
+
+// Name, media, size, boot id, parts and layout, separated by tabs; an image file's game has
+// no parts and its file after the layout.
+wxString GameLine(const DriveGames& games, std::size_t index)
+{
+    const DriveGame& game = games.Games()[index];
+    const wxString start = VisibleText(GameName(game)) + wxT("\t") + MediaNameOf(game) + wxT("\t") +
+                           games.SizeText(index) + wxT("\t") +
+                           VisibleText(games.BootId(index)) + wxT("\t");
+    if (game.Layout == GameLayout::Split)
+        return start + wxString::Format(wxT("%u\tsplit"), static_cast<unsigned>(game.Record.Parts));
+    return start + wxT("\tiso\t") + VisibleText(GameFileText(game));
 }
 
 int RunList(const wxCmdLineParser& arguments)
@@ -151,17 +168,18 @@ int RunList(const wxCmdLineParser& arguments)
 
     // Scripts read this output: it stays in English whatever the user's language.
     const UntranslatedTexts english;
-    const PartFolder parts(drive.Folder, list->Entries);
+    const DriveGames games(drive.Folder, *list, ReadImageDiscFacts);
+    const std::size_t count = games.Games().size();
     if (arguments.Found(wxT("json"))) {
         // One game at a time: a long list is never held whole as JSON.
-        JsonArrayOutput games;
-        for (const GameEntry& entry : list->Entries)
-            games.Add(GameJson(parts, entry));
-        games.Finish();
+        JsonArrayOutput output;
+        for (std::size_t index = 0; index < count; ++index)
+            output.Add(GameJson(games, index));
+        output.Finish();
         return ExitSuccess;
     }
-    for (const GameEntry& entry : list->Entries)
-        PrintOutLine(GameLine(parts, entry));
+    for (std::size_t index = 0; index < count; ++index)
+        PrintOutLine(GameLine(games, index));
     return ExitSuccess;
 }
 

@@ -8,7 +8,8 @@
 #include <memory>
 #include <unistd.h>
 
-#include "PartFiles.h"
+#include <wx/filename.h>
+
 #include "Text.h"
 
 namespace {
@@ -23,6 +24,11 @@ int ErrorOf(int result)
 }
 
 } // namespace
+
+wxString JoinPath(const wxString& folder, const wxString& name)
+{
+    return folder + wxFileName::GetPathSeparators()[0] + name;
+}
 
 DriveFolder::DriveFolder(const wxString& path) : Path_(path)
 {

@@ -16,6 +16,9 @@
 
 #include "UniqueFd.h"
 
+// folder + the first native path separator + name; nothing else is normalised.
+wxString JoinPath(const wxString& folder, const wxString& name);
+
 class DriveFolder {
 public:
     // Opens the folder O_RDONLY|O_DIRECTORY|O_CLOEXEC. "" is the root, as "" + "/" + name is.

@@ -61,11 +61,6 @@ std::optional<std::uint64_t> PartsTotal(unsigned parts, SizeOf sizeOf)
 
 } // namespace
 
-wxString JoinPath(const wxString& folder, const wxString& name)
-{
-    return folder + wxFileName::GetPathSeparators()[0] + name;
-}
-
 wxString ListFilePath(const wxString& folder)
 {
     return JoinPath(folder, wxString::FromAscii(ListFileName));

@@ -14,9 +14,6 @@
 #include "DriveFolder.h"
 #include "GameEntry.h"
 
-// folder + the first native path separator + name; nothing else is normalised.
-wxString JoinPath(const wxString& folder, const wxString& name);
-
 constexpr char ListFileName[] = "ul.cfg";
 constexpr char BackupFileName[] = "org.ul.cfg";
 wxString ListFilePath(const wxString& folder);    // folder/ul.cfg

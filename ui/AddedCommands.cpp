@@ -70,7 +70,9 @@ void zandrelDialog::SetUpAddedCommands()
 
 void zandrelDialog::FitNameColumn()
 {
-    const int others = GamesGrid->GetColSize(1) + GamesGrid->GetColSize(2);
+    int others = 0;
+    for (int col = 1; col < GamesGrid->GetNumberCols(); ++col)
+        others += GamesGrid->GetColSize(col);
     const int left = GamesGrid->GetGridWindow()->GetClientSize().x - others;
     GamesGrid->SetColSize(0, std::max(left, GamesGrid->GetDefaultColSize()));
 }

@@ -13,6 +13,8 @@
 #include <wx/clntdata.h>
 #include <wx/string.h>
 
+#include "DriveGames.h"
+
 struct DriveState {
     bool FolderThere = false;
     bool ListThere = false;
@@ -30,9 +32,13 @@ struct DriveState {
 // The state as it is now; the folder is opened and listed without following a link.
 DriveState DriveStateOf(const wxString& folder);
 
-// The state a grid was last filled from, kept on the grid itself.
+// The state a grid was last filled from, and the games its rows show, kept on the grid itself.
 class LoadedDriveState : public wxClientData {
 public:
-    explicit LoadedDriveState(DriveState state) : State(std::move(state)) {}
+    LoadedDriveState(DriveState state, DriveGames games)
+        : State(std::move(state)), Games(std::move(games))
+    {
+    }
     DriveState State;
+    DriveGames Games;  // row i shows game i
 };

@@ -83,7 +83,9 @@ void zandrelDialog::OnDriveChanged(wxFileSystemWatcherEvent& event)
         DriveGone_ = true;
     if (change == wxFSW_EVENT_CREATE && wxFileName::DirName(path.GetPath()) == folder)
         for (const char* media : ImageFolders)
-            if (path.GetFullName() == media && wxFileName::DirExists(path.GetFullPath()))
+            // A FAT drive, as the loader, takes "dvd" for DVD.
+            if (path.GetFullName().CmpNoCase(media) == 0 &&
+                wxFileName::DirExists(path.GetFullPath()))
                 AddWatch(*DriveWatcher_, path.GetFullPath());
     DriveSettle_.StartOnce(SettleMilliseconds);
 }

@@ -14,6 +14,7 @@
 #include "GamesGridFill.h"
 #include "Quoted.h"
 #include "RecordMatch.h"
+#include "SplitOnlyCommand.h"
 #include "zandrelDialog.h"
 
 namespace {
@@ -33,7 +34,8 @@ void zandrelDialog::OnExportSelected(wxCommandEvent& event)
 {
     (void)event;
     const wxArrayInt rows = GamesGrid->GetSelectedRows();
-    if (rows.IsEmpty() || rows.Last() >= GamesGrid->GetNumberRows())
+    if (rows.IsEmpty() || rows.Last() >= GamesGrid->GetNumberRows() ||
+        RefusedForImageFile(this, *GamesGrid, rows.Last()))
         return;
     // The row's own record: the rows are the loaded list's records in order, so that of two
     // games of one name each row exports its own.

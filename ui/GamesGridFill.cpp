@@ -9,28 +9,36 @@
 
 #include "IntentRecovery.h"
 #include "DriveState.h"
+#include "ImageDiscFacts.h"
 #include "ListFile.h"
 #include "PartFiles.h"
 #include "Text.h"
 
 namespace {
 
+wxString LayoutText(GameLayout layout)
+{
+    return layout == GameLayout::Split ? _("Split") : _("ISO");
+}
+
 // `state` is the drive as it was before the list was read: a change after it shows next time.
 void ShowRows(wxGrid& grid, const GameList& list, const wxString& folder, DriveState state)
 {
-    grid.SetClientObject(new LoadedDriveState(std::move(state)));
+    auto* loaded =
+        new LoadedDriveState(std::move(state), DriveGames(folder, list, ReadImageDiscFacts));
+    grid.SetClientObject(loaded);
     // One repaint for the whole fill, not one per appended row.
     wxGridUpdateLocker noRepaints(&grid);
     ClearGamesGrid(grid);
-    if (!list.Valid)
-        return;
-    const PartFolder parts(folder, list.Entries);
-    for (const GameEntry& entry : list.Entries) {
+    const DriveGames& games = loaded->Games;
+    for (std::size_t index = 0; index < games.Games().size(); ++index) {
+        const DriveGame& game = games.Games()[index];
         grid.AppendRows(1, true);
         const int row = grid.GetNumberRows() - 1;
-        grid.SetCellValue(row, 0, NameText(entry));
-        grid.SetCellValue(row, 1, MediaText(entry));
-        grid.SetCellValue(row, 2, parts.GameSizeText(entry));
+        grid.SetCellValue(row, 0, GameName(game));
+        grid.SetCellValue(row, 1, game.Media ? MediaName(*game.Media) : wxString());
+        grid.SetCellValue(row, 2, games.SizeText(index));
+        grid.SetCellValue(row, 3, LayoutText(game.Layout));
     }
 }
 
@@ -74,6 +82,21 @@ const DriveState* GridDriveState(const wxGrid& grid)
 {
     const auto* loaded = dynamic_cast<const LoadedDriveState*>(grid.GetClientObject());
     return loaded ? &loaded->State : nullptr;
+}
+
+const DriveGames* GridDriveGames(const wxGrid& grid)
+{
+    const auto* loaded = dynamic_cast<const LoadedDriveState*>(grid.GetClientObject());
+    return loaded ? &loaded->Games : nullptr;
+}
+
+const DriveGame* GridImageFileGame(const wxGrid& grid, int row)
+{
+    const DriveGames* games = GridDriveGames(grid);
+    if (!games || row < 0 || static_cast<std::size_t>(row) >= games->Games().size())
+        return nullptr;
+    const DriveGame& game = games->Games()[static_cast<std::size_t>(row)];
+    return game.Layout == GameLayout::IsoFile ? &game : nullptr;
 }
 
 void SelectGameRow(wxGrid& grid, int hint, const wxString& name, const wxString& media)

@@ -12,11 +12,12 @@
 // Removes every row of the grid.
 void ClearGamesGrid(wxGrid& grid);
 
-// Empties the grid and adds one row per record of `list`, sized from the folder's part files.
+// Empties the grid and adds one row per game of the drive: the records of `list`, sized from
+// the folder's part files, then the image files of its CD and DVD folders.
 void ShowGamesList(wxGrid& grid, const GameList& list, const wxString& folder);
 
-// Empties the grid, loads folder/ul.cfg through `process` and adds one row per record: name,
-// media type and the size of its part files (or "Corrupted"). Returns the loaded list, which
+// Empties the grid, loads folder/ul.cfg through `process` and adds one row per game: name,
+// media type, size (or "Corrupted", or "not a PS2 disc") and layout, the split games first. Returns the loaded list, which
 // `process` owns; the caller keeps it as LoadedGames. `listProblem`, when given, receives why a
 // list file that is there could not be shown (empty when it was, or when there is none);
 // `listWarning` what the user should know of a list that was shown (a partial record).
@@ -25,6 +26,12 @@ GameList* FillGamesGrid(wxGrid& grid, zandrelProcess& process, const wxString& f
 
 // The drive as it was when the grid was last filled; null before the first fill.
 const DriveState* GridDriveState(const wxGrid& grid);
+
+// The games the rows show, row i game i; null before the first fill.
+const DriveGames* GridDriveGames(const wxGrid& grid);
+
+// The game of `row` when it is an image file in DVD/ or CD/; null for a split game's row.
+const DriveGame* GridImageFileGame(const wxGrid& grid, int row);
 
 // Puts the cursor on, and selects, the row showing the game `name` of `media`: row `hint` when
 // it does, else the first that does. Nothing changes when no row shows it.

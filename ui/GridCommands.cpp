@@ -11,6 +11,7 @@
 #include "DriveKind.h"
 #include "GameRecord.h"
 #include "GamesGridFill.h"
+#include "SplitOnlyCommand.h"
 #include "Text.h"
 #include "Utf8ByteValidator.h"
 #include "zandrelDialog.h"
@@ -140,7 +141,7 @@ void zandrelDialog::OnDeleteSelected(wxCommandEvent& event)
 {
     (void)event;
     const auto row = SelectedRow(*GamesGrid);
-    if (!row)
+    if (!row || RefusedForImageFile(this, *GamesGrid, *row))
         return;
     // Deleting cannot be undone: asked first, No the default, from the menu as from the key.
     const wxString question = wxString::Format(_("Delete \"%s\" and its part files?"),
@@ -168,7 +169,8 @@ void zandrelDialog::OnDeleteSelected(wxCommandEvent& event)
 void zandrelDialog::OnRenameSelected(wxCommandEvent& event)
 {
     (void)event;
-    if (!SelectedRow(*GamesGrid))
+    const auto selected = SelectedRow(*GamesGrid);
+    if (!selected || RefusedForImageFile(this, *GamesGrid, *selected))
         return;
     // The box holds no more than the record keeps, and says so before anything changes.
     wxTextEntryDialog box(this,

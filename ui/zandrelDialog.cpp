@@ -46,16 +46,21 @@ wxString IsoWildcard()
 }
 
 
+constexpr int LayoutColumnWidth = 80;
+
 // The grid starts with one placeholder row and cell selection; OnDialogInit finishes it.
 void SetUpGamesGrid(wxGrid* grid)
 {
-    grid->CreateGrid(1, 3, wxGrid::wxGridSelectCells);
+    grid->CreateGrid(1, 4, wxGrid::wxGridSelectCells);
     grid->EnableEditing(false);
     grid->EnableGridLines(true);
     grid->SetDefaultColSize(200, true);
     grid->SetColLabelValue(0, _("Game Name"));
     grid->SetColLabelValue(1, _("Media Type"));
     grid->SetColLabelValue(2, _("Size"));
+    grid->SetColLabelValue(3, _("Layout"));
+    // "Split" or "ISO": a short word.
+    grid->SetColSize(3, LayoutColumnWidth);
     grid->SetDefaultCellFont(grid->GetFont());
     grid->SetDefaultCellTextColour(grid->GetForegroundColour());
 }

@@ -205,7 +205,7 @@ TEST_F(CliOtherUsersDrive, ListOneMayReadButNotWriteIsListedCheckedAndExported)
     // Root's list and parts, readable by all: the user may read, not write.
     const CliResult list = RunCliAs(User, Group, {"list", drive.Path()});
     EXPECT_EQ(list.Status, 0) << list.Err;
-    EXPECT_EQ(list.Out, "One\tDVD\t100 B\tSLUS_203.12\t1\nTwo\tDVD\t200 B\tSLES_500.01\t1\n");
+    EXPECT_EQ(list.Out, "One\tDVD\t100 B\tSLUS_203.12\t1\tsplit\nTwo\tDVD\t200 B\tSLES_500.01\t1\tsplit\n");
 
     const CliResult check = RunCliAs(User, Group, {"check", drive.Path()});
     EXPECT_EQ(check.Err, "");
@@ -236,7 +236,7 @@ TEST_F(CliOtherUsersDrive, ChangeByRootKeepsTheListTheOwners)
     }
     const CliResult list = RunCliAs(User, Group, {"list", drive.Path()});
     EXPECT_EQ(list.Status, 0) << list.Err;
-    EXPECT_EQ(list.Out, "Two\tDVD\t200 B\tSLES_500.01\t1\n");
+    EXPECT_EQ(list.Out, "Two\tDVD\t200 B\tSLES_500.01\t1\tsplit\n");
 }
 
 // The user's own read-only list in the user's folder: a change writes a new list and renames it
@@ -252,7 +252,7 @@ TEST_F(CliOtherUsersDrive, UsersReadOnlyListIsChangedAndStaysReadOnly)
     EXPECT_EQ(ModeOf(drive.File("ul.cfg")), 0444u);
     EXPECT_EQ(ModeOf(drive.File("org.ul.cfg")), 0444u);
     EXPECT_EQ(RunCliAs(User, Group, {"list", drive.Path()}).Out,
-              "Two\tDVD\t200 B\tSLES_500.01\t1\n");
+              "Two\tDVD\t200 B\tSLES_500.01\t1\tsplit\n");
 }
 
 // A boot id may hold "ul." itself; only the record's own leading "ul." is not part of it.

@@ -39,7 +39,7 @@ TEST_F(CliEdit, DeleteRemovesThePartsAndTheRecord)
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_FALSE(PathExists(drive.File(PartName(first, 0))));
     EXPECT_TRUE(PathExists(drive.File(PartName(second, 0))));
-    EXPECT_EQ(ListText(), "Second Game\tCD\t400 B\tSLES_500.01\t1\n");
+    EXPECT_EQ(ListText(), "Second Game\tCD\t400 B\tSLES_500.01\t1\tsplit\n");
     EXPECT_TRUE(PathExists(drive.File("org.ul.cfg")));
 }
 
@@ -52,8 +52,8 @@ TEST_F(CliEdit, RenameRenamesThePartsAndCutsTheNameTo31Characters)
     const GameEntry renamed = Record(longName.substr(0, 31), "SLES_500.01", 1, MediaCD);
     EXPECT_TRUE(PathExists(drive.File(PartName(renamed, 0))));
     EXPECT_FALSE(PathExists(drive.File(PartName(second, 0))));
-    EXPECT_EQ(ListText(), "First Game\tDVD\t300 B\tSLUS_203.12\t1\n"
-                          "A Name Far Longer Than The Reco\tCD\t400 B\tSLES_500.01\t1\n");
+    EXPECT_EQ(ListText(), "First Game\tDVD\t300 B\tSLUS_203.12\t1\tsplit\n"
+                          "A Name Far Longer Than The Reco\tCD\t400 B\tSLES_500.01\t1\tsplit\n");
 }
 
 TEST_F(CliEdit, UnknownNameFailsAndChangesNothing)
@@ -156,7 +156,7 @@ TEST_P(CliTwinNames, BootIdTakesTheOneMeant)
     } else if (GetParam()[0] == "rename") {
         EXPECT_TRUE(PathExists(drive.File(PartName(Record("Gamma", "SCES_500.01", 1), 0))));
         EXPECT_EQ(RunCli({"list", drive.Path()}).Out,
-                  "Alpha Game\tDVD\t300 B\tSLUS_209.46\t1\nGamma\tCD\t400 B\tSCES_500.01\t1\n");
+                  "Alpha Game\tDVD\t300 B\tSLUS_209.46\t1\tsplit\nGamma\tCD\t400 B\tSCES_500.01\t1\tsplit\n");
     } else {
         EXPECT_EQ(ReadBytes(drive.File("out.iso")), ReadBytes(drive.File(PartName(cd, 0))));
     }

@@ -89,8 +89,8 @@ TEST_F(CliOutputLanguage, ListStaysEnglishInGerman)
     const CliResult result = RunCliWith(German, {"list", drive.Path()});
     ASSERT_TRUE(result.Exited);
     EXPECT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(result.Out, "Whole Game\tDVD\t2.00 KB\tSLUS_203.12\t1\n"
-                          "Broken Game\tCD\tCorrupted\tSCES_500.01\t2\n");
+    EXPECT_EQ(result.Out, "Whole Game\tDVD\t2.00 KB\tSLUS_203.12\t1\tsplit\n"
+                          "Broken Game\tCD\tCorrupted\tSCES_500.01\t2\tsplit\n");
 }
 
 TEST_F(CliOutputLanguage, CheckJsonStaysEnglishWhileTheTextIsGerman)

@@ -6,6 +6,7 @@
 
 #include "CliDrive.h"
 #include "CliRunner.h"
+#include "IsoImage.h"
 #include "TempDir.h"
 
 namespace {
@@ -33,9 +34,9 @@ TEST_F(CliList, PrintsOneLinePerRecordInFileOrder)
     const CliResult result = RunCli({"list", drive.Path()});
     ASSERT_TRUE(result.Exited);
     EXPECT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(result.Out, "Whole Game\tDVD\t2.00 KB\tSLUS_203.12\t1\n"
-                          "Broken Game\tCD\tCorrupted\tSCES_500.01\t2\n"
-                          "Caf\xC3\xA9\t\t100 B\tSLPM_123.45\t1\n");
+    EXPECT_EQ(result.Out, "Whole Game\tDVD\t2.00 KB\tSLUS_203.12\t1\tsplit\n"
+                          "Broken Game\tCD\tCorrupted\tSCES_500.01\t2\tsplit\n"
+                          "Caf\xC3\xA9\t\t100 B\tSLPM_123.45\t1\tsplit\n");
     EXPECT_EQ(result.Err, "");
 }
 
@@ -98,6 +99,41 @@ TEST(CliListFolders, AFileIsNotAFolder)
     EXPECT_NE(result.Err.find("is not a folder"), std::string::npos) << result.Err;
 }
 
+// The split games, then the image files of CD/ and DVD/: each line and object says its
+// layout, an image file's says its file, and a file that is no PS2 disc says so.
+TEST(CliListLayouts, ListsTheSplitGamesThenTheImageFiles)
+{
+    TempDir drive;
+    const GameEntry split = Record("Split Game", "SLUS_203.12", 1, MediaDVD);
+    WriteListFile(drive.Path(), {split});
+    WriteSmallGame(drive.Path(), split, 100);
+    ASSERT_EQ(RunCommand("mkdir " + ShellQuote(drive.File("DVD")) + " " +
+                         ShellQuote(drive.File("CD"))), 0);
+    const std::string iso = drive.File("DVD/SLUS_209.46.Iso Game.iso");
+    ASSERT_TRUE(MakeIsoImage(iso, {{"SYSTEM.CNF", SystemCnfText("SLUS_209.46")}}));
+    WriteBytes(drive.File("CD/Noise.iso"), std::string(3000, 'n'));
+    const std::string isoBytes = std::to_string(ReadBytes(iso).size());
+
+    const CliResult text = RunCli({"list", drive.Path()});
+    EXPECT_EQ(text.Status, 0) << text.Err;
+    EXPECT_EQ(text.Out, "Split Game\tDVD\t100 B\tSLUS_203.12\t1\tsplit\n"
+                        "Noise\tCD\tnot a PS2 disc\t\t\tiso\tCD/Noise.iso\n"
+                        "Iso Game\tDVD\t350.00 KB\tSLUS_209.46\t\tiso\tDVD/SLUS_209.46.Iso Game.iso\n");
+
+    const CliResult json = RunCli({"list", drive.Path(), "--json"});
+    EXPECT_EQ(json.Status, 0) << json.Err;
+    const auto games = nlohmann::json::parse(json.Out);
+    ASSERT_EQ(games.size(), 3u) << json.Out;
+    EXPECT_EQ(games[0]["layout"], "split");
+    EXPECT_FALSE(games[0].contains("file"));
+    EXPECT_EQ(games[1], nlohmann::json::parse(R"({"boot_id": "", "file": "CD/Noise.iso",
+        "layout": "iso", "media": "CD", "name": "Noise", "parts": null, "size": 3000,
+        "status": "not-ps2"})"));
+    EXPECT_EQ(games[2], nlohmann::json::parse(R"({"boot_id": "SLUS_209.46",
+        "file": "DVD/SLUS_209.46.Iso Game.iso", "layout": "iso", "media": "DVD",
+        "name": "Iso Game", "parts": null, "size": )" + isoBytes + R"(, "status": "ok"})"));
+}
+
 TEST(CliListFolders, ControlCharactersInANameCannotBreakTheLine)
 {
     TempDir drive;
@@ -105,7 +141,7 @@ TEST(CliListFolders, ControlCharactersInANameCannotBreakTheLine)
     WriteListFile(drive.Path(), {crafted});
     const CliResult result = RunCli({"list", drive.Path()});
     EXPECT_EQ(result.Status, 0);
-    EXPECT_EQ(result.Out, "Two\\x0ALines\\x1B[2J\tDVD\tCorrupted\tSLUS_203.12\t1\n");
+    EXPECT_EQ(result.Out, "Two\\x0ALines\\x1B[2J\tDVD\tCorrupted\tSLUS_203.12\t1\tsplit\n");
 }
 
 } // namespace
@@ -128,7 +164,7 @@ TEST(CliPartialList, ListsTheWholeRecordsAndWarnsOfTheRest)
 
     ASSERT_TRUE(result.Exited);
     EXPECT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(result.Out, "Game A\tDVD\t10 B\tSLUS_203.12\t1\nGame B\tCD\t20 B\tSLES_500.01\t1\n");
+    EXPECT_EQ(result.Out, "Game A\tDVD\t10 B\tSLUS_203.12\t1\tsplit\nGame B\tCD\t20 B\tSLES_500.01\t1\tsplit\n");
     EXPECT_EQ(result.Err, "zandrel-cli: warning: The list file \"" + drive.File("ul.cfg") +
                               "\" ends in 22 bytes that are no whole record of 64 bytes: they "
                               "belong to no game, and the next change of the list drops them.\n");
@@ -182,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "[\n"
                      "  {\n"
                      "    \"boot_id\": \"SLUS_203.12\",\n"
+                     "    \"layout\": \"split\",\n"
                      "    \"media\": \"DVD\",\n"
                      "    \"name\": \"Say \\\"Hi\\\" \\\\ back\",\n"
                      "    \"parts\": 1,\n"
@@ -190,6 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "  },\n"
                      "  {\n"
                      "    \"boot_id\": \"SCES_500.01\",\n"
+                     "    \"layout\": \"split\",\n"
                      "    \"media\": \"CD\",\n"
                      "    \"name\": \"Tab\\tCR\\r\\u0001\\u001f\x7F\",\n"
                      "    \"parts\": 1,\n"
@@ -198,6 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "  },\n"
                      "  {\n"
                      "    \"boot_id\": \"SLPM_1\xC3\xA9.45\",\n"
+                     "    \"layout\": \"split\",\n"
                      "    \"media\": \"\",\n"
                      "    \"name\": \"Caf\xC3\xA9 \xC3\xBF\",\n"
                      "    \"parts\": 1,\n"
@@ -206,6 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "  },\n"
                      "  {\n"
                      "    \"boot_id\": \"SLUS_999.99\",\n"
+                     "    \"layout\": \"split\",\n"
                      "    \"media\": \"DVD\",\n"
                      "    \"name\": \"Thirty-two bytes, no zero at end\",\n"
                      "    \"parts\": 2,\n"

@@ -136,7 +136,7 @@ TEST(CliNames, ALatin1NameShowsAndIsRenamedAsShown)
     WriteListFile(drive.Path(), {foreign});
     WriteSmallGame(drive.Path(), foreign, 10);
 
-    EXPECT_EQ(RunCli({"list", drive.Path()}).Out, Cafe + "\tDVD\t10 B\tSLPM_123.45\t1\n");
+    EXPECT_EQ(RunCli({"list", drive.Path()}).Out, Cafe + "\tDVD\t10 B\tSLPM_123.45\t1\tsplit\n");
     EXPECT_EQ(nlohmann::json::parse(RunCli({"list", drive.Path(), "--json"}).Out)[0]["name"], Cafe);
 
     const CliResult result = RunCli({"rename", drive.Path(), Cafe, "Tea"});
@@ -160,13 +160,13 @@ TEST(CliNames, LookAlikeNamesAreEachReachedByTheirBytes)
     EXPECT_EQ(RunCli({"delete", drive.Path(), "Caf\xE9"}).Status, 0);
     EXPECT_FALSE(PathExists(drive.File(PartName(latin1, 0))));
     EXPECT_TRUE(PathExists(drive.File(PartName(utf8, 0))));
-    EXPECT_EQ(RunCli({"list", drive.Path()}).Out, Cafe + "\tDVD\t10 B\tSLPM_123.45\t1\n");
+    EXPECT_EQ(RunCli({"list", drive.Path()}).Out, Cafe + "\tDVD\t10 B\tSLPM_123.45\t1\tsplit\n");
 
     WriteListFile(drive.Path(), {latin1, utf8});
     WriteSmallGame(drive.Path(), latin1, 20);
     EXPECT_EQ(RunCli({"delete", drive.Path(), Cafe}).Status, 0);
     EXPECT_FALSE(PathExists(drive.File(PartName(utf8, 0))));
-    EXPECT_EQ(RunCli({"list", drive.Path()}).Out, Cafe + "\tDVD\t20 B\tSLPM_123.45\t1\n");
+    EXPECT_EQ(RunCli({"list", drive.Path()}).Out, Cafe + "\tDVD\t20 B\tSLPM_123.45\t1\tsplit\n");
 }
 
 // Control bytes of the upper half (0x80 to 0x9F, C1) are escaped like those below 0x20.
@@ -176,8 +176,8 @@ TEST(CliNames, C1ControlBytesAreEscaped)
     WriteListFile(drive.Path(), {Record("A\xC2\x9B" "2J", "SLUS_203.12", 1),
                                  Record("B\x85", "SLUS_203.13", 1)});
     const CliResult result = RunCli({"list", drive.Path()});
-    EXPECT_EQ(result.Out, "A\\x9B2J\tDVD\tCorrupted\tSLUS_203.12\t1\n"
-                          "B\\x85\tDVD\tCorrupted\tSLUS_203.13\t1\n");
+    EXPECT_EQ(result.Out, "A\\x9B2J\tDVD\tCorrupted\tSLUS_203.12\t1\tsplit\n"
+                          "B\\x85\tDVD\tCorrupted\tSLUS_203.13\t1\tsplit\n");
 }
 
 } // namespace

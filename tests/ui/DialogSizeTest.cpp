@@ -80,7 +80,7 @@ TEST_F(DialogSize, MaximizedByItsTitleBarTheGridTakesTheSpace)
     EXPECT_GE(dialog->GetSize().x, area.width - 20);
     EXPECT_GT(dialog->GamesGrid->GetSize().y, gridBefore.y + 200);
     EXPECT_GT(dialog->GamesGrid->GetColSize(0), nameBefore + 200);
-    EXPECT_EQ(dialog->GamesGrid->GetColSize(0) + 400,
+    EXPECT_EQ(dialog->GamesGrid->GetColSize(0) + 480,
               dialog->GamesGrid->GetGridWindow()->GetClientSize().x);
 }
 

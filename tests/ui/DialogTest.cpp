@@ -139,18 +139,21 @@ TEST_F(DialogTest, FocusStartsOnTheFirstBrowseButton)
     EXPECT_EQ(wxWindow::FindFocus(), dialog->BrowseIsoButton);
 }
 
-// The Name column takes the width the other two, of 200 pixels each, leave.
-TEST_F(DialogTest, GridHasThreeLabelledColumnsTheNameOneFillingTheWidthAndNoRows)
+// The Name column takes the width the others, of 200, 200 and 80 pixels, leave.
+TEST_F(DialogTest, GridHasFourLabelledColumnsTheNameOneFillingTheWidthAndNoRows)
 {
     wxGrid* grid = dialog->GamesGrid;
-    ASSERT_EQ(grid->GetNumberCols(), 3);
+    ASSERT_EQ(grid->GetNumberCols(), 4);
     EXPECT_EQ(grid->GetColLabelValue(0), wxString("Game Name"));
     EXPECT_EQ(grid->GetColLabelValue(1), wxString("Media Type"));
     EXPECT_EQ(grid->GetColLabelValue(2), wxString("Size"));
+    EXPECT_EQ(grid->GetColLabelValue(3), wxString("Layout"));
     EXPECT_EQ(grid->GetColSize(1), 200);
     EXPECT_EQ(grid->GetColSize(2), 200);
+    EXPECT_EQ(grid->GetColSize(3), 80);
     EXPECT_GE(grid->GetColSize(0), 200);
-    EXPECT_EQ(grid->GetColSize(0) + 400, grid->GetGridWindow()->GetClientSize().x);
+    EXPECT_EQ(grid->GetColSize(0) + 480, grid->GetGridWindow()->GetClientSize().x)
+        << grid->GetColSize(0);
     EXPECT_EQ(grid->GetNumberRows(), 0);
     EXPECT_EQ(grid->GetSelectionMode(), wxGrid::wxGridSelectRows);
     EXPECT_FALSE(grid->IsEditable());

@@ -2,10 +2,15 @@
 // The grid follows the drive while the dialog is open: another program's change to the list or
 // to the folder's files shows without the folder being chosen again, the selected game stays
 // selected, and a folder that disappears empties the grid with a word in the dialog.
+#include <algorithm>
 #include <cstdio>
+
+#include <sys/stat.h>
 
 #include "AddedCommandsSupport.h"
 #include "GameFiles.h"
+#include "GamesGridFill.h"
+#include "IsoImage.h"
 
 namespace {
 
@@ -75,6 +80,26 @@ TEST_F(DriveWatch, AFolderThatDisappearsEmptiesTheGridAndSaysWhyWithoutABox)
 
     EXPECT_TRUE(emptied);
     EXPECT_TRUE(dialog->DriveNoteBar->IsShown());
+}
+
+// The image folders are watched too: one made after the folder was chosen is watched from
+// its creation on, so that an image file put into it shows as a row.
+TEST_F(DriveWatch, AnImageFileInADvdFolderMadeLaterShows)
+{
+    const std::string image = images.File("game.iso");
+    ASSERT_TRUE(MakeIsoImage(image, {{"SYSTEM.CNF", SystemCnfText("SLUS_209.48")}}));
+    ASSERT_EQ(::mkdir(drive.File("DVD").c_str(), 0777), 0);
+    auto shows = [&](const std::string& name) {
+        const DriveState* state = GridDriveState(*dialog->GamesGrid);
+        return state && std::count(state->Names.begin(), state->Names.end(), name) > 0;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return shows("DVD"); })) << "the new folder was not seen";
+    ASSERT_EQ(std::rename(image.c_str(), drive.File("DVD/Delta.iso").c_str()), 0);
+    PumpUntil([&] { return dialog->GamesGrid->GetNumberRows() == 4; });
+    ASSERT_EQ(dialog->GamesGrid->GetNumberRows(), 4);
+    EXPECT_EQ(Column(0)[3], "Delta");
+    EXPECT_EQ(Column(3)[3], "ISO");
+    EXPECT_EQ(dialog->GamesGrid->GetSelectedRows(), wxArrayInt(1, 2));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "AddedCommandsSupport.h"
 #include "GameFiles.h"
+#include "IsoImage.h"
 
 namespace {
 
@@ -319,5 +320,104 @@ TEST_F(AddedCommandsTest, BrowsingAnImageFillsAnEmptyNameAndKeepsATypedOne)
     wxTEST_DIALOG(dialog->OnBrowseIsoClick(click), PickFile(wxString::FromUTF8(image)));
     EXPECT_EQ(dialog->GameNameText->GetValue(), wxT("Typed"));
 }
+
+// Image files in DVD/ and CD/ follow the split games, each row saying its layout; one that is
+// no PS2 disc says so in the Size column. "Alpha" is also the name of a split game.
+class ImageFileRows : public GridKeys {
+protected:
+    void SetUp() override
+    {
+        GridKeys::SetUp();
+        ASSERT_EQ(RunCommand("mkdir " + ShellQuote(drive.File("DVD")) + " " +
+                             ShellQuote(drive.File("CD"))), 0);
+        ASSERT_TRUE(MakeIsoImage(drive.File(IsoFile), {{"SYSTEM.CNF", SystemCnfText("SLUS_209.46")}}));
+        WriteBytes(drive.File("CD/Noise.iso"), std::string(3000, 'n'));
+        ChooseFolder(drive.Path());
+        ASSERT_EQ(dialog->GamesGrid->GetNumberRows(), 5);
+        before = ListNames(drive.Path());
+        listBefore = ReadBytes(drive.File("ul.cfg"));
+    }
+
+    std::vector<std::string> Row(int row) const
+    {
+        std::vector<std::string> cells;
+        for (int col = 0; col < dialog->GamesGrid->GetNumberCols(); ++col)
+            cells.push_back(std::string(dialog->GamesGrid->GetCellValue(row, col).utf8_str()));
+        return cells;
+    }
+
+    const std::string IsoFile = "DVD/SLUS_209.46.Alpha.iso";
+    std::vector<std::string> before;
+    std::string listBefore;
+};
+
+TEST_F(ImageFileRows, FollowTheSplitGamesWithTheirLayout)
+{
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"Alpha", "DVD", "1000 B", "Split"}));
+    EXPECT_EQ(Row(2), (std::vector<std::string>{"Gamma", "CD", "1.95 KB", "Split"}));
+    EXPECT_EQ(Row(3), (std::vector<std::string>{"Noise", "CD", "not a PS2 disc", "ISO"}));
+    EXPECT_EQ(Row(4), (std::vector<std::string>{"Alpha", "DVD", "350.00 KB", "ISO"}));
+}
+
+// Under the real mouse, as a person sees it.
+TEST_F(ImageFileRows, TheTooltipNamesTheFile)
+{
+    dialog->Raise();
+    PumpEvents();
+    wxWindow* cells = dialog->GamesGrid->GetGridWindow();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(dialog->ProcessButton->GetScreenPosition());
+    PumpEvents();
+    const wxRect cell = dialog->GamesGrid->CellToRect(4, 1);
+    mouse.MouseMove(cells->ClientToScreen(cell.GetTopLeft() + wxPoint(5, 5)));
+    PumpUntil([&] { return !cells->GetToolTipText().empty(); });
+    EXPECT_EQ(cells->GetToolTipText(),
+              wxString::Format(wxT("File: %s\nBoot id: SLUS_209.46\nSize: %s bytes"), IsoFile,
+                               wxString::FromUTF8(std::to_string(ReadBytes(drive.File(IsoFile)).size()))
+                                   .insert(3, wxT(","))));
+}
+
+struct SplitOnlyCase {
+    const char* Label;
+    int Key;      // pressed on the row; 0: the menu's Export instead
+};
+
+void PrintTo(const SplitOnlyCase& c, std::ostream* out)
+{
+    *out << c.Label;
+}
+
+class SplitOnlyCommands : public ImageFileRows, public ::testing::WithParamInterface<SplitOnlyCase> {};
+
+// On an image file's row the split games' commands say so and touch nothing: not the file,
+// and not the split game of the same name.
+TEST_P(SplitOnlyCommands, SayTheyAreForSplitGamesAndChangeNothing)
+{
+    ShownMessage box;
+    if (GetParam().Key != 0) {
+        wxTEST_DIALOG(PressOn(4, GetParam().Key), MessageBoxCapture(box));
+    } else {
+        wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_EXPORT, 4), MessageBoxCapture(box));
+    }
+    EXPECT_EQ(box.Count, 1);
+    EXPECT_EQ(box.Caption, wxT("Error"));
+    EXPECT_EQ(box.Message, wxT("This command is for split games only; \"DVD/SLUS_209.46.Alpha.iso\" "
+                               "is an image file."));
+    EXPECT_EQ(ListNames(drive.Path()), before);
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), listBefore);
+    EXPECT_TRUE(PathExists(drive.File(IsoFile)));
+    EXPECT_EQ(dialog->GamesGrid->GetNumberRows(), 5);
+}
+
+const SplitOnlyCase SplitOnlyCases[] = {
+    {"DeleteKey", WXK_DELETE},
+    {"F2Rename", WXK_F2},
+    {"MenuExport", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, SplitOnlyCommands, ::testing::ValuesIn(SplitOnlyCases),
+                         [](const ::testing::TestParamInfo<SplitOnlyCase>& info) {
+                             return std::string(info.param.Label);
+                         });
 
 } // namespace
