@@ -6,6 +6,7 @@
 #include "ImageChecks.h"
 #include "ImageFile.h"
 #include "ImageSource.h"
+#include "OpenImageSource.h"
 #include "VolumeLookup.h"
 
 namespace {
