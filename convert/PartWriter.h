@@ -10,6 +10,7 @@
 
 #include <wx/string.h>
 
+#include "ConversionReport.h"
 #include "DriveFolder.h"
 #include "GameRecord.h"
 #include "ImageFile.h"
@@ -30,6 +31,9 @@ struct PartRange {
 
 // ceiling(size / 2^30) parts, all full but the last; none for a size of 0 or less.
 std::vector<PartRange> PlanParts(std::int64_t imageSize);
+
+// The progress text of `progress`'s parts and `percent` copied (its Text).
+wxString PartsProgressText(const ConversionProgress& progress, double percent);
 
 class PartWriter {
 public:

@@ -21,8 +21,13 @@ std::optional<int> GaugeValue(const ConversionProgress& progress)
 void ShowProgress(wxProgressDialog& dialog, const ConversionProgress& progress,
                   const wxString& text)
 {
+    // The dialog grows by itself only when its text gets wider; a text of more lines than
+    // before would be cut off.
+    const bool taller = text.Freq(wxT('\n')) > dialog.GetMessage().Freq(wxT('\n'));
     if (const std::optional<int> value = GaugeValue(progress))
         dialog.Update(*value, text);
     else
         dialog.Pulse(text);
+    if (taller)
+        dialog.Fit();
 }
