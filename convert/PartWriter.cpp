@@ -121,7 +121,8 @@ wxString PartsProgressText(const ConversionProgress& progress, double percent)
     // the first is written: the part being written says more.
     const wxString parts =
         progress.PartWriting > 0
-            ? wxString::Format(_("part %d of %d"), progress.PartWriting, progress.PartsTotal)
+            ? wxString::Format(_("part %d of %d"), progress.PartWriting, progress.PartsTotal) +
+                  wxT("  ")
             // Never translated: figures alone.
             : wxString::Format(_(" %d / %d  "), progress.PartsLeft, progress.PartsTotal);
     // Never translated: figures alone.

@@ -4,8 +4,10 @@
 // one after the other, a folder on the folder field is the drive, anything else says why.
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include <wx/dnd.h>
+#include <wx/regex.h>
 #include <wx/textctrl.h>
 
 #include "AddedCommandsSupport.h"
@@ -194,6 +196,8 @@ TEST_F(Dropped, AbortStopsTheQueueAndRemovesTheCurrentGamesParts)
         << "the stopped game's parts are removed";
     EXPECT_EQ(end.Message, wxT("Added to the drive:\n  First\n\nStopped before they were added:\n"
                                "  Large\n  Never"));
+    // The user asked for the stop: it is no error.
+    EXPECT_EQ(end.Caption, wxT("Processing ISO file"));
 }
 
 // Once a game's copy has run long, a stop is asked about for that game; "No" lets the queue go
@@ -219,6 +223,64 @@ TEST_F(Dropped, ALongCopyAsksBeforeItStopsAndNoGoesOn)
     EXPECT_EQ(stop.Message, wxT("Stop converting \"Large\"? The parts written so far are removed."));
     EXPECT_EQ(end.Message, wxT("Added to the drive:\n  Small\n  Large"));
     EXPECT_EQ(GamesOnDrive(), (std::vector<std::string>{"Small", "Large"}));
+}
+
+// A stop within the queue ends the images after it too, and its question says so.
+TEST_F(Dropped, TheStopQuestionOfAQueueNamesTheImagesAfterIt)
+{
+    const AskEveryStop asked;
+    const std::vector<std::string> two = {
+        MakeImage("Large.iso", "SLUS_201.02", (std::int64_t(1) << 30) + 5000000),
+        MakeImage("Small.iso", "SLUS_201.01")};
+    ChooseFolder(drive.Path());
+    bool pressed = false;
+    ProgressSeen progress([&](wxProgressDialog& shown) {
+        if (!pressed && shown.GetMessage().StartsWith(wxT("\"Large\" (1 of 2): Writing game parts"))) {
+            pressed = true;
+            PressAbort(shown);
+        }
+    });
+    ShownMessage add, stop, end;
+    wxTEST_DIALOG(Drop(dialog, two), MessageBoxCapture(add, wxID_YES),
+                  MessageBoxCapture(stop, wxID_YES), MessageBoxCapture(end));
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(stop.Message, wxT("Stop converting \"Large\"? The parts written so far are removed, "
+                                "and the images after it in the queue are not added either."));
+    EXPECT_EQ(end.Message, wxT("Stopped before they were added:\n  Large\n  Small"));
+    EXPECT_TRUE(GamesOnDrive().empty());
+}
+
+// While the second image is written: its place, its own figures, the whole queue's share, and
+// the first game already in the grid.
+TEST_F(Dropped, TheQueueShowsItsShareAndTheGamesAddedSoFar)
+{
+    const std::int64_t size = (std::int64_t(1) << 30) + 5000000;
+    const std::vector<std::string> two = {MakeImage("First.iso", "SLUS_201.01", size),
+                                          MakeImage("Second.iso", "SLUS_201.02", size)};
+    ChooseFolder(drive.Path());
+    std::vector<wxString> second;
+    std::set<int> rows;
+    ProgressSeen progress([&](wxProgressDialog& shown) {
+        if (shown.GetMessage().StartsWith(wxT("\"Second\" (2 of 2): Writing game parts"))) {
+            second.push_back(shown.GetMessage());
+            rows.insert(dialog->GamesGrid->GetNumberRows());
+        }
+    });
+    ShownMessage question, end;
+    wxTEST_DIALOG(Drop(dialog, two), MessageBoxCapture(question, wxID_YES), MessageBoxCapture(end));
+    EXPECT_EQ(end.Caption, wxT("success"));
+    ASSERT_FALSE(second.empty()) << "the second image's figures never showed";
+    EXPECT_EQ(rows, std::set<int>{1}) << "the first game shows in the grid while the second is written";
+    const wxRegEx share(wxT("\nAll 2 images: ([0-9]+) %$"), wxRE_ADVANCED);
+    for (const wxString& text : second) {
+        ASSERT_TRUE(share.Matches(text)) << text;
+        long percent = 0;
+        share.GetMatch(text, 1).ToLong(&percent);
+        // Half the bytes were in the first image.
+        EXPECT_GE(percent, 49) << text;
+        EXPECT_LE(percent, 100) << text;
+    }
+    EXPECT_TRUE(second.front().Contains(wxT(" MB/s  "))) << second.front();
 }
 
 TEST_F(Dropped, TheDropEndsBeforeTheQuestionSoTheSourceIsNotHeld)
