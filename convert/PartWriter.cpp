@@ -125,8 +125,9 @@ wxString PartsProgressText(const ConversionProgress& progress, double percent)
                   wxT("  ")
             // Never translated: figures alone.
             : wxString::Format(_(" %d / %d  "), progress.PartsLeft, progress.PartsTotal);
-    // Never translated: figures alone.
-    return _("Writing game parts -> ") + parts + wxString::Format(_(" %03.02f %%"), percent);
+    return _("Writing game parts -> ") + parts +
+           // Never translated: figures alone.
+           wxString::Format(_(" %03.02f %%"), percent);
 }
 
 void PartWriter::ReportProgress(std::int64_t copied, std::int64_t imageSize, int totalParts)
