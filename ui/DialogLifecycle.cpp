@@ -58,6 +58,7 @@ void zandrelDialog::OnDialogInit(wxInitDialogEvent& event)
     Process = std::make_unique<zandrelProcess>();
     // The first control a person uses, not the read-only field before it.
     BrowseIsoButton->SetFocus();
+    CallAfter(&zandrelDialog::FitToDisplay);  // with the window manager's frame, known by then
     CallAfter(&zandrelDialog::StartDriveWatch);
 }
 
