@@ -3,6 +3,7 @@
 // field (each is a drop site of its own in GTK): one image fills the fields, several are added
 // one after the other, a folder on the folder field is the drive, anything else says why.
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -28,6 +29,18 @@ protected:
             files.Add(wxString::FromUTF8(path));
         EXPECT_TRUE(target->OnDropFiles(5, 5, files));
         PumpEvents();  // the dialog takes the files once the drop is over
+    }
+
+    // Presses the abort button once the copy of the image headed `heading` ("Name" (i of n): )
+    // shows.
+    static std::unique_ptr<ProgressSeen> AbortWhenWriting(const wxString& heading, bool& pressed)
+    {
+        return std::make_unique<ProgressSeen>([&pressed, heading](wxProgressDialog& shown) {
+            if (!pressed && shown.GetMessage().StartsWith(heading + wxT("Writing game parts"))) {
+                pressed = true;
+                PressAbort(shown);
+            }
+        });
     }
 
     std::vector<std::string> GamesOnDrive()
@@ -181,12 +194,7 @@ TEST_F(Dropped, AbortStopsTheQueueAndRemovesTheCurrentGamesParts)
         MakeImage("Never.iso", "SLUS_201.03")};
     ChooseFolder(drive.Path());
     bool pressed = false;
-    ProgressSeen progress([&](wxProgressDialog& shown) {
-        if (!pressed && shown.GetMessage().StartsWith(wxT("\"Large\" (2 of 3): Writing game parts"))) {
-            pressed = true;
-            PressAbort(shown);
-        }
-    });
+    const auto progress = AbortWhenWriting(wxT("\"Large\" (2 of 3): "), pressed);
     ShownMessage question, end;
     wxTEST_DIALOG(Drop(dialog, three), MessageBoxCapture(question, wxID_YES), MessageBoxCapture(end));
     ASSERT_TRUE(pressed);
@@ -210,12 +218,7 @@ TEST_F(Dropped, ALongCopyAsksBeforeItStopsAndNoGoesOn)
         MakeImage("Large.iso", "SLUS_201.02", (std::int64_t(1) << 30) + 5000000)};
     ChooseFolder(drive.Path());
     bool pressed = false;
-    ProgressSeen progress([&](wxProgressDialog& shown) {
-        if (!pressed && shown.GetMessage().StartsWith(wxT("\"Large\" (2 of 2): Writing game parts"))) {
-            pressed = true;
-            PressAbort(shown);
-        }
-    });
+    const auto progress = AbortWhenWriting(wxT("\"Large\" (2 of 2): "), pressed);
     ShownMessage add, stop, end;
     wxTEST_DIALOG(Drop(dialog, two), MessageBoxCapture(add, wxID_YES),
                   MessageBoxCapture(stop, wxID_NO), MessageBoxCapture(end));
@@ -234,12 +237,7 @@ TEST_F(Dropped, TheStopQuestionOfAQueueNamesTheImagesAfterIt)
         MakeImage("Small.iso", "SLUS_201.01")};
     ChooseFolder(drive.Path());
     bool pressed = false;
-    ProgressSeen progress([&](wxProgressDialog& shown) {
-        if (!pressed && shown.GetMessage().StartsWith(wxT("\"Large\" (1 of 2): Writing game parts"))) {
-            pressed = true;
-            PressAbort(shown);
-        }
-    });
+    const auto progress = AbortWhenWriting(wxT("\"Large\" (1 of 2): "), pressed);
     ShownMessage add, stop, end;
     wxTEST_DIALOG(Drop(dialog, two), MessageBoxCapture(add, wxID_YES),
                   MessageBoxCapture(stop, wxID_YES), MessageBoxCapture(end));

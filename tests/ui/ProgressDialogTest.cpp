@@ -107,25 +107,26 @@ TEST_F(ProgressDialog, GaugeShowsTheCopiedShare)
     EXPECT_LT(*values.rbegin(), 100) << "a full gauge hides the dialog before the end";
 }
 
-// Keeps each text the copy shows, in order, once.
-void CopyTexts(ProgressSeen& seen, std::vector<wxString>& texts)
+// Adds the game of the filled fields; each text the copy showed, in order, once.
+std::vector<wxString> AddedShowing(zandrelDialog& dialog)
 {
-    seen.OnEvent = [&texts](wxProgressDialog& shown) {
+    std::vector<wxString> texts;
+    ProgressSeen seen([&texts](wxProgressDialog& shown) {
         if (Copying(shown) && (texts.empty() || texts.back() != shown.GetMessage()))
             texts.push_back(shown.GetMessage());
-    };
+    });
+    wxCommandEvent click;
+    ShownMessage box;
+    wxTEST_DIALOG(dialog.OnProcessClick(click), MessageBoxCapture(box));
+    EXPECT_EQ(box.Message, AddedText);
+    return texts;
 }
 
 // Below the parts and the percentage, the rate and the time left as zandrel-cli shows them.
 TEST_F(ProgressDialog, ShowsTheRateAndTheTimeLeftBelowTheParts)
 {
     FillFields("Game");
-    std::vector<wxString> texts;
-    ProgressSeen seen;
-    CopyTexts(seen, texts);
-    ShownMessage box;
-    wxTEST_DIALOG(dialog->OnProcessClick(click), MessageBoxCapture(box));
-    EXPECT_EQ(box.Message, AddedText);
+    const std::vector<wxString> texts = AddedShowing(*dialog);
     ASSERT_GE(texts.size(), 2u) << "the copy's figures never showed twice";
     const wxRegEx rate(wxT("^Writing game parts ->  [0-9] / 2   [0-9.]+ %\n"
                            "([0-9]+\\.[0-9] MB/s  [0-9]+:[0-9][0-9]|--\\.- MB/s  --:--) left$"),
@@ -145,12 +146,7 @@ TEST_F(ProgressDialog, OnADriveThatTakesPartsOneAfterAnotherShowsThePartBeingWri
     ChooseFolder(fat.MountPoint());
     dialog->IsoPathText->SetValue(wxString::FromUTF8(MakeImage("game.iso", "SLUS_123.45", 24 << 20)));
     dialog->GameNameText->SetValue(wxT("Game"));
-    std::vector<wxString> texts;
-    ProgressSeen seen;
-    CopyTexts(seen, texts);
-    ShownMessage box;
-    wxTEST_DIALOG(dialog->OnProcessClick(click), MessageBoxCapture(box));
-    EXPECT_EQ(box.Message, AddedText);
+    const std::vector<wxString> texts = AddedShowing(*dialog);
     ASSERT_FALSE(texts.empty()) << "the copy's figures never showed";
     EXPECT_TRUE(texts.front().StartsWith(wxT("Writing game parts -> part 1 of 1   ")))
         << texts.front();
