@@ -197,6 +197,19 @@ zandrelDialog::zandrelDialog(wxWindow* parent, wxWindowID id)
     SetUpAddedCommands();
 }
 
+void zandrelDialog::FitOnceFramed(wxTimerEvent& event)
+{
+    (void)event;
+    // The manager tells the frame's size a moment after the window is shown, later on a busy
+    // system; without a manager it never comes.
+    const bool framed = GetSize() != GetClientSize();
+    if (!framed && ++FrameChecks_ < FrameChecksAtMost)
+        return;
+    FrameWait_.Stop();
+    if (framed)
+        FitToDisplay();
+}
+
 zandrelDialog::~zandrelDialog()
 {
     // Ending its watches, the watcher reports them to the dialog: to one that ignores them.
