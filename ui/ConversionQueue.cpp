@@ -126,9 +126,8 @@ QueueResult RunConversionQueue(wxWindow* parent, const wxString& folder,
 {
     QueueResult result;
     const QueueShare share(images);
-    auto dialog = std::make_unique<wxProgressDialog>(
-        _("Processing ISO file"), wxString(wxT(' '), 46), 100, parent,
-        wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH);
+    // The copy's text, its rate and time left, and the whole queue's share.
+    auto dialog = MakeProgressDialog(parent, 3);
     for (size_t i = 0; i < images.size(); ++i) {
         const QueuedImage& image = images[i];
         if (dialog->WasCancelled()) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <wx/translation.h>
+
 std::optional<int> GaugeShare(std::int64_t done, std::int64_t total)
 {
     if (total <= 0 || done >= total)
@@ -16,6 +18,16 @@ std::optional<int> GaugeValue(const ConversionProgress& progress)
     if (progress.Flushing || progress.BytesTotal <= 0)
         return std::nullopt;
     return GaugeShare(progress.BytesDone, progress.BytesTotal).value_or(99);
+}
+
+std::unique_ptr<wxProgressDialog> MakeProgressDialog(wxWindow* parent, int lines)
+{
+    wxString room(wxT(' '), 46);
+    for (int line = 1; line < lines; ++line)
+        room += wxT("\n ");
+    return std::make_unique<wxProgressDialog>(
+        _("Processing ISO file"), room, 100, parent,
+        wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH);
 }
 
 void ShowProgress(wxProgressDialog& dialog, const ConversionProgress& progress,
