@@ -2,8 +2,6 @@
 #include "ProgressBar.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,14 +14,6 @@
 namespace {
 
 constexpr int BarWidth = 30;
-constexpr double BytesPerMB = 1e6;
-
-double SteadySeconds()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 double Fraction(std::int64_t done, std::int64_t total)
 {
     if (total <= 0)
@@ -41,24 +31,18 @@ wxString Bar(double fraction)
 
 } // namespace
 
-wxString DurationText(double seconds)
-{
-    const long total = seconds < 0 ? 0 : std::lround(seconds);
-    if (total >= 3600)
-        return wxString::Format(wxT("%ld:%02ld:%02ld"), total / 3600, total / 60 % 60,
-                                total % 60);
-    return wxString::Format(wxT("%ld:%02ld"), total / 60, total % 60);
-}
-
 bool TermHasEscapes(const char* term)
 {
     return term && *term && std::strcmp(term, "dumb") != 0;
 }
 
 ProgressBar::ProgressBar(bool terminal, Sink sink, Clock clock, bool escapes)
-    : Terminal_(terminal), Escapes_(escapes), Sink_(std::move(sink)), Clock_(std::move(clock))
+    : Terminal_(terminal),
+      Escapes_(escapes),
+      Sink_(std::move(sink)),
+      Clock_(std::move(clock)),
+      Rate_(Clock_())
 {
-    Samples_.push_back({Clock_(), 0});
 }
 
 ProgressBar ProgressBar::ForStderr()
@@ -67,19 +51,10 @@ ProgressBar ProgressBar::ForStderr()
                        SteadySeconds, TermHasEscapes(std::getenv("TERM")));
 }
 
-wxString ProgressBar::Figures(std::int64_t bytesDone, std::int64_t bytesTotal, double now) const
+wxString ProgressBar::Figures(std::int64_t bytesDone, std::int64_t bytesTotal) const
 {
-    const Sample& first = Samples_.front();
-    const double elapsed = now - first.When;
-    const std::int64_t moved = bytesDone - first.Bytes;
-    const wxString percent =
-        wxString::Format(wxT("%5.1f %%"), 100.0 * Fraction(bytesDone, bytesTotal));
-    if (elapsed <= 0 || moved <= 0)
-        return percent + _("  --.- MB/s  --:-- left");
-    const double rate = static_cast<double>(moved) / elapsed;
-    const double left = static_cast<double>(bytesTotal - bytesDone) / rate;
-    return percent + wxString::Format(_("  %.1f MB/s  %s left"), rate / BytesPerMB,
-                                      DurationText(left));
+    return wxString::Format(wxT("%5.1f %%"), 100.0 * Fraction(bytesDone, bytesTotal)) +
+           Rate_.Text(bytesTotal);
 }
 
 void ProgressBar::Draw(const wxString& line)
@@ -100,14 +75,6 @@ void ProgressBar::Stage(const wxString& text)
         Draw(VisibleText(text));
 }
 
-// Keeps the samples of the last RateWindow seconds, and the one just before them as the start.
-void ProgressBar::Note(double now, std::int64_t bytesDone)
-{
-    Samples_.push_back({now, bytesDone});
-    while (Samples_.size() > 2 && now - Samples_[1].When >= RateWindow)
-        Samples_.pop_front();
-}
-
 bool ProgressBar::PlainDue(double now)
 {
     if (LastPlain_ >= 0 && now - LastPlain_ < PlainInterval)
@@ -119,8 +86,8 @@ bool ProgressBar::PlainDue(double now)
 void ProgressBar::Update(std::int64_t bytesDone, std::int64_t bytesTotal)
 {
     const double now = Clock_();
-    Note(now, bytesDone);
-    const wxString figures = Figures(bytesDone, bytesTotal, now);
+    Rate_.Note(now, bytesDone);
+    const wxString figures = Figures(bytesDone, bytesTotal);
     if (Terminal_) {
         Draw(Bar(Fraction(bytesDone, bytesTotal)) + wxT(" ") + figures);
         return;

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 
 #include <wx/string.h>
+
+#include "CopyRate.h"
 
 class ProgressBar {
 public:
@@ -40,17 +41,11 @@ public:
     // Seconds between two plain lines when not on a terminal.
     static constexpr double PlainInterval = 5.0;
     // Seconds over which the rate and the time left are counted.
-    static constexpr double RateWindow = 5.0;
+    static constexpr double RateWindow = CopyRate::Window;
 
 private:
-    struct Sample {
-        double When;
-        std::int64_t Bytes;
-    };
-
-    wxString Figures(std::int64_t bytesDone, std::int64_t bytesTotal, double now) const;
+    wxString Figures(std::int64_t bytesDone, std::int64_t bytesTotal) const;
     void Draw(const wxString& line);
-    void Note(double now, std::int64_t bytesDone);
     // Plain lines go out every PlainInterval; true when one is due.
     bool PlainDue(double now);
 
@@ -58,7 +53,7 @@ private:
     bool Escapes_;
     Sink Sink_;
     Clock Clock_;
-    std::deque<Sample> Samples_;  // the window's first sample is the rate's start
+    CopyRate Rate_;
     double LastPlain_ = -1;
     bool FlushingShown_ = false;
     bool LineOpen_ = false;
@@ -67,6 +62,3 @@ private:
 
 // Whether a terminal of this TERM (null: unset) understands escape sequences.
 bool TermHasEscapes(const char* term);
-
-// "m:ss", or "h:mm:ss" from an hour on.
-wxString DurationText(double seconds);

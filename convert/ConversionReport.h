@@ -18,8 +18,12 @@ struct ConversionProgress {
     std::int64_t BytesTotal = 0;  // size of the image
     int PartsLeft = 0;            // part files still being written
     int PartsTotal = 0;           // part files of the image
-    // The same, as the progress dialog shows it: "Writing game parts ->  1 / 2   42.00 %", or
-    // "Flushing to the drive ..." once every byte is written and the drive is catching up.
+    // Where the drive takes the parts one after another: the one being written, from 1; 0
+    // while all are written at once.
+    int PartWriting = 0;
+    // The same, as the progress dialog shows it: "Writing game parts ->  1 / 2   42.00 %" (with
+    // parts one after another "Writing game parts -> part 1 of 2   42.00 %"), or "Flushing to
+    // the drive ..." once every byte is written and the drive is catching up.
     wxString Text;
     bool Flushing = false;  // every byte written; waiting for the drive to hold them
 };

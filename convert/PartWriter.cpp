@@ -126,19 +126,38 @@ Outcome PartWriter::WriteAll(std::int64_t imageSize)
     return Outcome_;
 }
 
+wxString PartsProgressText(const ConversionProgress& progress, double percent)
+{
+    // With parts one after another, the count of parts left would stay at the total while
+    // the first is written: the part being written says more.
+    const wxString parts =
+        progress.PartWriting > 0
+            ? wxString::Format(_("part %d of %d"), progress.PartWriting, progress.PartsTotal) +
+                  wxT("  ")
+            // Never translated: figures alone.
+            : wxString::Format(_(" %d / %d  "), progress.PartsLeft, progress.PartsTotal);
+    return _("Writing game parts -> ") + parts +
+           // Never translated: figures alone.
+           wxString::Format(_(" %03.02f %%"), percent);
+}
+
 void PartWriter::ReportProgress(std::int64_t copied, std::int64_t imageSize, int totalParts)
 {
     const double percent = imageSize > 0 ? copied * 100.0 / imageSize : 100.0;
     const int left = static_cast<int>(Workers_.size() + Files_.size() - NextPart_);
+    ConversionProgress progress;
+    progress.BytesDone = copied;
+    progress.BytesTotal = imageSize;
+    progress.PartsLeft = left;
+    progress.PartsTotal = totalParts;
+    // Once the last part is done the count of parts left, 0, says it plainly.
+    if (OneAtATime_ && !Workers_.empty())
+        progress.PartWriting = static_cast<int>(NextPart_);
     // A bar at 99.9 % for as long as the drive takes to catch up would look like a hang.
-    const bool flushing = Flushing();
-    const wxString text = flushing ? wxString(_("Flushing to the drive ..."))
-                                   : _("Writing game parts -> ") +
-                                         // Never translated: figures alone.
-                                         wxString::Format(_(" %d / %d  "), left, totalParts) +
-                                         // Never translated: figures alone.
-                                         wxString::Format(_(" %03.02f %%"), percent);
-    Reports_.Progress({copied, imageSize, left, totalParts, text, flushing});
+    progress.Flushing = Flushing();
+    progress.Text = progress.Flushing ? wxString(_("Flushing to the drive ..."))
+                                      : PartsProgressText(progress, percent);
+    Reports_.Progress(progress);
 }
 
 std::int64_t PartWriter::Pass()

@@ -10,6 +10,7 @@
 
 #include <wx/string.h>
 
+#include "ConversionReport.h"
 #include "DriveFolder.h"
 #include "GameRecord.h"
 #include "ImageFile.h"
@@ -35,6 +36,9 @@ std::vector<PartRange> PlanParts(std::int64_t imageSize);
 // same time: a share by its length, at least one. A short last part would otherwise hold as
 // many cores as a full one and leave them idle once it is done.
 unsigned ReadersForPart(unsigned cores, const std::vector<PartRange>& plan, std::size_t part);
+
+// The progress text of `progress`'s parts and `percent` copied (its Text).
+wxString PartsProgressText(const ConversionProgress& progress, double percent);
 
 class PartWriter {
 public:

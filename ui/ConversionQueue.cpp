@@ -2,25 +2,77 @@
 #include "ConversionQueue.h"
 
 #include <memory>
+#include <numeric>
+#include <sys/stat.h>
 
 #include <wx/progdlg.h>
 #include <wx/translation.h>
 
 #include "GuiWaiter.h"
+#include "CopyProgressText.h"
+#include "ImageFile.h"
 #include "ProcessingThread.h"
 #include "ProgressGauge.h"
 #include "Quoted.h"
 #include "StopQuestion.h"
+#include "Text.h"
 
 namespace {
 
+// How far the whole queue has come: each image weighs its bytes (a sheet those of its tracks),
+// so that a large image counts for more than a small one.
+class QueueShare {
+public:
+    explicit QueueShare(const std::vector<QueuedImage>& images)
+    {
+        for (const QueuedImage& image : images)
+            Weights_.push_back(std::max<std::int64_t>(1, ImageBytes(image.Path)));
+        Total_ = std::accumulate(Weights_.begin(), Weights_.end(), std::int64_t(0));
+    }
+
+    // The text for image `index` with `done` of its `total` bytes copied.
+    wxString Text(size_t index, std::int64_t done, std::int64_t total) const
+    {
+        const std::int64_t before =
+            std::accumulate(Weights_.begin(), Weights_.begin() + index, std::int64_t(0));
+        const double image = total > 0 ? static_cast<double>(done) / total : 0.0;
+        const double share = (before + image * Weights_[index]) * 100.0 / Total_;
+        return wxString::Format(_("All %d images: %d %%"), static_cast<int>(Weights_.size()),
+                                static_cast<int>(std::min(share, 100.0)));
+    }
+
+private:
+    static std::int64_t FileBytes(const std::string& path)
+    {
+        struct stat status {};
+        return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
+    }
+
+    static std::int64_t ImageBytes(const wxString& path)
+    {
+        const std::optional<std::string> native = NativePath(path);
+        std::int64_t bytes = native ? FileBytes(*native) : 0;
+        for (const std::string& track : SheetFilePaths(path))
+            bytes += FileBytes(track);
+        return bytes;
+    }
+
+    std::vector<std::int64_t> Weights_;
+    std::int64_t Total_ = 0;
+};
+
 // The conversion's reports for a game of the queue: its texts on the queue's dialog after the
-// game's name and place, its failure kept for the closing box instead of a box of its own, a
-// stop of a long copy asked about for this game.
+// game's name and place, the whole queue's share below its own, its failure kept for the
+// closing box instead of a box of its own, a stop of a long copy asked about for this game.
 class QueueReport : public ConversionReport {
 public:
-    QueueReport(wxProgressDialog& dialog, const wxString& heading, const wxString& gameName)
-        : Dialog_(dialog), Heading_(heading), Stop_(dialog, gameName)
+    QueueReport(wxProgressDialog& dialog, const wxString& heading, const wxString& gameName,
+                const QueueShare& share, size_t index, bool restFollows)
+        : Dialog_(dialog),
+          Heading_(heading),
+          Stop_(dialog, gameName, restFollows),
+          Share_(share),
+          Index_(index)
     {
     }
 
@@ -28,7 +80,9 @@ public:
     void Progress(const ConversionProgress& progress) override
     {
         Stop_.CopyGoesOn();
-        ShowProgress(Dialog_, progress, Heading_ + progress.Text);
+        ShowProgress(Dialog_, progress,
+                     Heading_ + Text_.Of(progress) + wxT("\n") +
+                         Share_.Text(Index_, progress.BytesDone, progress.BytesTotal));
     }
     void Failure(const wxString& text) override { Failure_ = text; }
     bool StopRequested() override { return Stop_.StopRequested(); }
@@ -39,6 +93,9 @@ private:
     wxProgressDialog& Dialog_;
     wxString Heading_;
     StopQuestion Stop_;
+    const QueueShare& Share_;
+    size_t Index_;
+    CopyProgressText Text_;
     wxString Failure_;
 };
 
@@ -64,12 +121,13 @@ void AddLines(wxString& text, const wxString& heading, const std::vector<wxStrin
 } // namespace
 
 QueueResult RunConversionQueue(wxWindow* parent, const wxString& folder,
-                               const std::vector<QueuedImage>& images)
+                               const std::vector<QueuedImage>& images,
+                               const std::function<void()>& added)
 {
     QueueResult result;
-    auto dialog = std::make_unique<wxProgressDialog>(
-        _("Processing ISO file"), wxString(wxT(' '), 46), 100, parent,
-        wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH);
+    const QueueShare share(images);
+    // The copy's text, its rate and time left, and the whole queue's share.
+    auto dialog = MakeProgressDialog(parent, 3);
     for (size_t i = 0; i < images.size(); ++i) {
         const QueuedImage& image = images[i];
         if (dialog->WasCancelled()) {
@@ -79,19 +137,28 @@ QueueResult RunConversionQueue(wxWindow* parent, const wxString& folder,
         const wxString heading = wxString::Format(_("%s (%d of %d): "), Quoted(image.GameName),
                                                   static_cast<int>(i + 1),
                                                   static_cast<int>(images.size()));
-        QueueReport report(*dialog, heading, image.GameName);
+        QueueReport report(*dialog, heading, image.GameName, share, i, i + 1 < images.size());
         dialog->Pulse(heading);
         ConversionRequest request{image.Path, folder, image.GameName, image.Media};
         request.Layout = image.Layout;
-        if (ConvertOne(*dialog, report, request))
+        if (ConvertOne(*dialog, report, request)) {
             result.Added.push_back(image.GameName);
-        else if (!report.FailureText().empty())
+            if (added)
+                added();
+        } else if (!report.FailureText().empty())
             result.Failed.push_back(Quoted(image.GameName) + wxT(": ") + report.FailureText());
         else
             result.NotTried.push_back(image.GameName);  // stopped while it was written
     }
     dialog.reset();
     return result;
+}
+
+wxString QueueResultCaption(const QueueResult& result)
+{
+    if (!result.Failed.empty())
+        return _("Error");
+    return result.NotTried.empty() ? _("success") : _("Processing ISO file");
 }
 
 wxString QueueResultText(const QueueResult& result)

@@ -5,6 +5,7 @@
 // asking first once that game's copy has run long.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <wx/string.h>
@@ -27,8 +28,13 @@ struct QueueResult {
     std::vector<wxString> NotTried;  // game names left when the queue was stopped
 };
 
+// `added` is called after each game that was added, while the queue goes on.
 QueueResult RunConversionQueue(wxWindow* parent, const wxString& folder,
-                               const std::vector<QueuedImage>& images);
+                               const std::vector<QueuedImage>& images,
+                               const std::function<void()>& added = {});
+
+// Its closing box's caption: "Error" only where an image failed; a stop was the user's wish.
+wxString QueueResultCaption(const QueueResult& result);
 
 // The one box the queue ends with: what was added, what failed and why, what was not tried.
 wxString QueueResultText(const QueueResult& result);

@@ -9,6 +9,7 @@
 
 #include "GuiConversionReport.h"
 #include "GuiWaiter.h"
+#include "ProgressGauge.h"
 #include "ProcessingThread.h"
 #include "StopQuestion.h"
 #include "zandrelProcess.h"
@@ -23,9 +24,8 @@ bool zandrelProcess::ConvertIso(wxWindow* parent, wxString isoPath, wxString fol
 bool ProcessingThread::RunWithProgress(wxWindow* parent, wxString isoPath, wxString folder,
                                        wxString gameName, wxString mediaType, GameLayout layout)
 {
-    auto dialog = std::make_unique<wxProgressDialog>(
-        _("Processing ISO file"), wxString(wxT(' '), 46), 100, parent,
-        wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH);
+    // The copy's text, then its rate and time left.
+    auto dialog = MakeProgressDialog(parent, 2);
     // The button's stock label is GTK's own, which follows the C locale and so stays English;
     // the program's catalog gives it the user's language.
     if (wxWindow* cancel = dialog->FindWindow(wxID_CANCEL))

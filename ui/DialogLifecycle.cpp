@@ -58,6 +58,9 @@ void zandrelDialog::OnDialogInit(wxInitDialogEvent& event)
     Process = std::make_unique<zandrelProcess>();
     // The first control a person uses, not the read-only field before it.
     BrowseIsoButton->SetFocus();
+    FrameWait_.SetOwner(this);
+    Bind(wxEVT_TIMER, &zandrelDialog::FitOnceFramed, this, FrameWait_.GetId());
+    FrameWait_.Start(FrameCheckMilliseconds);
     CallAfter(&zandrelDialog::StartDriveWatch);
 }
 

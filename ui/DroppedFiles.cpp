@@ -176,9 +176,11 @@ void zandrelDialog::AddQueued(const wxArrayString& images)
     if (wxMessageBox(question, _("Add games"), wxYES_NO | wxICON_QUESTION, this) != wxYES)
         return;
 
-    const QueueResult result = RunConversionQueue(this, folder, queue);
+    // Each game added shows in the grid while the next is written.
+    const QueueResult result = RunConversionQueue(this, folder, queue, [this, &folder] {
+        LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder);
+    });
     LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder);
-    const bool allAdded = result.Failed.empty() && result.NotTried.empty();
-    wxMessageBox(QueueResultText(result), allAdded ? _("success") : _("Error"),
-                 allAdded ? wxICON_INFORMATION : wxICON_ERROR, this);
+    wxMessageBox(QueueResultText(result), QueueResultCaption(result),
+                 result.Failed.empty() ? wxICON_INFORMATION : wxICON_ERROR, this);
 }

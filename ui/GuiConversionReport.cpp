@@ -15,7 +15,7 @@ void GuiConversionReport::Status(const wxString& text)
 void GuiConversionReport::Progress(const ConversionProgress& progress)
 {
     Stop_.CopyGoesOn();
-    ShowProgress(Dialog_, progress, progress.Text);
+    ShowProgress(Dialog_, progress, Text_.Of(progress));
 }
 
 void GuiConversionReport::Failure(const wxString& text)

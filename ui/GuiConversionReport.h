@@ -7,6 +7,7 @@
 #include <wx/progdlg.h>
 
 #include "ConversionReport.h"
+#include "CopyProgressText.h"
 #include "StopQuestion.h"
 
 class GuiConversionReport : public ConversionReport {
@@ -28,5 +29,6 @@ public:
 private:
     wxProgressDialog& Dialog_;
     StopQuestion Stop_;
+    CopyProgressText Text_;
     bool Failed_ = false;
 };

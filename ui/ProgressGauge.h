@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include <wx/progdlg.h>
@@ -18,6 +19,10 @@ std::optional<int> GaugeShare(std::int64_t done, std::int64_t total);
 
 // The same for a conversion's progress report, none while the drive catches up.
 std::optional<int> GaugeValue(const ConversionProgress& progress);
+
+// The "Processing ISO file" dialog over `parent`, with room for a text of `lines` lines: made
+// that tall at once, it does not grow (and move its button) while the copy goes on.
+std::unique_ptr<wxProgressDialog> MakeProgressDialog(wxWindow* parent, int lines);
 
 // Shows `text` with the report's share on the gauge, or with a pulse when it has none.
 void ShowProgress(wxProgressDialog& dialog, const ConversionProgress& progress,

@@ -17,8 +17,9 @@ void StopQuestion::SetAskAfter(std::chrono::milliseconds after)
     AskAfterNow = after;
 }
 
-StopQuestion::StopQuestion(wxProgressDialog& dialog, const wxString& gameName)
-    : Dialog_(dialog), GameName_(gameName)
+StopQuestion::StopQuestion(wxProgressDialog& dialog, const wxString& gameName,
+                           bool restFollows)
+    : Dialog_(dialog), GameName_(gameName), RestFollows_(restFollows)
 {
 }
 
@@ -57,10 +58,12 @@ bool StopQuestion::UserConfirms()
     // No is the default and anything but Yes (Escape too) goes on: a stray key loses nothing.
     const long extraStyle = Dialog_.GetExtraStyle();
     Dialog_.SetExtraStyle(extraStyle & ~wxWS_EX_TRANSIENT);
+    const wxString text =
+        RestFollows_ ? _("Stop converting %s? The parts written so far are removed, and the "
+                         "images after it in the queue are not added either.")
+                     : _("Stop converting %s? The parts written so far are removed.");
     wxMessageDialog question(
-        &Dialog_,
-        wxString::Format(_("Stop converting %s? The parts written so far are removed."),
-                         Quoted(GameName_)),
+        &Dialog_, wxString::Format(text, Quoted(GameName_)),
         _("Processing ISO file"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
     const bool confirmed = question.ShowModal() == wxID_YES;
     Dialog_.SetExtraStyle(extraStyle);

@@ -18,7 +18,8 @@ public:
     // The copy time from which on a stop is asked for; tests shorten it rather than wait.
     static void SetAskAfter(std::chrono::milliseconds after);
 
-    StopQuestion(wxProgressDialog& dialog, const wxString& gameName);
+    // `restFollows`: the game is one of a queue with more after it, which a stop ends too.
+    StopQuestion(wxProgressDialog& dialog, const wxString& gameName, bool restFollows = false);
 
     // A report of the copy's progress came: the first one starts the copy's clock.
     void CopyGoesOn();
@@ -34,6 +35,7 @@ private:
 
     wxProgressDialog& Dialog_;
     wxString GameName_;
+    bool RestFollows_;
     std::optional<Clock::time_point> CopyStart_;
     bool Asking_ = false;
     bool Stopped_ = false;

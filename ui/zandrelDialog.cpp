@@ -65,9 +65,19 @@ void SetUpGamesGrid(wxGrid* grid)
     grid->SetDefaultCellTextColour(grid->GetForegroundColour());
 }
 
-// What the grid keeps on the smallest screen: a few rows of the three columns.
+// What the grid keeps on the smallest screen: its labels and a row or two of the three columns.
 constexpr int MinGridWidth = 400;
-constexpr int MinGridHeight = 100;
+constexpr int MinGridHeight = 60;
+// A text field keeps room for this many characters however narrow the screen: a whole game
+// name, a path's last folders.
+constexpr int MinFieldCharacters = 24;
+
+// Keeps `field` wide enough to be of use when the dialog is squeezed.
+void KeepUsableWidth(wxTextCtrl& field)
+{
+    const int width = field.GetTextExtent(wxString(wxT('n'), MinFieldCharacters)).x;
+    field.SetMinSize(wxSize(std::max(field.GetMinSize().x, width), field.GetMinSize().y));
+}
 
 } // namespace
 
@@ -154,6 +164,8 @@ zandrelDialog::zandrelDialog(wxWindow* parent, wxWindowID id)
     DriveNoteBar = new wxInfoBar(this, wxID_ANY);
     topSizer->Add(DriveNoteBar, 0, wxEXPAND);
 
+    for (wxTextCtrl* field : {IsoPathText, FolderPathText, GameNameText})
+        KeepUsableWidth(*field);
     SetSizer(topSizer);
 
     IsoFileDialog = new wxFileDialog(this, _("Select Game ISO"), wxEmptyString, wxEmptyString,
@@ -194,6 +206,19 @@ zandrelDialog::zandrelDialog(wxWindow* parent, wxWindowID id)
     SetUpAddedCommands();
 }
 
+void zandrelDialog::FitOnceFramed(wxTimerEvent& event)
+{
+    (void)event;
+    // The manager tells the frame's size a moment after the window is shown, later on a busy
+    // system; without a manager it never comes.
+    const bool framed = GetSize() != GetClientSize();
+    if (!framed && ++FrameChecks_ < FrameChecksAtMost)
+        return;
+    FrameWait_.Stop();
+    if (framed)
+        FitToDisplay();
+}
+
 zandrelDialog::~zandrelDialog()
 {
     // Ending its watches, the watcher reports them to the dialog: to one that ignores them.
@@ -205,6 +230,8 @@ void zandrelDialog::FitToDisplay()
 {
     // The dialog grows from its laid-out size, the grid taking the extra height; on a screen
     // smaller than that size it starts as large as the screen allows, the grid giving way.
+    // The window manager's frame counts too, known only once the dialog is shown, when this
+    // runs again (a size that fits in the first place is left alone then).
     const wxSize fitted = GetSize();
     const wxRect area = wxDisplay(this).GetClientArea();
     const wxSize allowed(std::min(fitted.x, area.width), std::min(fitted.y, area.height));
@@ -213,6 +240,10 @@ void zandrelDialog::FitToDisplay()
     if (shortfall.x > 0 || shortfall.y > 0)
         GamesGrid->SetMinSize(wxSize(std::max(grid.x - shortfall.x, MinGridWidth),
                                      std::max(grid.y - shortfall.y, MinGridHeight)));
+    if (IsShown() && shortfall == wxSize(0, 0))
+        return;
     SetMinSize(allowed);
     SetSize(allowed);
+    if (IsShown())
+        Center(wxBOTH);
 }

@@ -119,6 +119,8 @@ private:
     // The size the layout asks for, where the display's work area allows it, as the dialog's
     // first and smallest size.
     void FitToDisplay();
+    // Fits the dialog again once the window manager has told the size of its frame.
+    void FitOnceFramed(wxTimerEvent& event);
     // The Name column takes the width the other columns leave.
     void FitNameColumn();
     // Appends the added popup items, sets the drop targets and binds the added handlers.
@@ -140,6 +142,10 @@ private:
     bool MediaChosenForImage_ = false;  // the media choice is the image's, not the user's
     bool NameTyped_ = false;  // the user typed in the name field since the last image
     wxTimer DriveSettle_;     // restarted by each change of the drive
+    wxTimer FrameWait_;       // until the frame's size is known, a while after the start
+    int FrameChecks_ = 0;
+    static constexpr int FrameCheckMilliseconds = 50;
+    static constexpr int FrameChecksAtMost = 100;  // five seconds
     wxString WatchedFolder_;  // empty: changes are not followed
     std::unique_ptr<wxFileSystemWatcher> DriveWatcher_;  // made once the modal loop runs
     bool DriveGone_ = false;  // unmounted, or the folder itself removed

@@ -3,9 +3,12 @@
 // field (each is a drop site of its own in GTK): one image fills the fields, several are added
 // one after the other, a folder on the folder field is the drive, anything else says why.
 #include <algorithm>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include <wx/dnd.h>
+#include <wx/regex.h>
 #include <wx/textctrl.h>
 
 #include "AddedCommandsSupport.h"
@@ -26,6 +29,18 @@ protected:
             files.Add(wxString::FromUTF8(path));
         EXPECT_TRUE(target->OnDropFiles(5, 5, files));
         PumpEvents();  // the dialog takes the files once the drop is over
+    }
+
+    // Presses the abort button once the copy of the image headed `heading` ("Name" (i of n): )
+    // shows.
+    static std::unique_ptr<ProgressSeen> AbortWhenWriting(const wxString& heading, bool& pressed)
+    {
+        return std::make_unique<ProgressSeen>([&pressed, heading](wxProgressDialog& shown) {
+            if (!pressed && shown.GetMessage().StartsWith(heading + wxT("Writing game parts"))) {
+                pressed = true;
+                PressAbort(shown);
+            }
+        });
     }
 
     std::vector<std::string> GamesOnDrive()
@@ -179,12 +194,7 @@ TEST_F(Dropped, AbortStopsTheQueueAndRemovesTheCurrentGamesParts)
         MakeImage("Never.iso", "SLUS_201.03")};
     ChooseFolder(drive.Path());
     bool pressed = false;
-    ProgressSeen progress([&](wxProgressDialog& shown) {
-        if (!pressed && shown.GetMessage().StartsWith(wxT("\"Large\" (2 of 3): Writing game parts"))) {
-            pressed = true;
-            PressAbort(shown);
-        }
-    });
+    const auto progress = AbortWhenWriting(wxT("\"Large\" (2 of 3): "), pressed);
     ShownMessage question, end;
     wxTEST_DIALOG(Drop(dialog, three), MessageBoxCapture(question, wxID_YES), MessageBoxCapture(end));
     ASSERT_TRUE(pressed);
@@ -194,6 +204,8 @@ TEST_F(Dropped, AbortStopsTheQueueAndRemovesTheCurrentGamesParts)
         << "the stopped game's parts are removed";
     EXPECT_EQ(end.Message, wxT("Added to the drive:\n  First\n\nStopped before they were added:\n"
                                "  Large\n  Never"));
+    // The user asked for the stop: it is no error.
+    EXPECT_EQ(end.Caption, wxT("Processing ISO file"));
 }
 
 // Once a game's copy has run long, a stop is asked about for that game; "No" lets the queue go
@@ -206,12 +218,7 @@ TEST_F(Dropped, ALongCopyAsksBeforeItStopsAndNoGoesOn)
         MakeImage("Large.iso", "SLUS_201.02", (std::int64_t(1) << 30) + 5000000)};
     ChooseFolder(drive.Path());
     bool pressed = false;
-    ProgressSeen progress([&](wxProgressDialog& shown) {
-        if (!pressed && shown.GetMessage().StartsWith(wxT("\"Large\" (2 of 2): Writing game parts"))) {
-            pressed = true;
-            PressAbort(shown);
-        }
-    });
+    const auto progress = AbortWhenWriting(wxT("\"Large\" (2 of 2): "), pressed);
     ShownMessage add, stop, end;
     wxTEST_DIALOG(Drop(dialog, two), MessageBoxCapture(add, wxID_YES),
                   MessageBoxCapture(stop, wxID_NO), MessageBoxCapture(end));
@@ -219,6 +226,59 @@ TEST_F(Dropped, ALongCopyAsksBeforeItStopsAndNoGoesOn)
     EXPECT_EQ(stop.Message, wxT("Stop converting \"Large\"? The parts written so far are removed."));
     EXPECT_EQ(end.Message, wxT("Added to the drive:\n  Small\n  Large"));
     EXPECT_EQ(GamesOnDrive(), (std::vector<std::string>{"Small", "Large"}));
+}
+
+// A stop within the queue ends the images after it too, and its question says so.
+TEST_F(Dropped, TheStopQuestionOfAQueueNamesTheImagesAfterIt)
+{
+    const AskEveryStop asked;
+    const std::vector<std::string> two = {
+        MakeImage("Large.iso", "SLUS_201.02", (std::int64_t(1) << 30) + 5000000),
+        MakeImage("Small.iso", "SLUS_201.01")};
+    ChooseFolder(drive.Path());
+    bool pressed = false;
+    const auto progress = AbortWhenWriting(wxT("\"Large\" (1 of 2): "), pressed);
+    ShownMessage add, stop, end;
+    wxTEST_DIALOG(Drop(dialog, two), MessageBoxCapture(add, wxID_YES),
+                  MessageBoxCapture(stop, wxID_YES), MessageBoxCapture(end));
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(stop.Message, wxT("Stop converting \"Large\"? The parts written so far are removed, "
+                                "and the images after it in the queue are not added either."));
+    EXPECT_EQ(end.Message, wxT("Stopped before they were added:\n  Large\n  Small"));
+    EXPECT_TRUE(GamesOnDrive().empty());
+}
+
+// While the second image is written: its place, its own figures, the whole queue's share, and
+// the first game already in the grid.
+TEST_F(Dropped, TheQueueShowsItsShareAndTheGamesAddedSoFar)
+{
+    const std::int64_t size = (std::int64_t(1) << 30) + 5000000;
+    const std::vector<std::string> two = {MakeImage("First.iso", "SLUS_201.01", size),
+                                          MakeImage("Second.iso", "SLUS_201.02", size)};
+    ChooseFolder(drive.Path());
+    std::vector<wxString> second;
+    std::set<int> rows;
+    ProgressSeen progress([&](wxProgressDialog& shown) {
+        if (shown.GetMessage().StartsWith(wxT("\"Second\" (2 of 2): Writing game parts"))) {
+            second.push_back(shown.GetMessage());
+            rows.insert(dialog->GamesGrid->GetNumberRows());
+        }
+    });
+    ShownMessage question, end;
+    wxTEST_DIALOG(Drop(dialog, two), MessageBoxCapture(question, wxID_YES), MessageBoxCapture(end));
+    EXPECT_EQ(end.Caption, wxT("success"));
+    ASSERT_FALSE(second.empty()) << "the second image's figures never showed";
+    EXPECT_EQ(rows, std::set<int>{1}) << "the first game shows in the grid while the second is written";
+    const wxRegEx share(wxT("\nAll 2 images: ([0-9]+) %$"), wxRE_ADVANCED);
+    for (const wxString& text : second) {
+        ASSERT_TRUE(share.Matches(text)) << text;
+        long percent = 0;
+        share.GetMatch(text, 1).ToLong(&percent);
+        // Half the bytes were in the first image.
+        EXPECT_GE(percent, 49) << text;
+        EXPECT_LE(percent, 100) << text;
+    }
+    EXPECT_TRUE(second.front().Contains(wxT(" MB/s  "))) << second.front();
 }
 
 TEST_F(Dropped, TheDropEndsBeforeTheQuestionSoTheSourceIsNotHeld)

@@ -3,12 +3,15 @@
 // button, Escape and its close box do to a copy under way.
 #include <functional>
 #include <set>
+#include <vector>
 
 #include <wx/gauge.h>
 #include <wx/progdlg.h>
+#include <wx/regex.h>
 #include <wx/uiaction.h>
 
 #include "AddedCommandsSupport.h"
+#include "Fat32Image.h"
 
 namespace {
 
@@ -102,6 +105,54 @@ TEST_F(ProgressDialog, GaugeShowsTheCopiedShare)
     EXPECT_TRUE(between) << "the gauge showed only " << *values.begin() << " to "
                          << *values.rbegin() << " while the parts were copied";
     EXPECT_LT(*values.rbegin(), 100) << "a full gauge hides the dialog before the end";
+}
+
+// Adds the game of the filled fields; each text the copy showed, in order, once.
+std::vector<wxString> AddedShowing(zandrelDialog& dialog)
+{
+    std::vector<wxString> texts;
+    ProgressSeen seen([&texts](wxProgressDialog& shown) {
+        if (Copying(shown) && (texts.empty() || texts.back() != shown.GetMessage()))
+            texts.push_back(shown.GetMessage());
+    });
+    wxCommandEvent click;
+    ShownMessage box;
+    wxTEST_DIALOG(dialog.OnProcessClick(click), MessageBoxCapture(box));
+    EXPECT_EQ(box.Message, AddedText);
+    return texts;
+}
+
+// Below the parts and the percentage, the rate and the time left as zandrel-cli shows them.
+TEST_F(ProgressDialog, ShowsTheRateAndTheTimeLeftBelowTheParts)
+{
+    FillFields("Game");
+    const std::vector<wxString> texts = AddedShowing(*dialog);
+    ASSERT_GE(texts.size(), 2u) << "the copy's figures never showed twice";
+    const wxRegEx rate(wxT("^Writing game parts ->  [0-9] / 2   [0-9.]+ %\n"
+                           "([0-9]+\\.[0-9] MB/s  [0-9]+:[0-9][0-9]|--\\.- MB/s  --:--) left$"),
+                       wxRE_ADVANCED);
+    for (const wxString& text : texts)
+        EXPECT_TRUE(rate.Matches(text)) << text;
+    EXPECT_TRUE(texts.back().Contains(wxT(" MB/s  0:0"))) << "once the copy ran: " << texts.back();
+}
+
+// fusefat reserves no space, so the parts are written one after another: the dialog names the
+// part being written rather than the count of parts left, which stays at the total meanwhile.
+TEST_F(ProgressDialog, OnADriveThatTakesPartsOneAfterAnotherShowsThePartBeingWritten)
+{
+    Fat32Image fat(64);
+    REQUIRE_FAT32(fat);
+    ASSERT_TRUE(fat.Mount());
+    ChooseFolder(fat.MountPoint());
+    dialog->IsoPathText->SetValue(wxString::FromUTF8(MakeImage("game.iso", "SLUS_123.45", 24 << 20)));
+    dialog->GameNameText->SetValue(wxT("Game"));
+    const std::vector<wxString> texts = AddedShowing(*dialog);
+    ASSERT_FALSE(texts.empty()) << "the copy's figures never showed";
+    EXPECT_TRUE(texts.front().StartsWith(wxT("Writing game parts -> part 1 of 1   ")))
+        << texts.front();
+    EXPECT_TRUE(texts.back().StartsWith(wxT("Writing game parts ->  0 / 1   100.00 %")))
+        << texts.back();
+    ASSERT_TRUE(fat.Unmount());
 }
 
 class EarlyCancel : public ProgressDialog, public ::testing::WithParamInterface<CancelWay> {};
