@@ -186,6 +186,35 @@ Ending RecoverFileRename(const DriveFolder& drive, Steps& driveSteps, const Chan
     return ending;
 }
 
+// The new copy of a rewrite is only ever renamed over a whole file: where both are there the
+// copy goes (the file is whole as it was), where only the copy is it takes the name.
+Ending RecoverFileRewrite(const DriveFolder& drive, Steps& driveSteps, const ChangeIntent& intent)
+{
+    const DriveFolder inner(drive, TextFromNative(intent.ImageFolder));
+    const DriveFolder& folder = intent.ImageFolder.empty() ? drive : inner;
+    if (!folder.IsOpen()) {
+        if (folder.OpenError() != ENOENT)
+            driveSteps.Fail(FileFailure(_("Could not open the folder"), folder.Path(),
+                                        folder.OpenError()));
+        return Ending::Finished;
+    }
+    Steps steps(folder);
+    const FileMove& move = intent.Moves.front();
+    Ending ending = Ending::Finished;
+    if (steps.Exists(move.From)) {
+        if (steps.Exists(move.To)) {
+            steps.Remove(move.From);
+            ending = Ending::Undone;
+        } else {
+            steps.Rename(move.From, move.To);
+        }
+    }
+    (void)folder.Sync();
+    if (!steps.Failure.empty())
+        driveSteps.Fail(steps.Failure);
+    return ending;
+}
+
 class AddRecovery {
 public:
     AddRecovery(Steps& steps, const ChangeIntent& intent)
@@ -283,6 +312,10 @@ wxString Notice(IntentAction action, Ending ending, const wxString& name)
         return wxString::Format(finished ? _("An interrupted add of \"%s\" was finished.")
                                          : _("An interrupted add of \"%s\" was undone."),
                                 name);
+    case IntentAction::RewriteFile:
+        return wxString::Format(finished ? _("An interrupted rewrite of \"%s\" was finished.")
+                                         : _("An interrupted rewrite of \"%s\" was undone."),
+                                name);
     case IntentAction::Delete:
         break;
     }
@@ -296,6 +329,8 @@ Ending Recover(const DriveFolder& folder, Steps& steps, const ChangeIntent& inte
     switch (intent.Action) {
     case IntentAction::RenameFile:
         return RecoverFileRename(folder, steps, intent);
+    case IntentAction::RewriteFile:
+        return RecoverFileRewrite(folder, steps, intent);
     case IntentAction::Rename:
         return RecoverRename(steps, intent);
     case IntentAction::Add:
