@@ -63,34 +63,47 @@ std::vector<FixTarget> FragmentedFiles(const DriveFolder& folder, DriveReader& r
     return targets;
 }
 
+// Why a copy was not written: the errno, and whether its writes found no room. fusefat refuses
+// to grow a file on a full drive with EPERM, which for a file it opened for writing means
+// nothing else.
+struct CopyFailure {
+    int Error = 0;
+    bool Full = false;
+};
+
+CopyFailure WriteFailure(int error)
+{
+    return {error, error == ENOSPC || error == EDQUOT || error == EFBIG || error == EPERM};
+}
+
 // `from` copied whole into the new file `to` of the same folder, reserved first where the file
-// system can, in one sequential pass, and flushed: 0 or the errno.
-int CopyInto(const DriveFolder& folder, const std::string& from, const std::string& to)
+// system can, in one sequential pass, and flushed.
+CopyFailure CopyInto(const DriveFolder& folder, const std::string& from, const std::string& to)
 {
     int error = 0;
     struct stat status {};
     const UniqueFd source = folder.OpenRegular(from, error, status);
     if (!source.IsOpen())
-        return error != 0 ? error : EINVAL;
+        return {error != 0 ? error : EINVAL, false};
     UniqueFd copy = folder.Open(to, O_WRONLY | O_CREAT | O_EXCL, error, 0644);
     if (!copy.IsOpen())
-        return error;
+        return {error, false};
     // fusefat and exfat-fuse reserve nothing: the pass alone decides where the copy lies.
-    if (status.st_size > 0)
-        (void)::posix_fallocate(copy.Get(), 0, status.st_size);
+    if (status.st_size > 0 && ::posix_fallocate(copy.Get(), 0, status.st_size) == ENOSPC)
+        return WriteFailure(ENOSPC);
     std::vector<char> buffer(CopyBlock);
     for (;;) {
         const ssize_t got = ReadSome(source.Get(), buffer.data(), buffer.size());
         if (got < 0)
-            return errno;
+            return {errno, false};
         if (got == 0)
             break;
         if (const int failed = WriteAll(copy.Get(), buffer.data(), static_cast<std::size_t>(got)))
-            return failed;
+            return WriteFailure(failed);
     }
     if (::fsync(copy.Get()) != 0)
-        return errno;
-    return copy.Close();
+        return WriteFailure(errno);
+    return WriteFailure(copy.Close());
 }
 
 class Fixer {
@@ -111,7 +124,8 @@ public:
         // Written before the copy exists: a copy cut short is taken away by the next change.
         PendingIntent intent(Drive_);
         intent.Write(FileRewriteIntent(target.Folder, copy, target.Name));
-        const int error = CopyInto(folder, target.Name, copy);
+        const CopyFailure failure = CopyInto(folder, target.Name, copy);
+        const int error = failure.Error;
         if (error == 0)
             fix.After = CopyPieces(target, copy);
         if (error == 0 && fix.After && *fix.After < fix.Before) {
@@ -119,7 +133,7 @@ public:
                 fix.Problem = FileFailure(_("Could not rename"), folder.PathOf(TextFromNative(copy)), failed);
             else
                 fix.Replaced = true;
-        } else if (error == ENOSPC || (error == 0 && fix.After)) {
+        } else if (failure.Full || (error == 0 && fix.After)) {
             fix.NoRoom = true;
         } else {
             fix.Problem = error != 0 ? FileFailure(_("Could not write"), folder.PathOf(TextFromNative(copy)), error)
