@@ -156,18 +156,25 @@ Ending RecoverDelete(Steps& steps, const ChangeIntent& intent)
     return Ending::Finished;
 }
 
+// Whether the folder a file change acts in is there: one that is gone leaves nothing to do, one
+// that cannot be opened fails the recovery.
+bool FolderToActIn(const DriveFolder& folder, Steps& driveSteps)
+{
+    if (folder.IsOpen())
+        return true;
+    if (folder.OpenError() != ENOENT)
+        driveSteps.Fail(FileFailure(_("Could not open the folder"), folder.Path(), folder.OpenError()));
+    return false;
+}
+
 // The image file still under its old name takes its new one; where both names hold it, the
 // old one goes. Where both hold different files the old one stays as it is: the game is whole
 // under it. The loader's list cache of the folder goes either way.
 Ending RecoverFileRename(const DriveFolder& drive, Steps& driveSteps, const ChangeIntent& intent)
 {
     const DriveFolder images(drive, TextFromNative(intent.ImageFolder));
-    if (!images.IsOpen()) {
-        if (images.OpenError() != ENOENT)
-            driveSteps.Fail(FileFailure(_("Could not open the folder"), images.Path(),
-                                        images.OpenError()));
+    if (!FolderToActIn(images, driveSteps))
         return Ending::Finished;
-    }
     Steps steps(images);
     const FileMove& move = intent.Moves.front();
     Ending ending = Ending::Finished;
@@ -192,12 +199,8 @@ Ending RecoverFileRewrite(const DriveFolder& drive, Steps& driveSteps, const Cha
 {
     const DriveFolder inner(drive, TextFromNative(intent.ImageFolder));
     const DriveFolder& folder = intent.ImageFolder.empty() ? drive : inner;
-    if (!folder.IsOpen()) {
-        if (folder.OpenError() != ENOENT)
-            driveSteps.Fail(FileFailure(_("Could not open the folder"), folder.Path(),
-                                        folder.OpenError()));
+    if (!FolderToActIn(folder, driveSteps))
         return Ending::Finished;
-    }
     Steps steps(folder);
     const FileMove& move = intent.Moves.front();
     Ending ending = Ending::Finished;
