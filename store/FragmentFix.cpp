@@ -88,8 +88,9 @@ CopyFailure CopyInto(const DriveFolder& folder, const std::string& from, const s
     UniqueFd copy = folder.Open(to, O_WRONLY | O_CREAT | O_EXCL, error, 0644);
     if (!copy.IsOpen())
         return {error, false};
-    // fusefat and exfat-fuse reserve nothing: the pass alone decides where the copy lies.
-    if (status.st_size > 0 && ::posix_fallocate(copy.Get(), 0, status.st_size) == ENOSPC)
+    // fusefat and exfat-fuse reserve nothing: the pass alone decides where the copy lies. Never
+    // posix_fallocate, which there writes a byte into every block first.
+    if (status.st_size > 0 && ::fallocate(copy.Get(), 0, 0, status.st_size) != 0 && errno == ENOSPC)
         return WriteFailure(ENOSPC);
     std::vector<char> buffer(CopyBlock);
     for (;;) {
