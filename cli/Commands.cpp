@@ -479,6 +479,8 @@ int RunCheck(const wxCmdLineParser& arguments)
         fixed = FixFragments(*folder, device, TerminalLockWait());
         if (!json)
             PrintOut(FragmentFixText(*fixed));
+        if (StopSignalNumber() != 0)
+            return ExitForSignal(StopSignalNumber());
     }
     const DriveSurvey survey = SurveyDrive(*folder, device);
     if (!json)

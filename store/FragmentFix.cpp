@@ -18,6 +18,7 @@
 #include "PartFiles.h"
 #include "Quoted.h"
 #include "RegisterGame.h"
+#include "StopToken.h"
 #include "SystemError.h"
 #include "Text.h"
 
@@ -78,7 +79,8 @@ CopyFailure WriteFailure(int error)
 
 // `from` copied whole into the new file `to` of the same folder, reserved first where the file
 // system can, in one sequential pass, and flushed.
-CopyFailure CopyInto(const DriveFolder& folder, const std::string& from, const std::string& to)
+CopyFailure CopyInto(const DriveFolder& folder, const std::string& from, const std::string& to,
+                     const StopToken* stop)
 {
     int error = 0;
     struct stat status {};
@@ -94,6 +96,8 @@ CopyFailure CopyInto(const DriveFolder& folder, const std::string& from, const s
         return WriteFailure(ENOSPC);
     std::vector<char> buffer(CopyBlock);
     for (;;) {
+        if (stop && stop->Raised())
+            return {ECANCELED, false};
         const ssize_t got = ReadSome(source.Get(), buffer.data(), buffer.size());
         if (got < 0)
             return {errno, false};
@@ -109,8 +113,8 @@ CopyFailure CopyInto(const DriveFolder& folder, const std::string& from, const s
 
 class Fixer {
 public:
-    Fixer(const DriveFolder& drive, const std::optional<std::string>& device)
-        : Drive_(drive), Device_(device)
+    Fixer(const DriveFolder& drive, const std::optional<std::string>& device, const StopToken* stop)
+        : Drive_(drive), Device_(device), Stop_(stop)
     {
     }
 
@@ -125,7 +129,7 @@ public:
         // Written before the copy exists: a copy cut short is taken away by the next change.
         PendingIntent intent(Drive_);
         intent.Write(FileRewriteIntent(target.Folder, copy, target.Name));
-        const CopyFailure failure = CopyInto(folder, target.Name, copy);
+        const CopyFailure failure = CopyInto(folder, target.Name, copy, Stop_);
         const int error = failure.Error;
         if (error == 0)
             fix.After = CopyPieces(target, copy);
@@ -159,6 +163,7 @@ private:
 
     const DriveFolder& Drive_;
     const std::optional<std::string>& Device_;
+    const StopToken* Stop_;
 };
 
 } // namespace
@@ -188,9 +193,11 @@ FragmentFix FixFragments(const DriveFolder& folder, const std::optional<std::str
             fix.Refusal += wxT(" ") + survey.Unread;
         return fix;
     }
-    Fixer fixer(folder, device);
+    Fixer fixer(folder, device, wait.Stop);
+    // A stop ends the copy under way, which goes; the files not reached stay as they are.
     for (const FixTarget& target : FragmentedFiles(folder, *survey.Reader))
-        fix.Files.push_back(fixer.Fix(target));
+        if (!wait.Stop || !wait.Stop->Raised())
+            fix.Files.push_back(fixer.Fix(target));
     return fix;
 }
 
