@@ -161,6 +161,17 @@ protected:
     UniqueFd Fd;
 };
 
+// Sixteen small files, every other one removed: the free space begins with holes.
+std::string HolesCommands()
+{
+    std::string fill;
+    for (int i = 0; i < 16; ++i)
+        fill += "head -c 12000 /dev/zero > $M/FILL" + std::to_string(i) + "; ";
+    for (int i = 0; i < 16; i += 2)
+        fill += "rm $M/FILL" + std::to_string(i) + "; ";
+    return fill + "true";
+}
+
 std::vector<std::pair<std::uint32_t, std::uint32_t>> ClusterPairs(const std::vector<ClusterRun>& runs)
 {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
@@ -295,12 +306,7 @@ TEST_F(ExfatImage, TheCheckFindsTheDeviceAndGivesThePartsRunsAsTheRawRead)
     const std::string why = WhyNoLoopMounts();
     if (!why.empty())
         GTEST_SKIP() << why;
-    std::string fill;
-    for (int i = 0; i < 16; ++i)
-        fill += "head -c 12000 /dev/zero > $M/FILL" + std::to_string(i) + "; ";
-    for (int i = 0; i < 16; i += 2)
-        fill += "rm $M/FILL" + std::to_string(i) + "; ";
-    Mounted(fill + "true");
+    Mounted(HolesCommands());
     const GameEntry game = EntryOf("Exfat Game", "ul.SLUS_209.46", 1, MediaDVD);
     const std::string mount = Dir.File("drive");
     const ShellResult loop = Shell("losetup -f --show " + Image);
@@ -341,12 +347,7 @@ TEST_F(ExfatImage, TheFixRewritesAFragmentedPartIntoFewerPieces)
     const std::string why = WhyNoLoopMounts();
     if (!why.empty())
         GTEST_SKIP() << why;
-    std::string fill;
-    for (int i = 0; i < 16; ++i)
-        fill += "head -c 12000 /dev/zero > $M/FILL" + std::to_string(i) + "; ";
-    for (int i = 0; i < 16; i += 2)
-        fill += "rm $M/FILL" + std::to_string(i) + "; ";
-    Mounted(fill + "true");
+    Mounted(HolesCommands());
     const GameEntry game = EntryOf("Exfat Game", "ul.SLUS_209.46", 1, MediaDVD);
     const std::string part = PartNameOf(game, 0);
     const std::string bytes = Pattern("part", 50000);
