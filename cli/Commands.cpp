@@ -18,6 +18,7 @@
 #include "DriveSurvey.h"
 #include "MemoryCards.h"
 #include "PartLayout.h"
+#include "FragmentFix.h"
 #include "GameCheck.h"
 #include "IntentRecovery.h"
 #include "GameExport.h"
@@ -292,9 +293,10 @@ int RunRename(const wxCmdLineParser& arguments)
     return status;
 }
 
-// check FOLDER [--json] [--clean] [--device PATH]: does the drive suit the loader, and is every
-// game whole, correctly cut and lying in one piece? --clean removes what interrupted runs left,
-// once it is listed; --device names the drive's device or image where the system does not.
+// check FOLDER [--json] [--clean] [--fix] [--device PATH]: does the drive suit the loader, and is
+// every game whole, correctly cut and lying in one piece? --clean removes what interrupted runs
+// left, once it is listed; --fix first rewrites the fragmented files where the free space
+// allows; --device names the drive's device or image where the system does not.
 
 template <typename T>
 nlohmann::json OrNull(const std::optional<T>& value)
@@ -458,6 +460,20 @@ nlohmann::json CardsJson(const DriveSurvey& survey, const std::vector<MemoryCard
     return list;
 }
 
+nlohmann::json FixJson(const FragmentFix& fix)
+{
+    nlohmann::json files = nlohmann::json::array();
+    for (const FileFix& file : fix.Files)
+        files.push_back({{"name", Utf8(file.Name)},
+                         {"before", file.Before},
+                         {"after", OrNull(file.After)},
+                         {"replaced", file.Replaced},
+                         {"no_room", file.NoRoom},
+                         {"problem", file.Problem.empty() ? nlohmann::json(nullptr) : nlohmann::json(Utf8(file.Problem))}});
+    return {{"refused", fix.Refusal.empty() ? nlohmann::json(nullptr) : nlohmann::json(Utf8(fix.Refusal))},
+            {"files", files}};
+}
+
 int RunCheck(const wxCmdLineParser& arguments)
 {
     CommandDrive drive(arguments);
@@ -481,6 +497,14 @@ int RunCheck(const wxCmdLineParser& arguments)
     std::optional<UntranslatedTexts> english;
     if (json)
         english.emplace();
+    std::optional<FragmentFix> fixed;
+    if (arguments.Found(wxT("fix"))) {
+        fixed = FixFragments(*folder, device, TerminalLockWait());
+        if (!json)
+            PrintOut(FragmentFixText(*fixed));
+        if (StopSignalNumber() != 0)
+            return ExitForSignal(StopSignalNumber());
+    }
     const DriveSurvey survey = SurveyDrive(*folder, device);
     if (!json)
         PrintOut(DriveSurveyText(survey));
@@ -531,13 +555,15 @@ int RunCheck(const wxCmdLineParser& arguments)
                                  {"unfinished_change", NamesJson(stray.Unfinished)}};
         if (cleaned)
             report["cleaned"] = CleanJson(*cleaned);
+        if (fixed)
+            report["fix"] = FixJson(*fixed);
         PrintOutLine(JsonText(report));
     } else {
         PrintStray(stray, list->Entries.empty());
         if (cleaned)
             PrintOut(LeftoverCleanText(*cleaned));
     }
-    if (clean && !cleaned)
+    if ((clean && !cleaned) || (fixed && !fixed->Refusal.empty()))
         return ExitFailed;
     // After a clean, what it removed is no longer in the way; what it left still is.
     const std::size_t listed =
@@ -636,8 +662,9 @@ const std::vector<Command>& CommandTable()
          {BootId, Folder, OldName, NewName},
          RunRename},
         {wxT("check"),
-         wxT("FOLDER [--json] [--clean] [--device PATH]"),
+         wxT("FOLDER [--json] [--clean] [--fix] [--device PATH]"),
          {Json, Switch("clean", wxTRANSLATE("remove the leftovers no running zandrel holds")),
+          Switch("fix", wxTRANSLATE("rewrite each fragmented file in fewer pieces where the free space allows")),
           Option("device", wxTRANSLATE("the drive's device or image file, where the system does not tell it")),
           Folder},
          RunCheck},

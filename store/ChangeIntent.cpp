@@ -26,7 +26,8 @@ const std::map<IntentAction, std::string>& ActionNames()
         {IntentAction::Rename, "rename"},
         {IntentAction::Add, "add"},
         {IntentAction::Delete, "delete"},
-        {IntentAction::RenameFile, "rename-file"}};
+        {IntentAction::RenameFile, "rename-file"},
+        {IntentAction::RewriteFile, "rewrite-file"}};
     return names;
 }
 
@@ -95,7 +96,8 @@ bool TakeLine(ChangeIntent& intent, const std::vector<std::string>& words, bool&
     const std::string& key = words[0];
     const bool add = intent.Action == IntentAction::Add;
     const bool rename = intent.Action == IntentAction::Rename;
-    const bool renameFile = intent.Action == IntentAction::RenameFile;
+    const bool renameFile =
+        intent.Action == IntentAction::RenameFile || intent.Action == IntentAction::RewriteFile;
     if (key == "folder" && renameFile && words.size() == 2 && intent.ImageFolder.empty()) {
         intent.ImageFolder = FromHex(words[1]).value_or(std::string());
         return !intent.ImageFolder.empty();
@@ -143,13 +145,21 @@ std::string FileNameBytes(const wxString& name)
 }
 
 // A file rename stays inside one folder of the drive folder: none of its names leads elsewhere.
+// A rewrite's folder may be the drive folder itself.
 bool FileRenameNamesFit(const ChangeIntent& intent)
 {
     const auto plain = [](const std::string& name) {
         return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
     };
-    return intent.Moves.size() == 1 && plain(intent.ImageFolder) &&
-           plain(intent.Moves[0].From) && plain(intent.Moves[0].To);
+    const bool inDriveFolder = intent.Action == IntentAction::RewriteFile && intent.ImageFolder.empty();
+    return intent.Moves.size() == 1 && (inDriveFolder || plain(intent.ImageFolder)) &&
+           plain(intent.Moves[0].From) && plain(intent.Moves[0].To) &&
+           intent.Moves[0].From != intent.Moves[0].To;
+}
+
+bool MovesAFile(IntentAction action)
+{
+    return action == IntentAction::RenameFile || action == IntentAction::RewriteFile;
 }
 
 wxString Damaged()
@@ -200,8 +210,18 @@ ChangeIntent FileRenameIntent(const std::string& imageFolder, const std::string&
     return intent;
 }
 
+ChangeIntent FileRewriteIntent(const std::string& folder, const std::string& copy,
+                               const std::string& name)
+{
+    ChangeIntent intent = FileRenameIntent(folder, copy, name);
+    intent.Action = IntentAction::RewriteFile;
+    return intent;
+}
+
 wxString IntentSubject(const ChangeIntent& intent)
 {
+    if (intent.Action == IntentAction::RewriteFile && !intent.Moves.empty())
+        return VisibleText(Utf8OrLatin1ToText(intent.Moves.front().To));
     if (intent.Action == IntentAction::RenameFile && !intent.Moves.empty())
         return VisibleText(Utf8OrLatin1ToText(intent.Moves.front().From));
     return VisibleText(NameText(intent.Record));
@@ -211,8 +231,9 @@ std::string EncodeIntent(const ChangeIntent& intent)
 {
     std::string text = std::string(Header) + " " + Version + "\n";
     text += "action " + ActionNames().at(intent.Action) + "\n";
-    if (intent.Action == IntentAction::RenameFile) {
-        text += "folder " + Hex(intent.ImageFolder) + "\n";
+    if (MovesAFile(intent.Action)) {
+        if (!intent.ImageFolder.empty())
+            text += "folder " + Hex(intent.ImageFolder) + "\n";
         text += "move " + Hex(intent.Moves.at(0).From) + " " + Hex(intent.Moves.at(0).To) + "\n";
         return text + "end\n";
     }
@@ -268,7 +289,7 @@ std::optional<ChangeIntent> DecodeIntent(const std::string& bytes, wxString& pro
         else if (lines[i].empty() || !TakeLine(intent, lines[i], hasRecord))
             break;
     }
-    const bool fileRename = intent.Action == IntentAction::RenameFile;
+    const bool fileRename = MovesAFile(intent.Action);
     const bool complete = intent.Action == IntentAction::Add ? !intent.Moves.empty()
                           : fileRename ? FileRenameNamesFit(intent)
                                        : hasRecord;

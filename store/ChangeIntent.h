@@ -6,16 +6,18 @@
 //
 // The file is small text, one item a line, every byte of a name or a record in hex:
 //   zandrel-intent 1
-//   action rename|add|delete|rename-file
+//   action rename|add|delete|rename-file|rewrite-file
 //   record <64 bytes>         rename, delete: the record as it was; add: the new record
-//   folder <bytes>            rename-file: the image folder as the drive spells it
+//   folder <bytes>            rename-file: the image folder as the drive spells it;
+//                             rewrite-file: the file's folder, when it is not the drive folder
 //   replaces <64 bytes>       add, when a record of the game was there: that record
 //   index <n>                 rename, delete: where the record stands in the list
 //   count <n>                 delete: how many records the list held before
 //   name <bytes>              rename: the new Name bytes
 //   move <from> <to>          rename: a part's old and new name; add: a new part beside and
 //                             its name in place (part 00 first); rename-file: the image
-//                             file's old and new name in its folder
+//                             file's old and new name in its folder; rewrite-file: the new
+//                             copy beside and the name of the file it replaces
 //   part <name>               add: an old part, kept as "<name>.old" meanwhile; delete: a part
 //                             that goes
 //   end
@@ -35,7 +37,7 @@
 
 constexpr char IntentFileName[] = "zandrel.intent";
 
-enum class IntentAction { Rename, Add, Delete, RenameFile };
+enum class IntentAction { Rename, Add, Delete, RenameFile, RewriteFile };
 
 struct FileMove {
     std::string From;  // file-name bytes in the drive folder
@@ -51,13 +53,18 @@ struct ChangeIntent {
     std::string NewName;
     std::vector<FileMove> Moves;
     std::vector<std::string> Parts;
-    std::string ImageFolder;  // RenameFile: a folder of the drive folder
+    std::string ImageFolder;  // RenameFile, RewriteFile: a folder of the drive folder
 };
 
 // The rename of the image file `from` to `to` in the drive's image folder `imageFolder`
 // (file-name bytes).
 ChangeIntent FileRenameIntent(const std::string& imageFolder, const std::string& from,
                               const std::string& to);
+
+// A new copy `copy` of the file `name` (file-name bytes), written beside it in `folder` (a
+// folder of the drive folder, "" for the drive folder itself), about to take its place.
+ChangeIntent FileRewriteIntent(const std::string& folder, const std::string& copy,
+                               const std::string& name);
 
 // What the change is about, as the user is told it: the record's name, or the image file's.
 wxString IntentSubject(const ChangeIntent& intent);

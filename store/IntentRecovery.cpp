@@ -156,18 +156,25 @@ Ending RecoverDelete(Steps& steps, const ChangeIntent& intent)
     return Ending::Finished;
 }
 
+// Whether the folder a file change acts in is there: one that is gone leaves nothing to do, one
+// that cannot be opened fails the recovery.
+bool FolderToActIn(const DriveFolder& folder, Steps& driveSteps)
+{
+    if (folder.IsOpen())
+        return true;
+    if (folder.OpenError() != ENOENT)
+        driveSteps.Fail(FileFailure(_("Could not open the folder"), folder.Path(), folder.OpenError()));
+    return false;
+}
+
 // The image file still under its old name takes its new one; where both names hold it, the
 // old one goes. Where both hold different files the old one stays as it is: the game is whole
 // under it. The loader's list cache of the folder goes either way.
 Ending RecoverFileRename(const DriveFolder& drive, Steps& driveSteps, const ChangeIntent& intent)
 {
     const DriveFolder images(drive, TextFromNative(intent.ImageFolder));
-    if (!images.IsOpen()) {
-        if (images.OpenError() != ENOENT)
-            driveSteps.Fail(FileFailure(_("Could not open the folder"), images.Path(),
-                                        images.OpenError()));
+    if (!FolderToActIn(images, driveSteps))
         return Ending::Finished;
-    }
     Steps steps(images);
     const FileMove& move = intent.Moves.front();
     Ending ending = Ending::Finished;
@@ -181,6 +188,31 @@ Ending RecoverFileRename(const DriveFolder& drive, Steps& driveSteps, const Chan
     }
     (void)RemoveLoaderCache(images);
     (void)images.Sync();
+    if (!steps.Failure.empty())
+        driveSteps.Fail(steps.Failure);
+    return ending;
+}
+
+// The new copy of a rewrite is only ever renamed over a whole file: where both are there the
+// copy goes (the file is whole as it was), where only the copy is it takes the name.
+Ending RecoverFileRewrite(const DriveFolder& drive, Steps& driveSteps, const ChangeIntent& intent)
+{
+    const DriveFolder inner(drive, TextFromNative(intent.ImageFolder));
+    const DriveFolder& folder = intent.ImageFolder.empty() ? drive : inner;
+    if (!FolderToActIn(folder, driveSteps))
+        return Ending::Finished;
+    Steps steps(folder);
+    const FileMove& move = intent.Moves.front();
+    Ending ending = Ending::Finished;
+    if (steps.Exists(move.From)) {
+        if (steps.Exists(move.To)) {
+            steps.Remove(move.From);
+            ending = Ending::Undone;
+        } else {
+            steps.Rename(move.From, move.To);
+        }
+    }
+    (void)folder.Sync();
     if (!steps.Failure.empty())
         driveSteps.Fail(steps.Failure);
     return ending;
@@ -283,6 +315,10 @@ wxString Notice(IntentAction action, Ending ending, const wxString& name)
         return wxString::Format(finished ? _("An interrupted add of \"%s\" was finished.")
                                          : _("An interrupted add of \"%s\" was undone."),
                                 name);
+    case IntentAction::RewriteFile:
+        return wxString::Format(finished ? _("An interrupted rewrite of \"%s\" was finished.")
+                                         : _("An interrupted rewrite of \"%s\" was undone."),
+                                name);
     case IntentAction::Delete:
         break;
     }
@@ -296,6 +332,8 @@ Ending Recover(const DriveFolder& folder, Steps& steps, const ChangeIntent& inte
     switch (intent.Action) {
     case IntentAction::RenameFile:
         return RecoverFileRename(folder, steps, intent);
+    case IntentAction::RewriteFile:
+        return RecoverFileRewrite(folder, steps, intent);
     case IntentAction::Rename:
         return RecoverRename(steps, intent);
     case IntentAction::Add:

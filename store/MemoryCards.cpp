@@ -9,8 +9,6 @@
 
 namespace {
 
-const std::string CardFolder = "VMC";
-
 bool IsCardName(const std::string& name)
 {
     return name.size() > 4 && SameVolumeName(name.substr(name.size() - 4), ".bin");
@@ -21,7 +19,7 @@ bool IsCardName(const std::string& name)
 std::vector<MemoryCard> CheckMemoryCards(DriveReader& reader)
 {
     std::vector<MemoryCard> cards;
-    VolumeResult<std::vector<VolumeEntry>> entries = reader.List(CardFolder);
+    VolumeResult<std::vector<VolumeEntry>> entries = reader.List(std::string(CardFolder));
     if (!entries.Ok())
         return cards;  // no VMC/ (or not a folder): no cards
     for (const VolumeEntry& entry : entries.Value()) {
@@ -29,7 +27,7 @@ std::vector<MemoryCard> CheckMemoryCards(DriveReader& reader)
             continue;
         MemoryCard card;
         card.Name = entry.Name;
-        VolumeResult<std::vector<ClusterRun>> runs = reader.RunsOf(CardFolder + "/" + entry.Name);
+        VolumeResult<std::vector<ClusterRun>> runs = reader.RunsOf(std::string(CardFolder) + "/" + entry.Name);
         if (!runs.Ok())
             card.Problem = wxString::FromUTF8(runs.Error().Reason);
         else if ((card.Runs = static_cast<unsigned>(runs.Value().size())) > 1)

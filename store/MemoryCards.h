@@ -10,6 +10,8 @@
 
 class DriveReader;
 
+constexpr char CardFolder[] = "VMC";  // in the drive folder
+
 struct MemoryCard {
     std::string Name;     // in VMC/
     unsigned Runs = 0;

@@ -24,20 +24,51 @@ namespace {
 constexpr size_t LinesInABox = 24;
 constexpr auto QuickCheck = std::chrono::milliseconds(500);
 
-// A text of the check, in a box or in a window of its own when it is long, with a button that
-// removes what it lists when `offerClean`. True when the user asked for that.
-bool ShowCheckText(wxWindow* parent, const wxString& report, long icon, bool offerClean)
+enum class CheckChoice { Close, Clean, Fix };
+
+// The report's buttons: what its findings offer, then Close.
+struct CheckOffer {
+    bool Clean = false;
+    bool Fix = false;
+};
+
+wxString RemoveLabel()
 {
-    const wxString removeLabel = _("Remove leftovers ...");
-    if (wxStringTokenize(report, wxT("\n")).size() <= LinesInABox) {
-        if (!offerClean) {
-            wxMessageBox(report, _("Check drive"), icon, parent);
-            return false;
-        }
-        wxMessageDialog box(parent, report, _("Check drive"), wxYES_NO | wxNO_DEFAULT | icon);
-        box.SetYesNoLabels(removeLabel, _("Close"));
-        return box.ShowModal() == wxID_YES;
+    return _("Remove leftovers ...");
+}
+
+wxString FixLabel()
+{
+    return _("Fix fragmented files");
+}
+
+// A short report in a message box: its Yes and No buttons carry what is offered, the last of
+// them Close.
+CheckChoice AskInABox(wxWindow* parent, const wxString& report, long icon, CheckOffer offer)
+{
+    if (!offer.Clean && !offer.Fix) {
+        wxMessageBox(report, _("Check drive"), icon, parent);
+        return CheckChoice::Close;
     }
+    const bool both = offer.Clean && offer.Fix;
+    wxMessageDialog box(parent, report, _("Check drive"),
+                        wxYES_NO | (both ? wxCANCEL : 0) | wxNO_DEFAULT | icon);
+    if (both)
+        box.SetYesNoCancelLabels(RemoveLabel(), FixLabel(), _("Close"));
+    else
+        box.SetYesNoLabels(offer.Clean ? RemoveLabel() : FixLabel(), _("Close"));
+    const int answer = box.ShowModal();
+    if (answer == wxID_YES)
+        return offer.Clean ? CheckChoice::Clean : CheckChoice::Fix;
+    return both && answer == wxID_NO ? CheckChoice::Fix : CheckChoice::Close;
+}
+
+// A text of the check, in a box or in a window of its own when it is long, with the buttons
+// `offer` holds.
+CheckChoice ShowCheckText(wxWindow* parent, const wxString& report, long icon, CheckOffer offer)
+{
+    if (wxStringTokenize(report, wxT("\n")).size() <= LinesInABox)
+        return AskInABox(parent, report, icon, offer);
     wxDialog window(parent, wxID_ANY, _("Check drive"), wxDefaultPosition, wxDefaultSize,
                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -46,16 +77,21 @@ bool ShowCheckText(wxWindow* parent, const wxString& report, long icon, bool off
                                 wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP);
     sizer->Add(text, 1, wxALL | wxEXPAND, 5);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    if (offerClean) {
-        auto* remove = new wxButton(&window, wxID_YES, removeLabel);
-        remove->Bind(wxEVT_BUTTON, [&window](wxCommandEvent&) { window.EndModal(wxID_YES); });
-        buttons->Add(remove, 0, wxRIGHT, 5);
-    }
+    const auto addChoice = [&](bool offered, int id, const wxString& label) {
+        if (!offered)
+            return;
+        auto* button = new wxButton(&window, id, label);
+        button->Bind(wxEVT_BUTTON, [&window, id](wxCommandEvent&) { window.EndModal(id); });
+        buttons->Add(button, 0, wxRIGHT, 5);
+    };
+    addChoice(offer.Clean, wxID_YES, RemoveLabel());
+    addChoice(offer.Fix, wxID_NO, FixLabel());
     buttons->AddStretchSpacer();
     buttons->Add(new wxButton(&window, wxID_OK), 0);
     sizer->Add(buttons, 0, wxALL | wxEXPAND, 5);
     window.SetSizerAndFit(sizer);
-    return window.ShowModal() == wxID_YES;
+    const int answer = window.ShowModal();
+    return answer == wxID_YES ? CheckChoice::Clean : answer == wxID_NO ? CheckChoice::Fix : CheckChoice::Close;
 }
 
 // The question before the removal: how many files, how much space, and what stays.
@@ -89,20 +125,38 @@ void zandrelDialog::OnCheckDriveSelected(wxCommandEvent& event)
     }
     // The grid shows games: a folder without their list has lost it (an unmounted drive).
     const bool listExpected = LoadedGames && !LoadedGames->Entries.empty();
-    DriveCheck check;
     StopToken unused;
-    RunInBackground(this, {_("Check drive"), _("Checking every game's parts ..."), false, QuickCheck},
-                    unused, [&] { check = CheckDrive(folder, list->Entries, listExpected); });
-    // The rows show what is there now, not what was there when the folder was chosen.
-    RefreshAfterCheck(folder);
-    const long icon = check.Gone ? wxICON_WARNING : wxICON_INFORMATION;
-    if (!ShowCheckText(this, check.Text, icon, check.Cleanable()) || !AskToClean(this, check))
+    const auto checked = [&] {
+        DriveCheck check;
+        RunInBackground(this, {_("Check drive"), _("Checking every game's parts ..."), false, QuickCheck},
+                        unused, [&] { check = CheckDrive(folder, list->Entries, listExpected); });
+        // The rows show what is there now, not what was there when the folder was chosen.
+        RefreshAfterCheck(folder);
+        return check;
+    };
+    DriveCheck check = checked();
+    wxString fixed;  // what a fix just did, said before the report of the drive after it
+    for (;;) {
+        const long icon = check.Gone ? wxICON_WARNING : wxICON_INFORMATION;
+        const wxString report = fixed.empty() ? check.Text : fixed + wxT("\n\n") + check.Text;
+        const CheckChoice choice = ShowCheckText(this, report, icon, {check.Cleanable(), check.Fixable});
+        if (choice == CheckChoice::Close)
+            return;
+        if (choice == CheckChoice::Fix) {
+            RunInBackground(this, {_("Check drive"), _("Rewriting the fragmented files ..."), false, QuickCheck},
+                            unused, [&] { fixed = FixDrive(folder); });
+            check = checked();
+            continue;
+        }
+        if (!AskToClean(this, check))
+            return;
+        wxString done;
+        RunInBackground(this, {_("Check drive"), _("Removing leftovers ..."), false, QuickCheck},
+                        unused, [&] { done = CleanDrive(folder, check); });
+        RefreshAfterCheck(folder);
+        ShowCheckText(this, done, wxICON_INFORMATION, {});
         return;
-    wxString done;
-    RunInBackground(this, {_("Check drive"), _("Removing leftovers ..."), false, QuickCheck},
-                    unused, [&] { done = CleanDrive(folder, check); });
-    RefreshAfterCheck(folder);
-    ShowCheckText(this, done, wxICON_INFORMATION, false);
+    }
 }
 
 void zandrelDialog::RefreshAfterCheck(const wxString& folder)

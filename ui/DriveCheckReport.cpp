@@ -10,6 +10,7 @@
 #include "DriveFolder.h"
 #include "DriveKind.h"
 #include "DriveSurvey.h"
+#include "FragmentFix.h"
 #include "MemoryCards.h"
 #include "FolderLock.h"
 #include "LeftoverClean.h"
@@ -38,7 +39,7 @@ wxString GoneText(const DriveFolder& drive, bool listExpected)
 // One line per finding, grouped by game, the games with the most findings first (in the list's
 // order among equals), under a line that counts them; then the fragmented games, worst first.
 wxString GamesText(const DriveFolder& drive, PartFolder& parts,
-                   const std::vector<GameEntry>& entries, DriveReader* reader)
+                   const std::vector<GameEntry>& entries, DriveReader* reader, bool& inPieces)
 {
     const std::set<wxString> expected = ExpectedPartNames(entries);
     const DriveKind kind = DriveKindOf(drive.Fd());
@@ -55,6 +56,8 @@ wxString GamesText(const DriveFolder& drive, PartFolder& parts,
     for (const std::vector<GameCheck>* games : {&unsound, &fragmented})
         for (const GameCheck& game : *games)
             pieces.push_back(&game);
+    inPieces = std::any_of(pieces.begin(), pieces.end(),
+                           [](const GameCheck* game) { return game->WorstPart > 1; });
     const wxString fragments = FragmentedGamesText(pieces);
     if (unsound.empty())
         return fragments;
@@ -88,9 +91,15 @@ DriveCheck CheckDrive(const wxString& folder, const std::vector<GameEntry>& entr
     }
     PartFolder parts(folder);
     const DriveSurvey survey = SurveyDrive(drive);
-    wxString text = GamesText(drive, parts, entries, survey.Reader.get());
-    if (survey.Reader)
-        text += MemoryCardsText(CheckMemoryCards(*survey.Reader));
+    bool inPieces = false;
+    wxString text = GamesText(drive, parts, entries, survey.Reader.get(), inPieces);
+    if (survey.Reader) {
+        const std::vector<MemoryCard> cards = CheckMemoryCards(*survey.Reader);
+        text += MemoryCardsText(cards);
+        check.Fixable = inPieces || std::any_of(cards.begin(), cards.end(), [](const MemoryCard& card) {
+                            return card.Runs > 1;
+                        });
+    }
     // Temporary lists are looked for while no change of the drive is under way, as the CLI's
     // check does; this runs off the GUI thread, so it may wait for the drive.
     int lockError = 0;
@@ -116,6 +125,13 @@ wxString CleanDrive(const wxString& folder, const DriveCheck& check)
         return wxString::Format(_("The drive cannot be locked, so nothing was removed: %s"),
                                 SystemReason(error));
     wxString text = LeftoverCleanText(CleanLeftovers(drive, lock, check.Stray));
+    text.RemoveLast();
+    return text;
+}
+
+wxString FixDrive(const wxString& folder)
+{
+    wxString text = FragmentFixText(FixFragments(DriveFolder(folder), std::nullopt, FolderLockWait{}));
     text.RemoveLast();
     return text;
 }

@@ -19,6 +19,7 @@ struct DriveCheck {
     StrayFiles Stray;    // what the report lists beside the games
     std::vector<wxString> Removable;  // of those, what the clean may remove
     std::uint64_t RemovableBytes = 0;
+    bool Fixable = false;  // the drive was read and a part or a memory card is in pieces
 
     bool Cleanable() const { return !Removable.empty(); }
 };
@@ -32,3 +33,7 @@ DriveCheck CheckDrive(const wxString& folder, const std::vector<GameEntry>& entr
 // Removes, under the drive's lock, the leftovers `check` listed that no running zandrel holds,
 // and says what it did. Waits for the lock as long as a change of the list takes.
 wxString CleanDrive(const wxString& folder, const DriveCheck& check);
+
+// Rewrites the drive's fragmented files in fewer pieces where the free space allows, as
+// `check --fix` does, and says what it did for each. Waits for the lock as a change does.
+wxString FixDrive(const wxString& folder);

@@ -92,7 +92,7 @@ const UsageCase UsageCases[] = {
      "Usage: zandrel-cli rename FOLDER OLD NEW [--boot-id ID]\n"},
     {"CheckWithExtraWord", {"check", "@", "x"},
      "check takes only FOLDER; \"x\" is one argument too many",
-     "Usage: zandrel-cli check FOLDER [--json] [--clean] [--device PATH]\n"},
+     "Usage: zandrel-cli check FOLDER [--json] [--clean] [--fix] [--device PATH]\n"},
     {"ExportWithoutOutput", {"export", "@", "Game"}, "export needs OUTPUT",
      "Usage: zandrel-cli export FOLDER NAME OUTPUT [--boot-id ID]\n"},
 };

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -140,6 +141,96 @@ TEST_F(FragmentedFusefat, WithoutADeviceFusefatsIsAskedFor)
     EXPECT_NE(unread.find("--device"), std::string::npos);
     EXPECT_TRUE(report["drive"]["partition_table"].is_null());
     EXPECT_TRUE(report["games"][0]["pieces"].is_null()) << "unknown, never a guess";
+}
+
+// The parts' runs as check reads them from the device, by part name.
+std::map<std::string, int> RunsByPart(const nlohmann::json& report)
+{
+    std::map<std::string, int> runs;
+    for (const nlohmann::json& game : report["games"])
+        runs[game["files"][0]["name"]] = game["files"][0]["runs"].is_number() ? int(game["files"][0]["runs"]) : -1;
+    return runs;
+}
+
+// The free space left contiguous at the end takes a new copy of the worst game in fewer pieces:
+// it replaces the old, the game exports as it was written, and the next check finds it sound.
+TEST_F(FragmentedFusefat, FixRewritesAGameIntoFewerPiecesWhereTheFreeSpaceAllows)
+{
+    const std::string device = fat.ImagePath();
+    const std::map<std::string, int> before = RunsByPart(CheckJson({fat.MountPoint(), "--device", device}));
+    const std::string large = PartNameOf(Large, 0);
+    ASSERT_GT(before.at(large), 10) << "the loader refuses it as it is";
+
+    const CliRun fix = RunCli({"check", fat.MountPoint(), "--fix", "--device", device, "--json"});
+    const nlohmann::json report = nlohmann::json::parse(fix.Out, nullptr, false);
+    ASSERT_TRUE(report.is_object()) << fix.Out << fix.Err;
+    EXPECT_EQ(fix.Status, 0) << fix.Out;
+    bool largeReplaced = false;
+    for (const nlohmann::json& file : report["fix"]["files"]) {
+        EXPECT_EQ(file["before"], before.at(file["name"])) << file;
+        if (file["name"] == large)
+            largeReplaced = file["replaced"] == true && file["after"] < file["before"];
+    }
+    EXPECT_TRUE(largeReplaced) << report["fix"];
+    const std::map<std::string, int> after = RunsByPart(report);
+    EXPECT_LT(after.at(large), before.at(large));
+
+    TempDir out;
+    ASSERT_EQ(RunCli({"export", fat.MountPoint(), "Large", out.File("large.iso")}).Status, 0);
+    EXPECT_EQ(ReadBytes(out.File("large.iso")), Bytes(1500000, 'l'));
+    EXPECT_EQ(RunCli({"check", fat.MountPoint(), "--device", device}).Status, 0) << "sound now";
+
+    ASSERT_TRUE(fat.Unmount());
+    for (const auto& [part, runs] : after)
+        EXPECT_EQ(fat.ClusterRuns(part), runs) << part;
+    EXPECT_EQ(fat.Fsck().Status, 0) << fat.Fsck().Text;
+    EXPECT_EQ(fat.RootNames().size(), 2u + 20u + 1u) << "no copy left beside";
+}
+
+// Where only holes are free, no copy comes out in fewer pieces: every file stays as it was,
+// and check says why and what the loader's documentation advises.
+TEST_F(FragmentedFusefat, FixWithoutRoomLeavesEveryFileAndSaysWhy)
+{
+    // The copies' directory entries are made first, so that only their clusters lack room.
+    const std::vector<std::string> copies = {PartNameOf(Small, 0) + ".new", PartNameOf(Large, 0) + ".new"};
+    for (const std::string& copy : copies)
+        WriteFile(Drive(copy), "");
+    {
+        std::ofstream rest(Drive("rest"), std::ios::binary);
+        const std::string block = Bytes(1 << 20, 'r');
+        for (int i = 0; i < 80 && rest.write(block.data(), block.size()); ++i)
+            rest.flush();
+    }
+    for (const std::string& copy : copies)
+        ASSERT_EQ(::unlink(Drive(copy).c_str()), 0);
+    const std::string device = fat.ImagePath();
+    const std::map<std::string, int> before = RunsByPart(CheckJson({fat.MountPoint(), "--device", device}));
+
+    const CliRun fix = RunCli({"check", fat.MountPoint(), "--fix", "--device", device});
+    EXPECT_EQ(fix.Status, 1) << "the worst game is still refused by the loader";
+    EXPECT_NE(fix.Out.find("\"" + PartNameOf(Large, 0) + "\": " + std::to_string(before.at(PartNameOf(Large, 0))) +
+                           " pieces, kept: the free space holds no copy in fewer pieces"),
+              std::string::npos)
+        << fix.Out;
+    EXPECT_NE(fix.Out.find("copy everything off the drive, format it, and copy the files back one at a time"),
+              std::string::npos)
+        << fix.Out;
+    EXPECT_EQ(RunsByPart(CheckJson({fat.MountPoint(), "--device", device})), before);
+    EXPECT_EQ(ReadBytes(Drive(PartNameOf(Large, 0))), Bytes(1500000, 'l'));
+    ASSERT_TRUE(fat.Unmount());
+    for (const auto& [part, runs] : before)
+        EXPECT_EQ(fat.ClusterRuns(part), runs) << part;
+}
+
+// Without the drive's own tables nothing can be judged, so nothing is changed.
+TEST_F(FragmentedFusefat, FixWithoutADeviceChangesNothing)
+{
+    const CliRun fix = RunCli({"check", fat.MountPoint(), "--fix"});
+    EXPECT_EQ(fix.Status, 1);
+    EXPECT_NE(fix.Out.find("so the fix cannot judge the pieces and changed nothing"), std::string::npos)
+        << fix.Out;
+    ASSERT_TRUE(fat.Unmount());
+    EXPECT_GT(fat.ClusterRuns(PartNameOf(Large, 0)), 10);
 }
 
 // The games may live in a folder below the drive's root: their runs are looked up there.

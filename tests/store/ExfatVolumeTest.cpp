@@ -9,6 +9,7 @@
 
 #include "DriveFolder.h"
 #include "DriveSurvey.h"
+#include "FragmentFix.h"
 #include "DriveKind.h"
 #include "GameCheck.h"
 #include "GameFiles.h"
@@ -160,6 +161,17 @@ protected:
     UniqueFd Fd;
 };
 
+// Sixteen small files, every other one removed: the free space begins with holes.
+std::string HolesCommands()
+{
+    std::string fill;
+    for (int i = 0; i < 16; ++i)
+        fill += "head -c 12000 /dev/zero > $M/FILL" + std::to_string(i) + "; ";
+    for (int i = 0; i < 16; i += 2)
+        fill += "rm $M/FILL" + std::to_string(i) + "; ";
+    return fill + "true";
+}
+
 std::vector<std::pair<std::uint32_t, std::uint32_t>> ClusterPairs(const std::vector<ClusterRun>& runs)
 {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
@@ -294,12 +306,7 @@ TEST_F(ExfatImage, TheCheckFindsTheDeviceAndGivesThePartsRunsAsTheRawRead)
     const std::string why = WhyNoLoopMounts();
     if (!why.empty())
         GTEST_SKIP() << why;
-    std::string fill;
-    for (int i = 0; i < 16; ++i)
-        fill += "head -c 12000 /dev/zero > $M/FILL" + std::to_string(i) + "; ";
-    for (int i = 0; i < 16; i += 2)
-        fill += "rm $M/FILL" + std::to_string(i) + "; ";
-    Mounted(fill + "true");
+    Mounted(HolesCommands());
     const GameEntry game = EntryOf("Exfat Game", "ul.SLUS_209.46", 1, MediaDVD);
     const std::string mount = Dir.File("drive");
     const ShellResult loop = Shell("losetup -f --show " + Image);
@@ -331,4 +338,39 @@ TEST_F(ExfatImage, TheCheckFindsTheDeviceAndGivesThePartsRunsAsTheRawRead)
     EXPECT_EQ(check.Files[0].Layout->Runs, raw.size());
     EXPECT_EQ(check.Pieces, raw.size());
     EXPECT_EQ(check.Layout, LayoutJudgement::Judged);
+}
+
+// The fix on an exfat-fuse mount, whose device the system tells: the fragmented part is
+// rewritten into fewer pieces (the raw read of the image agrees) and holds its bytes.
+TEST_F(ExfatImage, TheFixRewritesAFragmentedPartIntoFewerPieces)
+{
+    const std::string why = WhyNoLoopMounts();
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    Mounted(HolesCommands());
+    const GameEntry game = EntryOf("Exfat Game", "ul.SLUS_209.46", 1, MediaDVD);
+    const std::string part = PartNameOf(game, 0);
+    const std::string bytes = Pattern("part", 50000);
+    const std::string mount = Dir.File("drive");
+    const ShellResult loop = Shell("losetup -f --show " + Image);
+    ASSERT_EQ(loop.Status, 0) << loop.Output;
+    const std::string device = loop.Output.substr(0, loop.Output.find('\n'));
+    ASSERT_EQ(Shell("mount.exfat-fuse -o nonempty " + device + " " + mount + " >/dev/null").Status, 0);
+    WriteBytes(mount + "/ul.cfg", RecordBytes({game}));
+    WriteBytes(mount + "/" + part, bytes);
+    FragmentFix fix;
+    {
+        const DriveFolder folder(wxString::FromUTF8(mount));
+        fix = FixFragments(folder, std::nullopt, FolderLockWait{});
+    }
+    const std::string after = ReadBytes(mount + "/" + part);
+    Shell("umount " + mount + "; losetup -d " + device);
+    EXPECT_TRUE(fix.Refusal.empty()) << fix.Refusal;
+    ASSERT_EQ(fix.Files.size(), 1u) << FragmentFixText(fix);
+    EXPECT_TRUE(fix.Files[0].Replaced) << FragmentFixText(fix);
+    EXPECT_GT(fix.Files[0].Before, 1u);
+    ASSERT_TRUE(fix.Files[0].After.has_value());
+    EXPECT_LT(*fix.Files[0].After, fix.Files[0].Before);
+    EXPECT_EQ(RawExfat(Image).Runs(part).size(), *fix.Files[0].After);
+    EXPECT_EQ(after, bytes);
 }

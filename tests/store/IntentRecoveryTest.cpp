@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdio>
 #include <random>
+#include <sys/stat.h>
+#include <tuple>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -460,4 +462,83 @@ TEST_F(IntentRecovery, AChangeOfTheListFinishesTheCutShortOneFirst)
     EXPECT_EQ(deleted.Warning, wxT("An interrupted rename of \"Alpha\" was finished."));
     EXPECT_EQ(ReadBytes(At("ul.cfg")), RecordBytes({Renamed(Alpha, "Gamma")}));
     EXPECT_EQ(ReadBytes(At(Part("Gamma", 1))), std::string(10, 'a'));
+}
+
+namespace {
+
+struct RewriteState {
+    const char* Label;
+    const char* Folder;  // the file's folder in the drive folder; "" for the drive folder
+    const char* Named;   // what is under the file's name: nullptr when nothing is
+    const char* Copy;    // the new copy beside it: nullptr when not (yet, or any more) there
+    bool Undone;
+    const char* Whole;   // what must be under the name then
+};
+
+void PrintTo(const RewriteState& c, std::ostream* out)
+{
+    *out << c.Label;
+}
+
+class RewriteCutShort : public IntentRecovery, public ::testing::WithParamInterface<RewriteState> {};
+
+} // namespace
+
+// A rewrite of a fragmented file cut short at any step leaves the file whole under its name:
+// the old bytes while the old file is there (a copy beside it, whole or not, goes), else the
+// copy's, which only ever took the name once whole.
+TEST_P(RewriteCutShort, LeavesTheFileWholeUnderItsName)
+{
+    const std::string folder = GetParam().Folder;
+    if (!folder.empty()) {
+        ASSERT_EQ(::mkdir(At(folder).c_str(), 0755), 0);
+    }
+    const std::string inside = folder.empty() ? "" : folder + "/";
+    const std::string name = folder.empty() ? Part("Alpha", 0) : "card.bin";
+    if (GetParam().Named)
+        WriteBytes(At(inside + name), GetParam().Named);
+    if (GetParam().Copy)
+        WriteBytes(At(inside + name + ".new"), GetParam().Copy);
+    Intend(FileRewriteIntent(folder, name + ".new", name));
+
+    const RecoveryReport report = Recover();
+
+    EXPECT_EQ(report.Problem, wxString());
+    const wxString ending = GetParam().Undone ? wxT("undone") : wxT("finished");
+    EXPECT_EQ(report.Notice, wxT("An interrupted rewrite of \"") + wxString::FromUTF8(name) +
+                                 wxT("\" was ") + ending + wxT("."));
+    EXPECT_EQ(ReadBytes(At(inside + name)), GetParam().Whole);
+    EXPECT_FALSE(PathExists(At(inside + name + ".new")));
+    EXPECT_FALSE(PathExists(At(IntentFileName)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, RewriteCutShort,
+    ::testing::Values(RewriteState{"before_the_copy", "", "old", nullptr, false, "old"},
+                      RewriteState{"copy_half_written", "", "old", "o", true, "old"},
+                      RewriteState{"copy_whole_not_renamed", "", "old", "new", true, "old"},
+                      RewriteState{"copy_renamed", "", "new", nullptr, false, "new"},
+                      RewriteState{"old_gone_copy_there", "", nullptr, "new", false, "new"},
+                      RewriteState{"card_copy_half_written", "VMC", "old", "o", true, "old"},
+                      RewriteState{"card_old_gone_copy_there", "VMC", nullptr, "new", false, "new"}),
+    [](const ::testing::TestParamInfo<RewriteState>& info) { return std::string(info.param.Label); });
+
+TEST(FileRewriteIntent, ReadsBackAndRefusesNamesLeadingOutOfItsFolder)
+{
+    wxString problem;
+    for (const std::string folder : {"", "VMC"}) {
+        const auto read = DecodeIntent(EncodeIntent(FileRewriteIntent(folder, "a.new", "a")), problem);
+        ASSERT_TRUE(read) << problem;
+        EXPECT_EQ(read->Action, IntentAction::RewriteFile);
+        EXPECT_EQ(read->ImageFolder, folder);
+        ASSERT_EQ(read->Moves.size(), 1u);
+        EXPECT_EQ(read->Moves[0].From, "a.new");
+        EXPECT_EQ(read->Moves[0].To, "a");
+    }
+    for (const auto& [folder, from, to] :
+         std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"..", "a.new", "a"}, {"", "../a.new", "a"}, {"", "a.new", "x/a"}, {"", "a", "a"}}) {
+        EXPECT_FALSE(DecodeIntent(EncodeIntent(FileRewriteIntent(folder, from, to)), problem))
+            << folder << " " << from << " " << to;
+    }
 }

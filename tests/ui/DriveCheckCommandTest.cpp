@@ -349,3 +349,68 @@ TEST_F(AddedCommandsTest, BesideTheRowsThePopupOffersOnlyCheckDriveAndARowThenAl
 }
 
 } // namespace
+
+namespace {
+
+// An exFAT image mounted through exfat-fuse on a loop device, whose device the system tells:
+// the drive the dialog can read by itself. Empty Missing() when it is mounted.
+class ExfatLoopDrive {
+public:
+    ExfatLoopDrive()
+    {
+        if (::geteuid() != 0) {
+            Missing_ = "needs root for a loop device";
+            return;
+        }
+        const CommandOutput made = RunCapturing(
+            "PATH=\"$PATH:/usr/sbin:/sbin\"; truncate -s 16M " + Image_ + " && mkfs.exfat -c 4K " +
+            Image_ + " >/dev/null && mkdir -p " + Mount_ + " && L=$(losetup -f --show " + Image_ +
+            ") && echo $L && mount.exfat-fuse -o nonempty $L " + Mount_ + " >/dev/null");
+        Device_ = made.Text.substr(0, made.Text.find('\n'));
+        if (made.Status != 0)
+            Missing_ = "no exfat-fuse loop mount: " + made.Text;
+    }
+    ~ExfatLoopDrive()
+    {
+        RunCapturing("umount " + Mount_ + " 2>/dev/null; losetup -d " + Device_ + " 2>/dev/null");
+    }
+    const std::string& Missing() const { return Missing_; }
+    std::string File(const std::string& name) const { return Mount_ + "/" + name; }
+    const std::string& Path() const { return Mount_; }
+
+private:
+    TempDir Dir_;
+    std::string Image_ = Dir_.File("exfat.img");
+    std::string Mount_ = Dir_.File("drive");
+    std::string Device_;
+    std::string Missing_;
+};
+
+} // namespace
+
+// A drive whose parts lie in pieces offers the fix; it runs, and the report comes again with
+// what it did first.
+TEST_F(AddedCommandsTest, TheFixButtonRewritesAFragmentedPartAndShowsTheReportAgain)
+{
+    ExfatLoopDrive exfat;
+    if (!exfat.Missing().empty())
+        GTEST_SKIP() << exfat.Missing();
+    for (int i = 0; i < 16; ++i)
+        WriteBytes(exfat.File("FILL" + std::to_string(i)), std::string(12000, 'f'));
+    for (int i = 0; i < 16; i += 2)
+        ASSERT_EQ(::unlink(exfat.File("FILL" + std::to_string(i)).c_str()), 0);
+    WriteBytes(exfat.File("ul.cfg"), RecordBytes({Alpha}));
+    const std::string part = PartNameOf(Alpha, 0);
+    WriteBytes(exfat.File(part), std::string(50000, 'a'));
+    ChooseFolder(exfat.Path());
+
+    ShownMessage report, again;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_CHECK), MessageBoxCapture(report, wxID_YES),
+                  MessageBoxCapture(again));
+
+    EXPECT_NE(report.Message.Find(wxT("\"Alpha\": 5 pieces")), wxNOT_FOUND) << report.Message;
+    EXPECT_TRUE(again.Message.StartsWith(wxString::FromUTF8(
+        "Fix of the fragmented files:\n  \"" + part + "\": 5 pieces before, 4 after\n\nDrive:\n")))
+        << again.Message;
+    EXPECT_EQ(ReadBytes(exfat.File(part)), std::string(50000, 'a'));
+}
