@@ -113,6 +113,8 @@ bool IsLeftover(const wxString& name)
     return ReplacedPartName(name) != name && LooksLikePartFile(ReplacedPartName(name));
 }
 
+} // namespace
+
 LayoutJudgement JudgementOn(const DriveKind& kind, const DriveReader* reader)
 {
     if (reader)
@@ -122,7 +124,6 @@ LayoutJudgement JudgementOn(const DriveKind& kind, const DriveReader* reader)
     return kind.IsFat() ? LayoutJudgement::Judged : LayoutJudgement::NotJudged;
 }
 
-// On a FAT drive: the game's runs in all, against what the loader accepts.
 void JudgePieces(GameCheck& game)
 {
     if (game.Layout != LayoutJudgement::Judged || !game.LayoutKnown)
@@ -142,8 +143,6 @@ void JudgePieces(GameCheck& game)
     else
         game.Notes.push_back(text);
 }
-
-} // namespace
 
 FragmentFit FitOfPieces(unsigned pieces, unsigned worstPart)
 {
