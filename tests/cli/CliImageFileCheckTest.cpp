@@ -172,3 +172,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImageFileCheck, testing::ValuesIn(Cases),
                          });
 
 } // namespace
+
+namespace {
+
+// --json: an image file's game says its layout and file beside every field a split game's has,
+// its findings among the problems, untranslated.
+TEST(ImageFileCheckJson, GivesTheLayoutTheFileAndTheFindings)
+{
+    TempDir drive;
+    TempDir work;
+    Put(drive.Path(), "DVD/SLES_500.00.Title.iso", MakeDisc(work));
+    ASSERT_EQ(RunCli({"add", drive.Path(), MakeDisc(work), "--name", "Split"}).Status, 0);
+    const CliResult result = RunCli({"check", drive.Path(), "--json"});
+    EXPECT_EQ(result.Status, 1);
+    const nlohmann::json games = nlohmann::json::parse(result.Out)["games"];
+    ASSERT_EQ(games.size(), 2u) << games;
+    EXPECT_EQ(games[0]["game_layout"], "split");
+    EXPECT_FALSE(games[0].contains("file"));
+    const nlohmann::json& image = games[1];
+    EXPECT_EQ(image["game_layout"], "iso");
+    EXPECT_EQ(image["file"], "DVD/SLES_500.00.Title.iso");
+    EXPECT_EQ(image["name"], "Title");
+    EXPECT_EQ(image["boot_id"], "SLES_500.00");
+    EXPECT_EQ(image["parts"], 0);
+    EXPECT_EQ(image["sound"], false);
+    for (const char* field : {"layout_known", "layout", "pieces", "notes"})
+        EXPECT_TRUE(image.contains(field)) << field;
+    ASSERT_EQ(image["files"].size(), 1u);
+    EXPECT_EQ(image["files"][0]["name"], "DVD/SLES_500.00.Title.iso");
+    EXPECT_EQ(image["files"][0]["present"], true);
+    EXPECT_EQ(image["files"][0]["size"],
+              SizeOf(drive.File("DVD/SLES_500.00.Title.iso")));
+    ASSERT_EQ(image["problems"].size(), 1u) << image;
+    EXPECT_EQ(image["problems"][0].get<std::string>().rfind("its name says the boot id", 0), 0u);
+}
+
+} // namespace
