@@ -56,11 +56,7 @@ PartCheck LookAtPart(const DriveFolder& drive, const wxString& name, DriveReader
         part.Layout = FileLayout(drive, name);
         return part;
     }
-    VolumeResult<std::vector<ClusterRun>> runs = reader->RunsOf(name);
-    if (runs.Ok())
-        part.Layout = DiskLayout{static_cast<unsigned>(runs.Value().size()), false};
-    else if (runs.Error().What == VolumeError::Kind::Damaged)
-        part.Damage = wxString::FromUTF8(runs.Error().Reason);
+    ReadRuns(part, *reader, name);
     return part;
 }
 
@@ -114,6 +110,15 @@ bool IsLeftover(const wxString& name)
 }
 
 } // namespace
+
+void ReadRuns(PartCheck& file, DriveReader& reader, const wxString& name)
+{
+    VolumeResult<std::vector<ClusterRun>> runs = reader.RunsOf(name);
+    if (runs.Ok())
+        file.Layout = DiskLayout{static_cast<unsigned>(runs.Value().size()), false};
+    else if (runs.Error().What == VolumeError::Kind::Damaged)
+        file.Damage = wxString::FromUTF8(runs.Error().Reason);
+}
 
 LayoutJudgement JudgementOn(const DriveKind& kind, const DriveReader* reader)
 {

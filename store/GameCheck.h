@@ -59,6 +59,10 @@ struct GameCheck {
     bool Sound() const { return Problems.empty(); }
 };
 
+// The runs of the file `name` (relative to the checked folder) from the drive's tables into
+// `file`'s Layout, or why they are damaged into its Damage.
+void ReadRuns(PartCheck& file, DriveReader& reader, const wxString& name);
+
 // How the runs of a drive of `kind` are judged, `reader` its file system read from its device.
 LayoutJudgement JudgementOn(const DriveKind& kind, const DriveReader* reader);
 // On a drive whose runs are judged: the game's files' runs in all, against what the loader

@@ -30,11 +30,7 @@ void ReadLayout(PartCheck& file, const DriveFolder& images, const ImageFileEntry
         file.Layout = FileLayout(images, TextFromNative(image.FileName));
         return;
     }
-    VolumeResult<std::vector<ClusterRun>> runs = reader->RunsOf(image.Folder + "/" + image.FileName);
-    if (runs.Ok())
-        file.Layout = DiskLayout{static_cast<unsigned>(runs.Value().size()), false};
-    else if (runs.Error().What == VolumeError::Kind::Damaged)
-        file.Damage = wxString::FromUTF8(runs.Error().Reason);
+    ReadRuns(file, *reader, TextFromNative(image.Folder + "/" + image.FileName));
 }
 
 void JudgeLayout(GameCheck& game, const PartCheck& file)
