@@ -57,7 +57,10 @@ const CommandExplanation Explanations[] = {
                  "--clean then removes the leftovers no running zandrel holds and the partial\n"
                  "lists of interrupted changes; it keeps parts of games and kept \".old\" parts.\n"
                  "Exits with 0 only when all is sound (after --clean: nothing is left in the\n"
-                 "way). --json prints the findings as JSON, which is not translated.\n")},
+                 "way). --json prints the findings as JSON, which is not translated.\n"
+                 "The image files of CD/ and DVD/ are judged too (whole, of their volume's\n"
+                 "size, the name's boot id the disc's, names of at most 64 bytes), and the\n"
+                 "same disc kept twice is named on each copy.\n")},
     {wxT("export"),
      wxTRANSLATE("Joins the parts of the game NAME, in order, into the new file OUTPUT (an\n"
                  "existing file is never overwritten), checking each part's size: the result\n"

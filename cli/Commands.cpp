@@ -18,6 +18,7 @@
 #include "DriveSurvey.h"
 #include "MemoryCards.h"
 #include "PartLayout.h"
+#include "DriveGamesCheck.h"
 #include "FragmentFix.h"
 #include "GameCheck.h"
 #include "IntentRecovery.h"
@@ -28,6 +29,7 @@
 #include "PartFiles.h"
 #include "GameRecord.h"
 #include "ImageDiscFacts.h"
+#include "ImageFileInspect.h"
 #include "ImageFormat.h"
 #include "RunConversion.h"
 #include "Outcome.h"
@@ -365,10 +367,11 @@ nlohmann::json CheckJson(const GameCheck& game)
     nlohmann::json notes = nlohmann::json::array();
     for (const wxString& note : game.Notes)
         notes.push_back(Utf8(note));
-    return {
+    nlohmann::json json = {
         {"name", Utf8(game.Name)},
         {"boot_id", Utf8(game.BootId)},
         {"parts", game.Parts},
+        {"game_layout", game.Storage == GameLayout::Split ? "split" : "iso"},
         {"sound", game.Sound()},
         {"layout_known", game.LayoutKnown},
         {"layout", LayoutName(game.Layout)},
@@ -377,6 +380,9 @@ nlohmann::json CheckJson(const GameCheck& game)
         {"problems", problems},
         {"files", files},
     };
+    if (game.Storage == GameLayout::IsoFile)
+        json["file"] = Utf8(game.File);
+    return json;
 }
 
 void PrintCheck(const GameCheck& game)
@@ -388,7 +394,9 @@ void PrintCheck(const GameCheck& game)
         verdict += _(" (the file system cannot tell whether each part is one run)");
     // Elsewhere the runs are not judged, and not worth a word: the loader never reads there, and
     // the drive's own note says so on every add.
-    PrintOutLine(VisibleText(game.Name) + wxT(": ") + verdict);
+    const wxString file =
+        game.File.empty() ? wxString() : wxT(" (") + VisibleText(game.File) + wxT(")");
+    PrintOutLine(VisibleText(game.Name) + file + wxT(": ") + verdict);
     for (const wxString& problem : game.Problems)
         PrintOutLine(wxT("  ") + problem);
     for (const wxString& note : game.Notes)
@@ -484,7 +492,6 @@ int RunCheck(const wxCmdLineParser& arguments)
     if (!folder)
         return ExitFailed;
 
-    const std::set<wxString> expected = ExpectedPartNames(list->Entries);
     const DriveKind kind = DriveKindOf(folder->Fd());
     PartFolder parts(drive.Folder);
     const bool json = arguments.Found(wxT("json"));
@@ -512,8 +519,9 @@ int RunCheck(const wxCmdLineParser& arguments)
     std::vector<GameCheck> fragmented;
     // The drive's verdicts are said, not counted: the exit status is the games' and the leftovers'.
     bool allSound = true;
-    for (const GameEntry& entry : list->Entries) {
-        GameCheck game = CheckGame(*folder, parts, entry, expected, kind, survey.Reader.get());
+    const DriveGames driveGames(drive.Folder, *list, ReadImageDiscFacts);
+    for (GameCheck& game :
+         CheckDriveGames(*folder, parts, driveGames, InspectImageFile, kind, survey.Reader.get())) {
         allSound = allSound && game.Sound();
         if (json)
             games.push_back(CheckJson(game));
@@ -559,7 +567,7 @@ int RunCheck(const wxCmdLineParser& arguments)
             report["fix"] = FixJson(*fixed);
         PrintOutLine(JsonText(report));
     } else {
-        PrintStray(stray, list->Entries.empty());
+        PrintStray(stray, driveGames.Games().empty());
         if (cleaned)
             PrintOut(LeftoverCleanText(*cleaned));
     }

@@ -56,11 +56,7 @@ PartCheck LookAtPart(const DriveFolder& drive, const wxString& name, DriveReader
         part.Layout = FileLayout(drive, name);
         return part;
     }
-    VolumeResult<std::vector<ClusterRun>> runs = reader->RunsOf(name);
-    if (runs.Ok())
-        part.Layout = DiskLayout{static_cast<unsigned>(runs.Value().size()), false};
-    else if (runs.Error().What == VolumeError::Kind::Damaged)
-        part.Damage = wxString::FromUTF8(runs.Error().Reason);
+    ReadRuns(part, *reader, name);
     return part;
 }
 
@@ -113,6 +109,17 @@ bool IsLeftover(const wxString& name)
     return ReplacedPartName(name) != name && LooksLikePartFile(ReplacedPartName(name));
 }
 
+} // namespace
+
+void ReadRuns(PartCheck& file, DriveReader& reader, const wxString& name)
+{
+    VolumeResult<std::vector<ClusterRun>> runs = reader.RunsOf(name);
+    if (runs.Ok())
+        file.Layout = DiskLayout{static_cast<unsigned>(runs.Value().size()), false};
+    else if (runs.Error().What == VolumeError::Kind::Damaged)
+        file.Damage = wxString::FromUTF8(runs.Error().Reason);
+}
+
 LayoutJudgement JudgementOn(const DriveKind& kind, const DriveReader* reader)
 {
     if (reader)
@@ -122,7 +129,6 @@ LayoutJudgement JudgementOn(const DriveKind& kind, const DriveReader* reader)
     return kind.IsFat() ? LayoutJudgement::Judged : LayoutJudgement::NotJudged;
 }
 
-// On a FAT drive: the game's runs in all, against what the loader accepts.
 void JudgePieces(GameCheck& game)
 {
     if (game.Layout != LayoutJudgement::Judged || !game.LayoutKnown)
@@ -142,8 +148,6 @@ void JudgePieces(GameCheck& game)
     else
         game.Notes.push_back(text);
 }
-
-} // namespace
 
 FragmentFit FitOfPieces(unsigned pieces, unsigned worstPart)
 {

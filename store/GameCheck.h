@@ -11,6 +11,7 @@
 
 #include "DriveKind.h"
 #include "GameEntry.h"
+#include "GameLayout.h"
 #include "PartFiles.h"
 #include "PartLayout.h"
 
@@ -41,10 +42,13 @@ FragmentFit FitOfPieces(unsigned pieces, unsigned worstPart);
 wxString FragmentText(unsigned pieces, unsigned worstPart);
 
 struct GameCheck {
+    GameLayout Storage = GameLayout::Split;
+    wxString File;                  // an image file's, as "DVD/Title.iso"; "" for a split game
     wxString Name;                  // as the games list shows it
     wxString BootId;
-    unsigned Parts = 0;
-    std::vector<PartCheck> Files;   // parts 00 .. Parts-1, as the conversion names them
+    unsigned Parts = 0;             // 0 for an image file
+    std::vector<PartCheck> Files;   // parts 00 .. Parts-1, as the conversion names them; or
+                                    // the one image file
     std::vector<wxString> Problems; // one sentence each; empty when the game is sound
     std::vector<wxString> Notes;    // worth knowing, but the game is sound all the same
     bool LayoutKnown = true;        // every present part's layout could be read
@@ -54,6 +58,16 @@ struct GameCheck {
 
     bool Sound() const { return Problems.empty(); }
 };
+
+// The runs of the file `name` (relative to the checked folder) from the drive's tables into
+// `file`'s Layout, or why they are damaged into its Damage.
+void ReadRuns(PartCheck& file, DriveReader& reader, const wxString& name);
+
+// How the runs of a drive of `kind` are judged, `reader` its file system read from its device.
+LayoutJudgement JudgementOn(const DriveKind& kind, const DriveReader* reader);
+// On a drive whose runs are judged: the game's files' runs in all, against what the loader
+// accepts (Pieces, WorstPart, and a problem or a note when fragmented).
+void JudgePieces(GameCheck& game);
 
 // Whether a part of `size` bytes may stand at its place: every part but the last holds exactly
 // PartSize bytes, the last 1 to PartSize.

@@ -8,6 +8,10 @@
 #include <wx/translation.h>
 
 #include "DriveFolder.h"
+#include "DriveGamesCheck.h"
+#include "ImageDiscFacts.h"
+#include "ImageFileInspect.h"
+#include "Text.h"
 #include "DriveKind.h"
 #include "DriveSurvey.h"
 #include "FragmentFix.h"
@@ -36,25 +40,25 @@ wxString GoneText(const DriveFolder& drive, bool listExpected)
     return wxString();
 }
 
-// One line per finding, grouped by game, the games with the most findings first (in the list's
-// order among equals), under a line that counts them; then the fragmented games, worst first.
+// One line per finding, grouped by game, the games with the most findings first (in the
+// drive's order among equals), under a line that counts them; then the fragmented games, worst
+// first.
 wxString GamesText(const DriveFolder& drive, PartFolder& parts,
                    const std::vector<GameEntry>& entries, DriveReader* reader, bool& inPieces)
 {
-    const std::set<wxString> expected = ExpectedPartNames(entries);
+    const DriveGames games(drive.Path(), GameList{true, entries}, ReadImageDiscFacts);
     const DriveKind kind = DriveKindOf(drive.Fd());
     std::vector<GameCheck> unsound;
     std::vector<GameCheck> fragmented;
-    for (const GameEntry& entry : entries) {
-        GameCheck game = CheckGame(drive, parts, entry, expected, kind, reader);
+    for (GameCheck& game : CheckDriveGames(drive, parts, games, InspectImageFile, kind, reader)) {
         if (!game.Sound())
             unsound.push_back(std::move(game));
         else if (game.WorstPart > 1)
             fragmented.push_back(std::move(game));
     }
     std::vector<const GameCheck*> pieces;
-    for (const std::vector<GameCheck>* games : {&unsound, &fragmented})
-        for (const GameCheck& game : *games)
+    for (const std::vector<GameCheck>* group : {&unsound, &fragmented})
+        for (const GameCheck& game : *group)
             pieces.push_back(&game);
     inPieces = std::any_of(pieces.begin(), pieces.end(),
                            [](const GameCheck* game) { return game->WorstPart > 1; });
@@ -67,10 +71,12 @@ wxString GamesText(const DriveFolder& drive, PartFolder& parts,
     const auto count = static_cast<unsigned>(unsound.size());
     wxString report = wxString::Format(wxPLURAL("%u game of %u is not sound:",
                                                 "%u games of %u are not sound:", count),
-                                       count, static_cast<unsigned>(entries.size())) +
+                                       count, static_cast<unsigned>(games.Games().size())) +
                       wxT("\n");
     for (const GameCheck& game : unsound) {
-        report += Quoted(game.Name) + wxT(":\n");
+        report += Quoted(game.Name) +
+                  (game.File.empty() ? wxString() : wxT(" (") + VisibleText(game.File) + wxT(")")) +
+                  wxT(":\n");
         for (const wxString& problem : game.Problems)
             report += wxT("  ") + problem + wxT("\n");
     }

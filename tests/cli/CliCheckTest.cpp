@@ -14,6 +14,7 @@
 
 #include "CliDrive.h"
 #include "CliRunner.h"
+#include "IsoImage.h"
 #include "TempDir.h"
 
 namespace {
@@ -331,7 +332,8 @@ struct LeftoverDrive {
         WriteBytes(Drive.File(Unowned), "u");
         std::filesystem::create_directory(Drive.File("DVD"));
         WriteBytes(Drive.File(Image), std::string(100, 'i'));
-        WriteBytes(Drive.File("DVD/Game.iso"), "a whole image, not a leftover");
+        // A whole image beside it, sound itself: only the leftover is in the way.
+        MakeIsoImage(Drive.File("DVD/Game.iso"), {{"SYSTEM.CNF", SystemCnfText("SLES_500.00")}});
         WriteBytes(Drive.File(Temporary), std::string(64, 't'));
         WriteBytes(Drive.File("zandrel.intent"), "a rename under way");
         // CD/ leads out of the drive: nothing behind it is looked at, let alone removed.
@@ -398,7 +400,8 @@ TEST(CliCheck, CleanExitsWithZeroOnceNothingIsLeftInTheWay)
 
     const CliResult again = RunCli({"check", d.Drive.Path(), "--clean"});
     EXPECT_EQ(again.Status, 0);
-    EXPECT_EQ(AfterDriveSection(again.Out), "Listed: sound\nNothing was removed.\n");
+    EXPECT_EQ(AfterDriveSection(again.Out),
+              "Listed: sound\nGame (DVD/Game.iso): sound\nNothing was removed.\n");
 }
 
 } // namespace

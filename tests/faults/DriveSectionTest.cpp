@@ -21,6 +21,7 @@
 #include "FaultSupport.h"
 #include "GameFiles.h"
 #include "IsoImage.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -121,6 +122,39 @@ TEST_F(FragmentedFusefat, EachMemoryCardMustBeOnePiece)
     }
     EXPECT_GT(fat.ClusterRuns("VMC/first.bin"), 1);
     EXPECT_EQ(fat.ClusterRuns("VMC/second.bin"), 1);
+}
+
+// An image file of DVD/ is one file: its runs are mshowfat's, judged as a part's are. The first
+// fills the holes the parts left, the second lies beyond them.
+TEST_F(FragmentedFusefat, AnImageFilesRunsAreMshowfatsAndJudgedAsAPartsAre)
+{
+    const TempDir work;
+    ASSERT_EQ(::mkdir(Drive("DVD").c_str(), 0755), 0);
+    for (const std::string id : {"SLES_111.11", "SLES_222.22"}) {
+        const std::string iso = work.File(id + ".iso");
+        ASSERT_TRUE(MakeIsoImage(iso, {{"SYSTEM.CNF", SystemCnfText(id)},
+                                       {"DATA.BIN", Bytes(400000, 'd')}}));
+        WriteFile(Drive("DVD/" + id + ".Game.iso"), ReadBytes(iso));
+    }
+    const nlohmann::json report = CheckJson({fat.MountPoint(), "--device", fat.ImagePath()});
+    ASSERT_TRUE(report.is_object());
+    ASSERT_TRUE(fat.Unmount());
+    std::vector<int> seen;
+    for (const nlohmann::json& game : report["games"]) {
+        if (game["game_layout"] != "iso")
+            continue;
+        const std::string file = game["file"];
+        const int runs = fat.ClusterRuns(file);
+        EXPECT_EQ(game["files"][0]["name"], file);
+        EXPECT_EQ(game["files"][0]["runs"], runs) << file;
+        EXPECT_EQ(game["pieces"], runs) << file;
+        EXPECT_EQ(game["sound"], runs <= 10) << game;
+        EXPECT_EQ(game["notes"].empty(), runs == 1) << game;
+        seen.push_back(runs);
+    }
+    ASSERT_EQ(seen.size(), 2u) << report["games"];
+    EXPECT_GT(seen[0], 1) << "the first image was to fill the holes";
+    EXPECT_EQ(seen[1], 1);
 }
 
 TEST_F(FragmentedFusefat, TheTextNamesTheWorstGameFirst)

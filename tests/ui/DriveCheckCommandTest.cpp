@@ -16,6 +16,7 @@
 #include "AddedCommandsSupport.h"
 #include "Fat32Image.h"
 #include "GameFiles.h"
+#include "IsoImage.h"
 
 namespace {
 
@@ -84,6 +85,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "  zandrel-4242-1.tmp"},
         DriveCase{"freshDrive", {}, {}, "Every game on the drive is sound."}),
     [](const auto& info) { return info.param.Label; });
+
+// An image file of DVD/ is judged beside the split games, named with its file.
+TEST_F(AddedCommandsTest, TheReportNamesAnImageFilesFinding)
+{
+    WriteBytes(drive.File("ul.cfg"), RecordBytes({Alpha}));
+    WriteParts(drive.Path(), "Alpha", "SLUS_209.46", 1, 1000);
+    std::filesystem::create_directory(drive.File("DVD"));
+    ASSERT_TRUE(MakeIsoImage(drive.File("DVD/Plain.iso"), {{"README.TXT", "no console's"}}));
+    ChooseFolder(drive.Path());
+    ShownMessage box;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_CHECK), MessageBoxCapture(box));
+    EXPECT_EQ(box.Count, 1);
+    EXPECT_EQ(Findings(box.Message),
+              wxT("1 game of 2 is not sound:\n\"Plain\" (DVD/Plain.iso):\n  not a PS2 disc"))
+        << box.Message;
+}
 
 TEST_F(AddedCommandsTest, ALongReportShowsInAWindowOfItsOwn)
 {
