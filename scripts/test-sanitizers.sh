@@ -14,6 +14,9 @@ ROOT=$PWD
 ASAN_BUILD=${ASAN_BUILD:-build-asan}
 TSAN_BUILD=${TSAN_BUILD:-build-tsan}
 XVFB=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")
+# -O1 and line tables only: half the compile time of -O2 -g, and still every report's stack
+# with its files and lines.
+SANITIZER_FLAGS=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
 
 # ASan, LSan and TSan reports go to files rather than stderr: the tests start zandrel and
 # zandrel-cli themselves and often look only at their exit status, so a child's report must be
@@ -37,7 +40,7 @@ no_reports() {
 }
 
 echo "== ASan + UBSan: every test but the emulated drive's ($ASAN_BUILD)"
-cmake -S . -B "$ASAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDREL_SANITIZE=ON "$@" >/dev/null
+cmake -S . -B "$ASAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${SANITIZER_FLAGS[@]}" -DZANDREL_SANITIZE=ON "$@" >/dev/null
 cmake --build "$ASAN_BUILD" -j"$JOBS"
 ASAN_REPORTS=$ROOT/$ASAN_BUILD/sanitizer-reports
 fresh_reports "$ASAN_REPORTS"
@@ -58,7 +61,7 @@ no_reports "$ASAN_REPORTS" || status=1
 echo "== TSan: conversion, conversion under faults, zandrel-cli, dialog ($TSAN_BUILD)"
 TSAN_PROGRAMS=(test_convert test_faults test_cli test_ui)
 TSAN_STORE_TESTS='ListedTogether'
-cmake -S . -B "$TSAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDREL_TSAN=ON "$@" >/dev/null
+cmake -S . -B "$TSAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${SANITIZER_FLAGS[@]}" -DZANDREL_TSAN=ON "$@" >/dev/null
 cmake --build "$TSAN_BUILD" -j"$JOBS" --target "${TSAN_PROGRAMS[@]}" test_store
 TSAN_REPORTS=$ROOT/$TSAN_BUILD/sanitizer-reports
 fresh_reports "$TSAN_REPORTS"
