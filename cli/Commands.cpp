@@ -231,8 +231,10 @@ int RunAdd(const wxCmdLineParser& arguments)
 
     InstallStopSignals();
     TerminalReport report(ProgressBar::ForStderr());
+    const bool imageFile = request.Layout == GameLayout::IsoFile;
     if (RunConversion(request, report)) {
-        PrintOutLine(_("Game added to the current list."));
+        PrintOutLine(imageFile ? _("Game added as an image file.")
+                               : _("Game added to the current list."));
         const wxString warning =
             report.Record() ? FragmentedGameWarning(target, *report.Record()) : wxString();
         if (!warning.empty())
@@ -242,7 +244,9 @@ int RunAdd(const wxCmdLineParser& arguments)
     if (report.Failed())
         return ExitFailed;
     report.EndLine();
-    ReportError(_("cancelled; the part files of this run were removed and no game was added"));
+    ReportError(imageFile
+                    ? _("cancelled; the image file of this run was removed and no game was added")
+                    : _("cancelled; the part files of this run were removed and no game was added"));
     return ExitForSignal(StopSignalNumber() != 0 ? StopSignalNumber() : 2);
 }
 

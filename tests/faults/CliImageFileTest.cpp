@@ -190,4 +190,16 @@ TEST(CliImageFile, RenameSaysWhenTheTitleWasCut)
     EXPECT_TRUE(Has(run.Err, "the name was cut to \"" + std::string(31, 'x') + "\"")) << run.Err;
 }
 
+// The add's texts speak of the one image file: the plain progress lines and the last line.
+TEST(CliImageFile, AnAddToTheIsoLayoutSpeaksOfItsFile)
+{
+    TempDir drive, work;
+    const CliRun run = RunCli({"add", drive.Path(), GameImage(work), "--name", "Game",
+                               "--layout", "iso"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "Game added as an image file.\n");
+    EXPECT_TRUE(Has(run.Err, "Writing the image file: ")) << run.Err;
+    EXPECT_FALSE(Has(run.Err, "part")) << run.Err;
+}
+
 } // namespace
