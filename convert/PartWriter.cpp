@@ -143,8 +143,9 @@ wxString PartsProgressText(const ConversionProgress& progress, double percent)
 
 wxString ImageFileProgressText(double percent)
 {
-    // Never translated: figures alone.
-    return _("Writing the image file -> ") + wxString::Format(_(" %03.02f %%"), percent);
+    return _("Writing the image file -> ") +
+           // Never translated: figures alone.
+           wxString::Format(_(" %03.02f %%"), percent);
 }
 
 void PartWriter::ReportProgress(std::int64_t copied, std::int64_t imageSize, int totalParts)
