@@ -3,6 +3,7 @@
 // tmpfs and on a FAT32 drive whose folder another tool spelled "dvd"; a name held in both
 // layouts is refused until --layout picks one; --boot-id tells the layouts apart too.
 #include <memory>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -39,6 +40,11 @@ struct DriveCase {
     const char* DvdFolder;
     bool Fat;
 };
+
+void PrintTo(const DriveCase& c, std::ostream* out)
+{
+    *out << c.Label;
+}
 
 class CliImageFileOnDrive : public ::testing::TestWithParam<DriveCase> {
 protected:
@@ -123,6 +129,11 @@ struct LayoutCase {
     std::vector<std::string> Options;
     bool SplitGone, ImageGone;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* out)
+{
+    *out << c.Label;
+}
 
 class CliBothLayoutsDelete : public CliBothLayouts,
                              public ::testing::WithParamInterface<LayoutCase> {};
