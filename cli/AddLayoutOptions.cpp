@@ -7,9 +7,6 @@
 
 #include "Quoted.h"
 
-namespace {
-
-// "split" and "iso", as the command line spells the layouts (and the styles: IsoNamingNamed).
 std::optional<GameLayout> LayoutNamed(const wxString& word)
 {
     if (word == wxT("split"))
@@ -19,7 +16,10 @@ std::optional<GameLayout> LayoutNamed(const wxString& word)
     return std::nullopt;
 }
 
-} // namespace
+wxString LayoutWordProblem(const wxString& word)
+{
+    return wxString::Format(_("--layout is split or iso, not %s"), Quoted(word));
+}
 
 wxString ReadLayoutOptions(const wxCmdLineParser& arguments, ConversionRequest& request)
 {
@@ -27,7 +27,7 @@ wxString ReadLayoutOptions(const wxCmdLineParser& arguments, ConversionRequest& 
     if (arguments.Found(wxT("layout"), &word)) {
         const std::optional<GameLayout> layout = LayoutNamed(word);
         if (!layout)
-            return wxString::Format(_("--layout is split or iso, not %s"), Quoted(word));
+            return LayoutWordProblem(word);
         request.Layout = *layout;
     }
     if (arguments.Found(wxT("naming"), &word)) {

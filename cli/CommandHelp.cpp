@@ -42,13 +42,19 @@ const CommandExplanation Explanations[] = {
     {wxT("delete"),
      wxTRANSLATE("Removes the part files and the record of the game NAME, matched as list shows\n"
                  "it. A NAME that several games have is refused, their boot ids listed;\n"
-                 "--boot-id ID names one of them. The previous ul.cfg is kept as org.ul.cfg.\n")},
+                 "--boot-id ID names one of them. The previous ul.cfg is kept as org.ul.cfg.\n"
+                 "An image file of DVD/ or CD/ named NAME is removed, and that folder's\n"
+                 "games.bin; where games of both layouts have the name, --layout split or\n"
+                 "--layout iso picks one.\n")},
     {wxT("rename"),
      wxTRANSLATE("Gives the game OLD the name NEW: its record and its part files, whose names\n"
                  "hold the name's checksum. NEW is cut to what a record holds; a game shown as\n"
                  "\"Corrupted\" cannot be renamed, and NEW may not be another game's name.\n"
                  "--boot-id ID names one of several games called OLD. The previous ul.cfg is\n"
-                 "kept as org.ul.cfg.\n")},
+                 "kept as org.ul.cfg.\n"
+                 "An image file of DVD/ or CD/ takes NEW as its title and keeps its naming\n"
+                 "style and boot id prefix; where games of both layouts have the name OLD,\n"
+                 "--layout split or --layout iso picks one.\n")},
     {wxT("check"),
      wxTRANSLATE("Looks at every game of FOLDER: all parts there, each but the last exactly\n"
                  "1 GiB, a boot id that can name a file, no stray files, and each part in one\n"
@@ -64,7 +70,9 @@ const CommandExplanation Explanations[] = {
     {wxT("export"),
      wxTRANSLATE("Joins the parts of the game NAME, in order, into the new file OUTPUT (an\n"
                  "existing file is never overwritten), checking each part's size: the result\n"
-                 "is the original image. --boot-id ID names one of several games called NAME.\n")},
+                 "is the original image. --boot-id ID names one of several games called NAME.\n"
+                 "An image file of DVD/ or CD/ is copied as it is, a ZSO decoded; where games\n"
+                 "of both layouts have the name, --layout split or --layout iso picks one.\n")},
 };
 
 wxString Explanation(const Command& command)

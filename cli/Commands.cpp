@@ -24,6 +24,10 @@
 #include "IntentRecovery.h"
 #include "GameExport.h"
 #include "GameLookup.h"
+#include "DriveGameLookup.h"
+#include "ImageFileDelete.h"
+#include "ImageFileRename.h"
+#include "IsoFileExport.h"
 #include "JsonOutput.h"
 #include "LeftoverClean.h"
 #include "PartFiles.h"
@@ -230,8 +234,10 @@ int RunAdd(const wxCmdLineParser& arguments)
 
     InstallStopSignals();
     TerminalReport report(ProgressBar::ForStderr());
+    const bool imageFile = request.Layout == GameLayout::IsoFile;
     if (RunConversion(request, report)) {
-        PrintOutLine(_("Game added to the current list."));
+        PrintOutLine(imageFile ? _("Game added as an image file.")
+                               : _("Game added to the current list."));
         const wxString warning =
             report.Record() ? FragmentedGameWarning(target, *report.Record()) : wxString();
         if (!warning.empty())
@@ -241,16 +247,55 @@ int RunAdd(const wxCmdLineParser& arguments)
     if (report.Failed())
         return ExitFailed;
     report.EndLine();
-    ReportError(_("cancelled; the part files of this run were removed and no game was added"));
+    ReportError(imageFile
+                    ? _("cancelled; the image file of this run was removed and no game was added")
+                    : _("cancelled; the part files of this run were removed and no game was added"));
     return ExitForSignal(StopSignalNumber() != 0 ? StopSignalNumber() : 2);
 }
 
 // delete FOLDER NAME: the game's part files and its record go.
 
+// The image file of a game named on the command line, or the status to end with: a usage
+// error, a failed look-up, or 0 with no file when the name is a split game's.
+struct ImageFilePick {
+    std::shared_ptr<const ImageFileEntry> Image;
+    std::optional<int> Status;
+};
+
+ImageFilePick PickImageFile(const wxCmdLineParser& arguments, CommandDrive& drive,
+                            const wxString& name)
+{
+    std::optional<GameLayout> layout;
+    const wxString problem = ReadPickLayout(arguments, layout);
+    if (!problem.empty())
+        return {nullptr, UsageError(problem)};
+    const std::optional<NamedGame> game =
+        FindNamedGame(drive.Process, drive.Folder, name, drive.BootId, layout);
+    if (!game)
+        return {nullptr, ExitFailed};
+    return {game->Image, std::nullopt};
+}
+
+int DeleteImageFileGame(const wxString& folder, const ImageFileEntry& image, const wxString& name)
+{
+    const int status = StoreExit(DeleteImageFile(folder, image.Folder, image.FileName,
+                                                 TerminalLockWait()),
+                                 name, folder);
+    if (status == ExitSuccess)
+        PrintOutLine(wxString::Format(_("Deleted %s."),
+                                      Quoted(Utf8OrLatin1ToText(image.Parsed.Title))));
+    return status;
+}
+
 int RunDelete(const wxCmdLineParser& arguments)
 {
     const wxString name = arguments.GetParam(1);
     CommandDrive drive(arguments, BootIdOption);
+    const ImageFilePick picked = PickImageFile(arguments, drive, name);
+    if (picked.Status)
+        return *picked.Status;
+    if (picked.Image)
+        return DeleteImageFileGame(drive.Folder, *picked.Image, name);
     const GameEntry* entry = drive.Game(name);
     if (!entry)
         return ExitFailed;
@@ -263,7 +308,31 @@ int RunDelete(const wxCmdLineParser& arguments)
     return status;
 }
 
-// rename FOLDER OLD NEW: the record and the part files take the new name.
+// rename FOLDER OLD NEW: the record and the part files take the new name; an image file
+// takes it as its title, keeping its naming style and boot id prefix.
+
+int RenameImageFileGame(const wxString& folder, const ImageFileEntry& image,
+                        const wxString& oldName, const wxString& newName)
+{
+    std::string renamedTo;
+    const int status = StoreExit(RenameImageFile(folder, image.Folder, image.FileName, newName,
+                                                 TerminalLockWait(), &renamedTo),
+                                 oldName, folder);
+    if (status != ExitSuccess)
+        return status;
+    const std::string title = RenamedTitleBytes(newName);
+    PrintOutLine(wxString::Format(_("Renamed %s to %s."),
+                                  Quoted(Utf8OrLatin1ToText(image.Parsed.Title)),
+                                  Quoted(TextFromNative(image.Folder + "/" + renamedTo))));
+    // A name is cut as a record's is, so that the game can move to the list as it is.
+    if (title != TextToUtf8(newName))
+        PrintErr(wxString::Format(_("note: the name was cut to %s, the %d bytes a game's name "
+                                    "can have"),
+                                  Quoted(Utf8OrLatin1ToText(title)),
+                                  static_cast<int>(MaxRenameBytes)) +
+                 wxT("\n"));
+    return ExitSuccess;
+}
 
 int RunRename(const wxCmdLineParser& arguments)
 {
@@ -275,6 +344,11 @@ int RunRename(const wxCmdLineParser& arguments)
     }
 
     CommandDrive drive(arguments, BootIdOption);
+    const ImageFilePick picked = PickImageFile(arguments, drive, oldName);
+    if (picked.Status)
+        return *picked.Status;
+    if (picked.Image)
+        return RenameImageFileGame(drive.Folder, *picked.Image, oldName, newName);
     const GameEntry* entry = drive.Game(oldName);
     if (!entry)
         return ExitFailed;
@@ -582,13 +656,25 @@ int RunCheck(const wxCmdLineParser& arguments)
     return allSound && !strayLeft ? ExitSuccess : ExitFailed;
 }
 
-// export FOLDER NAME OUTPUT: the game's parts joined into one image file.
+// export FOLDER NAME OUTPUT: the game's parts joined into one image file; an image file copied,
+// a ZSO decoded.
+
+int ExportImageFileGame(const wxString& folder, const ImageFileEntry& image,
+                        const wxString& typedName, const wxString& output);
+// The end of an export: its line, or why it failed, and the status.
+int ExportExit(const Outcome& result, const wxString& shownName, const wxString& typedName,
+               const wxString& folder, const wxString& output);
 
 int RunExport(const wxCmdLineParser& arguments)
 {
     const wxString output = arguments.GetParam(2);
     CommandDrive drive(arguments, BootIdOption);
     const wxString typedName = arguments.GetParam(1);
+    const ImageFilePick picked = PickImageFile(arguments, drive, typedName);
+    if (picked.Status)
+        return *picked.Status;
+    if (picked.Image)
+        return ExportImageFileGame(drive.Folder, *picked.Image, typedName, output);
     const GameEntry* entry = drive.Game(typedName);
     if (!entry)
         return ExitFailed;
@@ -597,16 +683,31 @@ int RunExport(const wxCmdLineParser& arguments)
     // the list's record as it is then, even should another zandrel change it meanwhile.
     const Outcome result = ExportGame(drive.Folder, drive.Pick(typedName), output,
                                       TerminalLockWait(), StopRequest());
+    return ExportExit(result, NameText(*entry), typedName, drive.Folder, output);
+}
+
+int ExportImageFileGame(const wxString& folder, const ImageFileEntry& image,
+                        const wxString& typedName, const wxString& output)
+{
+    const Outcome result = ExportIsoFile(folder, image.Folder, image.FileName, output,
+                                         ExportTargetRule::RefuseExisting, TerminalLockWait(),
+                                         StopRequest());
+    return ExportExit(result, Utf8OrLatin1ToText(image.Parsed.Title), typedName, folder, output);
+}
+
+int ExportExit(const Outcome& result, const wxString& shownName, const wxString& typedName,
+               const wxString& folder, const wxString& output)
+{
     switch (result.Result) {
     case Outcome::Kind::Done:
-        PrintOutLine(wxString::Format(_("Exported %s to %s."), Quoted(NameText(*entry)),
+        PrintOutLine(wxString::Format(_("Exported %s to %s."), Quoted(shownName),
                                       Quoted(output)));
         return ExitSuccess;
     case Outcome::Kind::Stopped:
         ReportError(_("export cancelled; the partial output was removed"));
         return ExitForSignal(StopSignalNumber() != 0 ? StopSignalNumber() : 2);
     case Outcome::Kind::NotFound:
-        ReportError(NoGameText(typedName, drive.Folder));
+        ReportError(NoGameText(typedName, folder));
         return ExitFailed;
     case Outcome::Kind::Refused:
     case Outcome::Kind::Failed:
@@ -649,6 +750,8 @@ constexpr wxCmdLineEntryDesc Output = Param(wxTRANSLATE("OUTPUT"));
 constexpr wxCmdLineEntryDesc Json = Switch("json", wxTRANSLATE("print JSON"));
 constexpr wxCmdLineEntryDesc BootId =
     Option("boot-id", wxTRANSLATE("the game's boot id, when several games have the name"));
+constexpr wxCmdLineEntryDesc PickLayout =
+    Option("layout", wxTRANSLATE("split or iso, when games of both layouts have the name"));
 
 } // namespace
 
@@ -664,10 +767,13 @@ const std::vector<Command>& CommandTable()
           Option("naming", wxTRANSLATE("id or title, with --layout iso (id by default)")),
           Folder, Image},
          RunAdd},
-        {wxT("delete"), wxT("FOLDER NAME [--boot-id ID]"), {BootId, Folder, Name}, RunDelete},
+        {wxT("delete"),
+         wxT("FOLDER NAME [--boot-id ID] [--layout split|iso]"),
+         {BootId, PickLayout, Folder, Name},
+         RunDelete},
         {wxT("rename"),
-         wxT("FOLDER OLD NEW [--boot-id ID]"),
-         {BootId, Folder, OldName, NewName},
+         wxT("FOLDER OLD NEW [--boot-id ID] [--layout split|iso]"),
+         {BootId, PickLayout, Folder, OldName, NewName},
          RunRename},
         {wxT("check"),
          wxT("FOLDER [--json] [--clean] [--fix] [--device PATH]"),
@@ -677,8 +783,8 @@ const std::vector<Command>& CommandTable()
           Folder},
          RunCheck},
         {wxT("export"),
-         wxT("FOLDER NAME OUTPUT [--boot-id ID]"),
-         {BootId, Folder, Name, Output},
+         wxT("FOLDER NAME OUTPUT [--boot-id ID] [--layout split|iso]"),
+         {BootId, PickLayout, Folder, Name, Output},
          RunExport},
     };
     return Table;

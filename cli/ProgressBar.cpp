@@ -83,7 +83,7 @@ bool ProgressBar::PlainDue(double now)
     return true;
 }
 
-void ProgressBar::Update(std::int64_t bytesDone, std::int64_t bytesTotal)
+void ProgressBar::Update(std::int64_t bytesDone, std::int64_t bytesTotal, bool imageFile)
 {
     const double now = Clock_();
     Rate_.Note(now, bytesDone);
@@ -93,7 +93,8 @@ void ProgressBar::Update(std::int64_t bytesDone, std::int64_t bytesTotal)
         return;
     }
     if (PlainDue(now))
-        Sink_(_("Writing game parts: ") + figures + wxT("\n"));
+        Sink_((imageFile ? _("Writing the image file: ") : _("Writing game parts: ")) + figures +
+              wxT("\n"));
 }
 
 void ProgressBar::Flushing()

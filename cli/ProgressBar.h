@@ -29,7 +29,8 @@ public:
     // A stage before the copy starts (the checks); shown on a terminal only.
     void Stage(const wxString& text);
 
-    void Update(std::int64_t bytesDone, std::int64_t bytesTotal);
+    // `imageFile`: the game is written as one image file, which the plain line names.
+    void Update(std::int64_t bytesDone, std::int64_t bytesTotal, bool imageFile = false);
 
     // Every byte is written and the drive is catching up: "Flushing to the drive ..." instead
     // of a percentage that does not move.

@@ -41,7 +41,7 @@ void TerminalReport::Progress(const ConversionProgress& progress)
     if (progress.Flushing)
         Bar_.Flushing();
     else
-        Bar_.Update(progress.BytesDone, progress.BytesTotal);
+        Bar_.Update(progress.BytesDone, progress.BytesTotal, progress.ImageFile);
 }
 
 void TerminalReport::Registered(const GameEntry& record)

@@ -26,6 +26,7 @@ struct ConversionProgress {
     // the drive ..." once every byte is written and the drive is catching up.
     wxString Text;
     bool Flushing = false;  // every byte written; waiting for the drive to hold them
+    bool ImageFile = false; // the game is written as one image file, not as parts
 };
 
 class ConversionReport {

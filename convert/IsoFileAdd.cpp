@@ -48,29 +48,50 @@ bool ProcessingThread::AddIsoFile(const wxString& bootId, const std::string& nam
     if (kind.System == DriveSystem::Fat32 && static_cast<std::uint64_t>(imageSize) > Fat32FileLimit)
         return Refused(TooLargeForFat32(IsoPath));
 
-    const std::optional<DriveFolder> folder = LockedImageFolder(drive, MatchesAnyCase(kind));
+    bool made = false;
+    const std::optional<DriveFolder> folder = LockedImageFolder(drive, MatchesAnyCase(kind), made);
     if (!folder)
         return false;
+    const bool added = WriteIsoFile(drive, *folder, fileName, imageSize);
+    // A failed add leaves the drive as it found it: no empty DVD/ or CD/ of its own making.
+    if (!added && made)
+        RemoveMadeFolder(drive);
+    return added;
+}
+
+bool ProcessingThread::WriteIsoFile(const DriveFolder& drive, const DriveFolder& folder,
+                                    const std::string& fileName, std::int64_t imageSize)
+{
     const std::string newName = NewFileName(fileName);
     // The old file stays whole until the new one is: the drive needs room for both.
-    const wxString spaceProblem =
-        FreeSpaceProblem(*folder, imageSize, {TextFromNative(newName)});
+    const wxString spaceProblem = FreeSpaceProblem(folder, imageSize, {TextFromNative(newName)});
     if (!spaceProblem.empty())
         return Refused(spaceProblem);
 
     WorkerOwnsProgress = true;
-    PartWriter writer(*Image_, *folder, {TextFromNative(newName)}, {PartRange{0, imageSize, 0}},
+    PartWriter writer(*Image_, folder, {TextFromNative(newName)}, {PartRange{0, imageSize, 0}},
                       Stop_, Reports_, TextPause);
+    writer.WritesImageFile();
     return MakeIsoFile(drive, writer) && WriteParts(writer, imageSize) &&
-           PutIsoFileInPlace(drive, *folder, writer, newName, fileName);
+           PutIsoFileInPlace(drive, folder, writer, newName, fileName);
+}
+
+void ProcessingThread::RemoveMadeFolder(const DriveFolder& drive)
+{
+    // Also after a cancel: the stop that ended the run does not end this short wait.
+    int error = 0;
+    const FolderLock lock = FolderLock::Take(drive, nullptr, {}, error);
+    if (lock.Held())
+        (void)drive.RemoveFolder(ImageFolderName(Media_));  // another run's file keeps it
 }
 
 std::optional<DriveFolder> ProcessingThread::LockedImageFolder(const DriveFolder& drive,
-                                                               bool anyCase)
+                                                               bool anyCase, bool& made)
 {
     const FolderLock lock = LockFolder(drive);
     if (!lock.Held() || StopAsked())
         return std::nullopt;
+    made = OpenImageFolder(drive, Media_, anyCase).OpenError() == ENOENT;
     int error = 0;
     DriveFolder folder = MakeImageFolder(drive, Media_, anyCase, error);
     if (error != 0)

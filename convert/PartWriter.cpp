@@ -106,7 +106,7 @@ unsigned PartWriter::ReadersFor(std::size_t part) const
 Outcome PartWriter::WriteAll(std::int64_t imageSize)
 {
     StartWorkers();
-    Reports_.Status(_("Creating game parts."));
+    Reports_.Status(ImageFile_ ? _("Writing the image file.") : _("Creating game parts."));
     if (TextPause_.count() > 0)
         wxMilliSleep(static_cast<unsigned long>(TextPause_.count()));
     const int totalParts = static_cast<int>(Workers_.size() + Files_.size() - NextPart_);
@@ -141,6 +141,13 @@ wxString PartsProgressText(const ConversionProgress& progress, double percent)
            wxString::Format(_(" %03.02f %%"), percent);
 }
 
+wxString ImageFileProgressText(double percent)
+{
+    return _("Writing the image file -> ") +
+           // Never translated: figures alone.
+           wxString::Format(_(" %03.02f %%"), percent);
+}
+
 void PartWriter::ReportProgress(std::int64_t copied, std::int64_t imageSize, int totalParts)
 {
     const double percent = imageSize > 0 ? copied * 100.0 / imageSize : 100.0;
@@ -155,7 +162,9 @@ void PartWriter::ReportProgress(std::int64_t copied, std::int64_t imageSize, int
         progress.PartWriting = static_cast<int>(NextPart_);
     // A bar at 99.9 % for as long as the drive takes to catch up would look like a hang.
     progress.Flushing = Flushing();
+    progress.ImageFile = ImageFile_;
     progress.Text = progress.Flushing ? wxString(_("Flushing to the drive ..."))
+                    : ImageFile_      ? ImageFileProgressText(percent)
                                       : PartsProgressText(progress, percent);
     Reports_.Progress(progress);
 }

@@ -39,6 +39,8 @@ unsigned ReadersForPart(unsigned cores, const std::vector<PartRange>& plan, std:
 
 // The progress text of `progress`'s parts and `percent` copied (its Text).
 wxString PartsProgressText(const ConversionProgress& progress, double percent);
+// The same for a game written as one image file.
+wxString ImageFileProgressText(double percent);
 
 class PartWriter {
 public:
@@ -64,6 +66,9 @@ public:
     // Removes every part file this run created; the writer's end does so too, unless Keep
     // came first.
     void RemoveParts();
+
+    // The one part is the game's image file: the texts speak of it, not of parts.
+    void WritesImageFile() { ImageFile_ = true; }
 
     // The parts are the game's now (renamed into place): no longer this run's to remove.
     void Keep() { Created_.clear(); }
@@ -102,6 +107,7 @@ private:
     // The created parts, from their reservation on, locked until the writer ends.
     std::vector<UniqueFd> Files_;
     std::size_t NextPart_ = 0;
+    bool ImageFile_ = false;
     bool OneAtATime_ = false;        // the drive could not reserve the parts' space
     bool PartsMade_ = false;         // CreateParts ran
     std::int64_t FinishedBytes_ = 0;

@@ -81,8 +81,14 @@ private:
     // to "<name>.new" beside, renamed to its name at the end; false when the run failed or was
     // stopped, the ".new" gone.
     bool AddIsoFile(const wxString& bootId, const std::string& nameBytes, std::int64_t imageSize);
-    // Under the lock: the media's image folder, made where the drive has none.
-    std::optional<DriveFolder> LockedImageFolder(const DriveFolder& drive, bool anyCase);
+    // Under the lock: the media's image folder, made where the drive has none (`made` says so).
+    std::optional<DriveFolder> LockedImageFolder(const DriveFolder& drive, bool anyCase,
+                                                 bool& made);
+    // The ".new" written whole into `folder` and renamed to `fileName`.
+    bool WriteIsoFile(const DriveFolder& drive, const DriveFolder& folder,
+                      const std::string& fileName, std::int64_t imageSize);
+    // Under the lock: the image folder this run made goes again, if it is still empty.
+    void RemoveMadeFolder(const DriveFolder& drive);
     // Under the lock: the ".new" file made and its space reserved.
     bool MakeIsoFile(const DriveFolder& drive, PartWriter& writer);
     // Under the lock: the ".new" file renamed to `fileName`, over an older file of that name,

@@ -161,6 +161,13 @@ int DriveFolder::MakeFolder(const std::string& name) const
     return ErrorOf(::mkdirat(Fd_.Get(), name.c_str(), 0777));
 }
 
+int DriveFolder::RemoveFolder(const std::string& name) const
+{
+    if (!IsOpen())
+        return ClosedError();
+    return ErrorOf(::unlinkat(Fd_.Get(), name.c_str(), AT_REMOVEDIR));
+}
+
 int DriveFolder::Remove(const wxString& name) const
 {
     const auto native = NativePath(name);

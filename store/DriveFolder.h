@@ -64,6 +64,8 @@ public:
     int Remove(const wxString& name) const;
     // A new folder of the folder (mode 0777 before the umask); EEXIST when the name is taken.
     int MakeFolder(const std::string& name) const;
+    // Removes the empty folder `name` of the folder; ENOTEMPTY when anything is in it.
+    int RemoveFolder(const std::string& name) const;
     // A second name for a file of the folder (never following a link); EEXIST when `to` is
     // taken, EPERM or ENOTSUP (among others) where the file system has no such names.
     int Link(const wxString& from, const wxString& to) const;

@@ -55,7 +55,9 @@ void zandrelDialog::OnProcessClick(wxCommandEvent& event)
         LoadedGames = FillGamesGrid(*GamesGrid, *Process, folder);
         ShowAddedGame(gameName);
     }
-    wxMessageBox(_("Game added to the current list."), _("success"), wxICON_INFORMATION);
+    wxMessageBox(layout == GameLayout::IsoFile ? _("Game added as an image file.")
+                                               : _("Game added to the current list."),
+                 _("success"), wxICON_INFORMATION);
     // An image file has no parts to be in pieces.
     if (layout == GameLayout::Split)
         ShowFragmentedWarning(folder, gameName);

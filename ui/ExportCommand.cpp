@@ -11,10 +11,12 @@
 
 #include "BackgroundWork.h"
 #include "ExportToTarget.h"
+#include "DriveGames.h"
 #include "GamesGridFill.h"
 #include "Quoted.h"
 #include "RecordMatch.h"
-#include "SplitOnlyCommand.h"
+#include "ImageFileRow.h"
+#include "IsoFileExport.h"
 #include "zandrelDialog.h"
 
 namespace {
@@ -34,15 +36,18 @@ void zandrelDialog::OnExportSelected(wxCommandEvent& event)
 {
     (void)event;
     const wxArrayInt rows = GamesGrid->GetSelectedRows();
-    if (rows.IsEmpty() || rows.Last() >= GamesGrid->GetNumberRows() ||
-        RefusedForImageFile(this, *GamesGrid, rows.Last()))
+    if (rows.IsEmpty() || rows.Last() < 0 || rows.Last() >= GamesGrid->GetNumberRows())
         return;
-    // The row's own record: the rows are the loaded list's records in order, so that of two
-    // games of one name each row exports its own.
+    // The row's own game: of two games of one name, in one layout or both, each row exports
+    // its own.
+    const auto image = RowImageFile(*GamesGrid, rows.Last());
+    const DriveGames* games = GridDriveGames(*GamesGrid);
     const auto index = static_cast<std::size_t>(rows.Last());
-    if (!LoadedGames || index >= LoadedGames->Entries.size())
+    if (!games || index >= games->Games().size())
         return;
-    const GameEntry entry = LoadedGames->Entries[index];
+    const DriveGame& game = games->Games()[index];
+    const GameEntry entry = game.Record;
+    const std::size_t recordIndex = game.RecordIndex;
     const wxString name = GamesGrid->GetCellValue(rows.Last(), 0);
 
     // A name may hold a '/', which no file name can.
@@ -57,7 +62,7 @@ void zandrelDialog::OnExportSelected(wxCommandEvent& event)
 
     // The row's record, found again in the list as it is when the export begins; the abort
     // button also ends the wait for another zandrel's change of the drive.
-    const RecordPick pick = RecordPick::Row(index, entry);
+    const RecordPick pick = RecordPick::Row(recordIndex, entry);
     const wxString folder = FolderPathText->GetValue();
     StopToken stop;
     const FolderLockWait wait{&stop, nullptr};
@@ -66,7 +71,13 @@ void zandrelDialog::OnExportSelected(wxCommandEvent& event)
     RunInBackground(this, {_("Exporting game"), wxString::Format(_("Writing %s"), Quoted(target)),
                            true, std::chrono::milliseconds(0), &copied},
                     stop,
-                    [&] { result = ExportToTarget(folder, pick, target, wait, stop, &copied); });
+                    [&] {
+                        // The save dialog asked before a file there is replaced.
+                        result = image ? ExportIsoFile(folder, image->Folder, image->FileName,
+                                                       target, ExportTargetRule::Replace, wait,
+                                                       stop, &copied)
+                                       : ExportToTarget(folder, pick, target, wait, stop, &copied);
+                    });
     if (result.Result == Outcome::Kind::Stopped)
         return;  // the user's own wish; nothing new is left
     if (result.Result == Outcome::Kind::NotFound) {

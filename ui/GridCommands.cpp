@@ -10,8 +10,11 @@
 #include "DriveFolder.h"
 #include "DriveKind.h"
 #include "GameRecord.h"
+#include "DriveGames.h"
 #include "GamesGridFill.h"
-#include "SplitOnlyCommand.h"
+#include "ImageFileDelete.h"
+#include "ImageFileRename.h"
+#include "ImageFileRow.h"
 #include "Text.h"
 #include "Utf8ByteValidator.h"
 #include "zandrelDialog.h"
@@ -28,14 +31,17 @@ std::optional<int> SelectedRow(const wxGrid& grid)
 }
 
 // The row's own record, by its position and its bytes: two games of one name, or a Latin-1
-// "Café" beside a UTF-8 one, each stay their own row. The rows are the loaded list's records,
-// in order.
-RecordPick RowRecord(const wxGrid& grid, const GameList* list, int row)
+// "Café" beside a UTF-8 one, each stay their own row. None for a row that shows no split game:
+// a row never stands for another game of its name.
+std::optional<RecordPick> RowRecord(const wxGrid& grid, int row)
 {
-    if (list && row < static_cast<int>(list->Entries.size()))
-        return RecordPick::Row(static_cast<std::size_t>(row),
-                               list->Entries[static_cast<std::size_t>(row)]);
-    return RecordPick::Named(grid.GetCellValue(row, 0));
+    const DriveGames* games = GridDriveGames(grid);
+    if (!games || row < 0 || static_cast<std::size_t>(row) >= games->Games().size())
+        return std::nullopt;
+    const DriveGame& game = games->Games()[static_cast<std::size_t>(row)];
+    if (game.Layout != GameLayout::Split)
+        return std::nullopt;
+    return RecordPick::Row(game.RecordIndex, game.Record);
 }
 
 // A storage operation that could not do everything it was asked.
@@ -141,21 +147,27 @@ void zandrelDialog::OnDeleteSelected(wxCommandEvent& event)
 {
     (void)event;
     const auto row = SelectedRow(*GamesGrid);
-    if (!row || RefusedForImageFile(this, *GamesGrid, *row))
+    if (!row)
+        return;
+    const auto image = RowImageFile(*GamesGrid, *row);
+    const std::optional<RecordPick> game = RowRecord(*GamesGrid, *row);
+    if (!image && !game)
         return;
     // Deleting cannot be undone: asked first, No the default, from the menu as from the key.
-    const wxString question = wxString::Format(_("Delete \"%s\" and its part files?"),
-                                               VisibleText(GamesGrid->GetCellValue(*row, 0)));
+    const wxString name = GamesGrid->GetCellValue(*row, 0);
+    const wxString question =
+        image ? DeleteImageFileQuestion(name, *image)
+              : wxString::Format(_("Delete \"%s\" and its part files?"), VisibleText(name));
     if (wxMessageBox(question, _("Delete"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) !=
         wxYES)
         return;
-    const RecordPick game = RowRecord(*GamesGrid, LoadedGames, *row);
     const wxString folder = FolderPathText->GetValue();
     const int col = std::max(GamesGrid->GetGridCursorCol(), 0);
     Outcome result;
     {
         DriveWaitCursor waitCursor(*Process);
-        result = Process->DeleteGame(game, folder);
+        result = image ? DeleteImageFile(folder, image->Folder, image->FileName, Process->LockWait)
+                       : Process->DeleteGame(*game, folder);
     }
     LoadedGames = ShowChanged(this, *GamesGrid, *Process, result, folder);
     // The cursor stays where the game was, on the row that took its place.
@@ -170,7 +182,7 @@ void zandrelDialog::OnRenameSelected(wxCommandEvent& event)
 {
     (void)event;
     const auto selected = SelectedRow(*GamesGrid);
-    if (!selected || RefusedForImageFile(this, *GamesGrid, *selected))
+    if (!selected)
         return;
     // The box holds no more than the record keeps, and says so before anything changes.
     wxTextEntryDialog box(this,
@@ -189,16 +201,35 @@ void zandrelDialog::OnRenameSelected(wxCommandEvent& event)
     const auto row = SelectedRow(*GamesGrid);
     if (!row)
         return;
-    const RecordPick game = RowRecord(*GamesGrid, LoadedGames, *row);
+    if (const auto image = RowImageFile(*GamesGrid, *row))
+        return RenameImageFileRow(*image, newName, folder);
+    const std::optional<RecordPick> game = RowRecord(*GamesGrid, *row);
+    if (!game)
+        return;
     const wxString media = GamesGrid->GetCellValue(*row, 1);
     Outcome result;
     {
         DriveWaitCursor waitCursor(*Process);
-        result = Process->RenameGame(game, newName, folder);
+        result = Process->RenameGame(*game, newName, folder);
     }
     LoadedGames = ShowChanged(this, *GamesGrid, *Process, result, folder);
     // The name as stored and shown (cut at a character), so that the row still names its record
     // for the next command.
     if (result.Ok())
         SelectGameRow(*GamesGrid, *row, Utf8OrLatin1ToText(RenamedNameBytes(newName)), media);
+}
+
+void zandrelDialog::RenameImageFileRow(const ImageFileEntry& image, const wxString& newName,
+                                       const wxString& folder)
+{
+    std::string renamedTo = image.FileName;
+    Outcome result;
+    {
+        DriveWaitCursor waitCursor(*Process);
+        result = RenameImageFile(folder, image.Folder, image.FileName, newName, Process->LockWait,
+                                 &renamedTo);
+    }
+    LoadedGames = ShowChanged(this, *GamesGrid, *Process, result, folder);
+    // The file moves in the name order of its folder: the cursor goes with it.
+    SelectImageFileRow(*GamesGrid, image, renamedTo);
 }

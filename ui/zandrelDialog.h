@@ -21,6 +21,8 @@
 #include "GameList.h"
 #include "zandrelProcess.h"
 
+struct ImageFileEntry;
+
 // The lock that makes this start the only one: taken, or null once the box that refuses the
 // start has been shown (and answered). Taken before the dialog is made, so that a refused start
 // shows nothing but that box.
@@ -94,6 +96,8 @@ public:
     void ShowFragmentedWarning(const wxString& folder, const wxString& gameName);
     void OnDeleteSelected(wxCommandEvent& event);
     void OnRenameSelected(wxCommandEvent& event);
+    void RenameImageFileRow(const ImageFileEntry& image, const wxString& newName,
+                            const wxString& folder);
     void OnDialogInit(wxInitDialogEvent& event);
     void OnClose(wxCloseEvent& event);
 

@@ -70,7 +70,7 @@ TEST(CliAdd, ToTheIsoLayoutWritesOneFileInTheMediasFolder)
 
     ASSERT_TRUE(added.Exited);
     ASSERT_EQ(added.Status, 0) << added.Err;
-    EXPECT_EQ(added.Out, "Game added to the current list.\n");
+    EXPECT_EQ(added.Out, "Game added as an image file.\n");
     EXPECT_EQ(ListNames(drive), std::vector<std::string>{"CD"});
     EXPECT_EQ(ListNames(drive + "/CD"), std::vector<std::string>{"Test Game.iso"});
     EXPECT_TRUE(ReadBytes(drive + "/CD/Test Game.iso") == ReadBytes(image));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A ConversionReport for the fault tests: keeps what it is told and runs an action once, at the
-// first sign that the part workers have started ("Creating game parts." or the first progress).
+// first sign that the part workers have started ("Creating game parts.", "Writing the image file." or the first progress).
 #pragma once
 
 #include <functional>
@@ -17,7 +17,7 @@ public:
     }
     void Status(const wxString& text) override
     {
-        if (text == wxT("Creating game parts."))
+        if (text == wxT("Creating game parts.") || text == wxT("Writing the image file."))
             CopyStarted();
     }
     void Failure(const wxString& text) override { Failures.push_back(std::string(text.utf8_str())); }

@@ -127,7 +127,13 @@ TEST_P(IsoAddOfKind, WritesThePlainDataUnderTheStylesName)
     EXPECT_EQ(ListNames(drive.Path()), std::vector<std::string>{ImageFolderName(kind.Media)});
     EXPECT_EQ(ListNames(folder), std::vector<std::string>{naming.FileName});
     EXPECT_TRUE(ReadBytes(folder + "/" + naming.FileName) == ReadBytes(iso));
-    EXPECT_FALSE(run->Report.Progresses.empty());
+    ASSERT_FALSE(run->Report.Progresses.empty());
+    // The texts speak of the one file, never of parts.
+    EXPECT_TRUE(run->Report.Progresses.front().Text.StartsWith(wxT("Writing the image file -> ")))
+        << run->Report.Progresses.front().Text;
+    EXPECT_NE(std::find(run->Report.Statuses.begin(), run->Report.Statuses.end(),
+                        wxT("Writing the image file.")),
+              run->Report.Statuses.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, IsoAddOfKind,
@@ -201,7 +207,7 @@ TEST(IsoAddOfFourGiB, IsNoFat32RefusalElsewhere)
 
     EXPECT_FALSE(run->Result);
     EXPECT_EQ(run->Report.FailureText().find("FAT32"), std::string::npos) << run->Report.FailureText();
-    EXPECT_EQ(ListNames(drive.File("DVD")), std::vector<std::string>{});
+    EXPECT_FALSE(PathExists(drive.File("DVD"))) << "the DVD folder the run made stays";
 }
 
 // The drive fills up while the file is written: the run fails naming the reason and leaves no
@@ -221,7 +227,8 @@ TEST(IsoAddFaults, AFullDriveLeavesNoNewFile)
     ASSERT_EQ(report.Failures.size(), 1u);
     EXPECT_NE(report.Failures[0].find("No space left on device"), std::string::npos)
         << report.Failures[0];
-    EXPECT_EQ(ListNames(drive.File("DVD")), std::vector<std::string>{});
+    EXPECT_EQ(ListNames(drive.Path()), std::vector<std::string>{"other-writer.bin"})
+        << "the DVD folder the run made stays";
 }
 
 // A stop while the file is written removes it: no ".new", no file of the name, no failure.
@@ -235,14 +242,14 @@ TEST(IsoAddFaults, ACancelLeavesNoNewFile)
     request.TextPause = std::chrono::milliseconds(200);  // the stop arrives while it is written
     RecordingReport report;
     report.OnStatus = [&report](const wxString& text) {
-        if (text == wxT("Creating game parts."))
+        if (text == wxT("Writing the image file."))
             report.Stop = true;
     };
 
     EXPECT_FALSE(RunConversion(request, report));
 
     EXPECT_TRUE(report.Failures.empty()) << report.FailureText();
-    EXPECT_EQ(ListNames(drive.File("DVD")), std::vector<std::string>{});
+    EXPECT_TRUE(ListNames(drive.Path()).empty()) << "the DVD folder the run made stays";
 }
 
 // A name the FAT drive cannot hold is refused before the folder is made.

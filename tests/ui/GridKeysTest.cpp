@@ -377,47 +377,44 @@ TEST_F(ImageFileRows, TheTooltipNamesTheFile)
                                    .insert(3, wxT(","))));
 }
 
-struct SplitOnlyCase {
-    const char* Label;
-    int Key;      // pressed on the row; 0: the menu's Export instead
-};
-
-void PrintTo(const SplitOnlyCase& c, std::ostream* out)
-{
-    *out << c.Label;
-}
-
-class SplitOnlyCommands : public ImageFileRows, public ::testing::WithParamInterface<SplitOnlyCase> {};
-
-// On an image file's row the split games' commands say so and touch nothing: not the file,
-// and not the split game of the same name.
-TEST_P(SplitOnlyCommands, SayTheyAreForSplitGamesAndChangeNothing)
+// On an image file's row delete, rename and export act on that file, and never on the split
+// game of the same name.
+TEST_F(ImageFileRows, DeleteKeyAsksThenDeletesTheFileOnly)
 {
     ShownMessage box;
-    if (GetParam().Key != 0) {
-        wxTEST_DIALOG(PressOn(4, GetParam().Key), MessageBoxCapture(box));
-    } else {
-        wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_EXPORT, 4), MessageBoxCapture(box));
-    }
-    EXPECT_EQ(box.Count, 1);
-    EXPECT_EQ(box.Caption, wxT("Error"));
-    EXPECT_EQ(box.Message, wxT("This command is for split games only; \"DVD/SLUS_209.46.Alpha.iso\" "
-                               "is an image file."));
-    EXPECT_EQ(ListNames(drive.Path()), before);
+    wxTEST_DIALOG(PressOn(4, WXK_DELETE), MessageBoxCapture(box, wxID_YES));
+    EXPECT_EQ(box.Message, wxT("Delete \"Alpha\" and its image file \"DVD/SLUS_209.46.Alpha.iso\"?"));
+    EXPECT_TRUE(box.Style & wxNO_DEFAULT);
+    EXPECT_FALSE(PathExists(drive.File(IsoFile)));
+    EXPECT_TRUE(PathExists(drive.File(PartNameOf(Alpha, 0))));
     EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), listBefore);
-    EXPECT_TRUE(PathExists(drive.File(IsoFile)));
-    EXPECT_EQ(dialog->GamesGrid->GetNumberRows(), 5);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Broken", "Gamma", "Noise"}));
+    EXPECT_EQ(dialog->GamesGrid->GetGridCursorRow(), 3);
 }
 
-const SplitOnlyCase SplitOnlyCases[] = {
-    {"DeleteKey", WXK_DELETE},
-    {"F2Rename", WXK_F2},
-    {"MenuExport", 0},
-};
+TEST_F(ImageFileRows, F2RenamesTheFileAndTheCursorFollowsIt)
+{
+    WriteBytes(drive.File("DVD/SLUS_209.46.Beta.iso"), ReadBytes(drive.File(IsoFile)));
+    ChooseFolder(drive.Path());
+    ASSERT_EQ(dialog->GamesGrid->GetCellValue(4, 0), wxT("Alpha"));
+    wxTEST_DIALOG(PressOn(4, WXK_F2), wxExpectModal<wxTextEntryDialog>(wxT("Zeta")));
+    EXPECT_EQ(ListNames(drive.File("DVD")),
+              (std::vector<std::string>{"SLUS_209.46.Beta.iso", "SLUS_209.46.Zeta.iso"}));
+    EXPECT_EQ(ReadBytes(drive.File("ul.cfg")), listBefore);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Broken", "Gamma", "Noise", "Beta", "Zeta"}));
+    EXPECT_EQ(dialog->GamesGrid->GetSelectedRows(), wxArrayInt(1, 5));
+}
 
-INSTANTIATE_TEST_SUITE_P(Commands, SplitOnlyCommands, ::testing::ValuesIn(SplitOnlyCases),
-                         [](const ::testing::TestParamInfo<SplitOnlyCase>& info) {
-                             return std::string(info.param.Label);
-                         });
+TEST_F(ImageFileRows, MenuExportWritesTheFileAsItIs)
+{
+    TempDir out;
+    const std::string target = out.File("alpha.iso");
+    ShownMessage box;
+    wxTEST_DIALOG(Command(zandrelDialog::ID_MENU_EXPORT, 4),
+                  PickFile(wxString::FromUTF8(target)), MessageBoxCapture(box));
+    EXPECT_EQ(box.Message, wxString::FromUTF8("\"Alpha\" was written to \"" + target + "\"."));
+    EXPECT_TRUE(ReadBytes(target) == ReadBytes(drive.File(IsoFile))) << "not the file's bytes";
+    EXPECT_EQ(ListNames(drive.Path()), before);
+}
 
 } // namespace

@@ -51,6 +51,7 @@ TEST_F(LayoutChoiceTest, ProcessWithTheIsoFileChosenWritesOneFileInDvd)
     ShownMessage box;
     wxTEST_DIALOG(dialog->OnProcessClick(click), MessageBoxCapture(box));
     ASSERT_EQ(box.Caption, wxT("success")) << box.Message;
+    EXPECT_EQ(box.Message, wxT("Game added as an image file."));
     EXPECT_EQ(ListNames(drive.Path()), std::vector<std::string>{"DVD"});
     EXPECT_EQ(ListNames(drive.File("DVD")), std::vector<std::string>{"SLUS_209.46.Disc Game.iso"});
     EXPECT_TRUE(ReadBytes(drive.File("DVD/SLUS_209.46.Disc Game.iso")) == ReadBytes(image));
