@@ -17,6 +17,7 @@
 #include "DriveKind.h"
 #include "DriveSurvey.h"
 #include "MemoryCards.h"
+#include "MoveCommand.h"
 #include "PartLayout.h"
 #include "GameCheck.h"
 #include "IntentRecovery.h"
@@ -645,6 +646,12 @@ const std::vector<Command>& CommandTable()
          wxT("FOLDER NAME OUTPUT [--boot-id ID]"),
          {BootId, Folder, Name, Output},
          RunExport},
+        {wxT("move"),
+         wxT("FOLDER NAME --to iso|split [--naming id|title] [--boot-id ID] [--layout split|iso]"),
+         {Option("to", wxTRANSLATE("iso or split: the layout the game moves to")),
+          Option("naming", wxTRANSLATE("id or title, with --to iso (id by default)")),
+          BootId, Option("layout", wxTRANSLATE("the layout the game is in now")), Folder, Name},
+         RunMove},
     };
     return Table;
 }
