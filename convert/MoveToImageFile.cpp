@@ -159,6 +159,10 @@ Outcome MoveToImageFile(const wxString& folder, const RecordPick& pick, IsoNamin
     const wxString problem = FileProblem(fileName, kind, total, game);
     if (!problem.empty())
         return change.Noted(Outcome::Refusal(problem));
+    // The folder is made only for a move that can go: a refusal leaves the drive as it was.
+    const wxString space = FreeSpaceProblem(change.Folder(), static_cast<std::int64_t>(total), {});
+    if (!space.empty())
+        return change.Noted(Outcome::Refusal(space));
     const bool anyCase = kind.IsFat() || kind.System == DriveSystem::ExFat;
     int error = 0;
     const DriveFolder images = MakeImageFolder(change.Folder(), MediaOf(record), anyCase, error);
