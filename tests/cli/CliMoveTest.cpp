@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sys/stat.h>
 
 #include "CliDrive.h"
@@ -102,6 +103,8 @@ struct Refusal {
     const char* Said;                // in the error
     int Status;
 };
+
+std::ostream& operator<<(std::ostream& out, const Refusal& refusal) { return out << refusal.Case; }
 
 class CliMoveRefusal : public testing::TestWithParam<Refusal> {};
 
