@@ -14,6 +14,7 @@
 #include "DriveGames.h"
 #include "FolderLock.h"
 #include "AddLayoutOptions.h"
+#include "CopyExit.h"
 #include "DriveKind.h"
 #include "DriveSurvey.h"
 #include "MemoryCards.h"
@@ -564,23 +565,11 @@ int RunExport(const wxCmdLineParser& arguments)
     // the list's record as it is then, even should another zandrel change it meanwhile.
     const Outcome result = ExportGame(drive.Folder, drive.Pick(typedName), output,
                                       TerminalLockWait(), StopRequest());
-    switch (result.Result) {
-    case Outcome::Kind::Done:
-        PrintOutLine(wxString::Format(_("Exported %s to %s."), Quoted(NameText(*entry)),
-                                      Quoted(output)));
-        return ExitSuccess;
-    case Outcome::Kind::Stopped:
-        ReportError(_("export cancelled; the partial output was removed"));
-        return ExitForSignal(StopSignalNumber() != 0 ? StopSignalNumber() : 2);
-    case Outcome::Kind::NotFound:
-        ReportError(NoGameText(typedName, drive.Folder));
-        return ExitFailed;
-    case Outcome::Kind::Refused:
-    case Outcome::Kind::Failed:
-        break;
-    }
-    ReportError(result.Error);
-    return ExitFailed;
+    return CopyExit(result,
+                    wxString::Format(_("Exported %s to %s."), Quoted(NameText(*entry)),
+                                     Quoted(output)),
+                    _("export cancelled; the partial output was removed"), typedName,
+                    drive.Folder);
 }
 
 // The entries a command's options are made of; the descriptions are what the parser's

@@ -9,6 +9,7 @@
 #include <wx/translation.h>
 
 #include "CommandLine.h"
+#include "CopyExit.h"
 #include "DriveAccess.h"
 #include "DriveGames.h"
 #include "GameLookup.h"
@@ -144,20 +145,6 @@ int RunMove(const wxCmdLineParser& arguments)
     }
     if (!result.Warning.empty())
         ReportError(_("warning: ") + result.Warning);
-    switch (result.Result) {
-    case Outcome::Kind::Done:
-        PrintOutLine(wxString::Format(_("Moved %s."), Quoted(name)));
-        return ExitSuccess;
-    case Outcome::Kind::Stopped:
-        ReportError(_("move cancelled; the game stays as it was"));
-        return ExitForSignal(StopSignalNumber() != 0 ? StopSignalNumber() : 2);
-    case Outcome::Kind::NotFound:
-        ReportError(NoGameText(name, folder));
-        return ExitFailed;
-    case Outcome::Kind::Refused:
-    case Outcome::Kind::Failed:
-        break;
-    }
-    ReportError(result.Error);
-    return ExitFailed;
+    return CopyExit(result, wxString::Format(_("Moved %s."), Quoted(name)),
+                    _("move cancelled; the game stays as it was"), name, folder);
 }

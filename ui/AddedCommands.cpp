@@ -13,9 +13,9 @@ void zandrelDialog::SetUpAddedCommands()
 {
     GridPopupMenu.AppendSeparator();
     ExportMenuItem = GridPopupMenu.Append(ID_MENU_EXPORT, _("Export ..."));
+    CheckDriveMenuItem = GridPopupMenu.Append(ID_MENU_CHECK, _("Check drive ..."));
     MoveMenuItem = GridPopupMenu.Append(ID_MENU_MOVE, MoveMenuLabel(-1));
     Bind(wxEVT_MENU, &zandrelDialog::OnMoveSelected, this, ID_MENU_MOVE);
-    CheckDriveMenuItem = GridPopupMenu.Append(ID_MENU_CHECK, _("Check drive ..."));
     Bind(wxEVT_MENU, &zandrelDialog::OnExportSelected, this, ID_MENU_EXPORT);
     Bind(wxEVT_MENU, &zandrelDialog::OnCheckDriveSelected, this, ID_MENU_CHECK);
 
