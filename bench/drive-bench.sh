@@ -188,7 +188,8 @@ echo "== $(numfmt --to=iec "$SIZE") image, $PARTS part(s), drive limit $((RATE /
 timed_move() {
   echo "$DEVNUM 0" >"$THROTTLE"
   sync
-  echo 3 >/proc/sys/vm/drop_caches
+  # The game's files read from the device, not from the cache the add left.
+  find "$MNT" -type f -exec python3 -c "import os,sys; fd=os.open(sys.argv[1], os.O_RDONLY); os.posix_fadvise(fd,0,0,os.POSIX_FADV_DONTNEED)" {} \;
   echo "$DEVNUM $RATE" >"$THROTTLE"
   local start end
   start=$(date +%s.%N)
