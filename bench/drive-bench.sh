@@ -25,7 +25,7 @@ cd "$(dirname "$0")/.."
 SIZE=$((3 * 512 * 1024 * 1024))
 RATE=25000000
 BUILD=build-bench
-MOVE=""
+MOVE=0
 while getopts "s:r:b:m" opt; do
   case $opt in
     s) SIZE=$OPTARG ;;
@@ -71,7 +71,9 @@ trap cleanup EXIT
 attach() {
   local fs=$1
   rm -f "$WORK/drive.img"
-  truncate -s $(( (SIZE + SIZE / 4 + (256 << 20)) / 1048576 * 1048576 )) "$WORK/drive.img"
+  # A move needs room for both copies.
+  local copies=$((MOVE ? 2 : 1))
+  truncate -s $(( (copies * SIZE + SIZE / 4 + (256 << 20)) / 1048576 * 1048576 )) "$WORK/drive.img"
   LOOP=$(losetup --direct-io=on -f --show "$WORK/drive.img")
   DEVNUM=$(cat "/sys/block/$(basename "$LOOP")/dev")
   if [ "$fs" = ext4 ]; then
@@ -193,14 +195,15 @@ timed_move() {
   echo "$DEVNUM $RATE" >"$THROTTLE"
   local start end
   start=$(date +%s.%N)
-  "$CLI" move "$MNT" "Drive Bench" --to "$1" >/dev/null 2>&1
+  "$CLI" move "$MNT" "Drive Bench" --to "$1" >/dev/null 2>"$WORK/move.err" ||
+    { echo "  move failed: $(tail -1 "$WORK/move.err")"; return; }
   sync
   end=$(date +%s.%N)
   python3 -c "import sys; w=float(sys.argv[2])-float(sys.argv[1]); l=int(sys.argv[3])/int(sys.argv[4]); print(f'  wall {w:.1f} s, drive limit for writing it once {l:.1f} s: {w/l:.3f}x')" \
     "$start" "$end" "$SIZE" "$RATE"
 }
 
-if [ -n "$MOVE" ]; then
+if [ "$MOVE" -eq 1 ]; then
   echo "-- ext4: zandrel-cli move --to iso, then --to split"
   attach ext4
   echo "$DEVNUM 0" >"$THROTTLE"
