@@ -12,7 +12,12 @@
 # at the end); on FAT32 the cluster runs of each part (mshowfat on the unmounted device) and the
 # time until the data is on the device; and `split -b 1G` + `sync` on the same ext4 drive.
 #
-# usage: bench/drive-bench.sh [-s SIZE_BYTES] [-r BYTES_PER_S] [-b BUILD_DIR]
+# With -m, instead: one `zandrel-cli move --to iso` of a split game on ext4 (the game added
+# without the limit first, the page cache dropped), the wall time until the file is on the
+# device against the drive's limit for writing the game once (its reads from the same device
+# are not throttled), then the move back (--to split) the same way.
+#
+# usage: bench/drive-bench.sh [-s SIZE_BYTES] [-r BYTES_PER_S] [-b BUILD_DIR] [-m]
 #   default 1.5 GiB (two parts) at 25 MB/s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,12 +25,14 @@ cd "$(dirname "$0")/.."
 SIZE=$((3 * 512 * 1024 * 1024))
 RATE=25000000
 BUILD=build-bench
-while getopts "s:r:b:" opt; do
+MOVE=0
+while getopts "s:r:b:m" opt; do
   case $opt in
     s) SIZE=$OPTARG ;;
     r) RATE=$OPTARG ;;
     b) BUILD=$OPTARG ;;
-    *) echo "usage: $0 [-s SIZE] [-r BYTES_PER_S] [-b BUILD_DIR]" >&2; exit 2 ;;
+    m) MOVE=1 ;;
+    *) echo "usage: $0 [-s SIZE] [-r BYTES_PER_S] [-b BUILD_DIR] [-m]" >&2; exit 2 ;;
   esac
 done
 
@@ -64,7 +71,9 @@ trap cleanup EXIT
 attach() {
   local fs=$1
   rm -f "$WORK/drive.img"
-  truncate -s $(( (SIZE + SIZE / 4 + (256 << 20)) / 1048576 * 1048576 )) "$WORK/drive.img"
+  # A move needs room for both copies.
+  local copies=$((MOVE ? 2 : 1))
+  truncate -s $(( (copies * SIZE + SIZE / 4 + (256 << 20)) / 1048576 * 1048576 )) "$WORK/drive.img"
   LOOP=$(losetup --direct-io=on -f --show "$WORK/drive.img")
   DEVNUM=$(cat "/sys/block/$(basename "$LOOP")/dev")
   if [ "$fs" = ext4 ]; then
@@ -176,6 +185,36 @@ drop_image_cache() {
 }
 
 echo "== $(numfmt --to=iec "$SIZE") image, $PARTS part(s), drive limit $((RATE / 1000000)) MB/s"
+
+# One move of the drive's game to `$1` (iso or split), timed until its data is on the device.
+timed_move() {
+  echo "$DEVNUM 0" >"$THROTTLE"
+  sync
+  # The game's files read from the device, not from the cache the add left.
+  find "$MNT" -type f -exec python3 -c "import os,sys; fd=os.open(sys.argv[1], os.O_RDONLY); os.posix_fadvise(fd,0,0,os.POSIX_FADV_DONTNEED)" {} \;
+  echo "$DEVNUM $RATE" >"$THROTTLE"
+  local start end
+  start=$(date +%s.%N)
+  "$CLI" move "$MNT" "Drive Bench" --to "$1" >/dev/null 2>"$WORK/move.err" ||
+    { echo "  move failed: $(tail -1 "$WORK/move.err")"; return; }
+  sync
+  end=$(date +%s.%N)
+  python3 -c "import sys; w=float(sys.argv[2])-float(sys.argv[1]); l=int(sys.argv[3])/int(sys.argv[4]); print(f'  wall {w:.1f} s, drive limit for writing it once {l:.1f} s: {w/l:.3f}x')" \
+    "$start" "$end" "$SIZE" "$RATE"
+}
+
+if [ "$MOVE" -eq 1 ]; then
+  echo "-- ext4: zandrel-cli move --to iso, then --to split"
+  attach ext4
+  echo "$DEVNUM 0" >"$THROTTLE"
+  "$CLI" add "$MNT" "$IMAGE" --name "Drive Bench" >/dev/null 2>&1
+  echo "  to iso:"
+  timed_move iso
+  echo "  to split:"
+  timed_move split
+  detach
+  exit 0
+fi
 
 echo "-- ext4: zandrel-cli add"
 attach ext4

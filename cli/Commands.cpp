@@ -14,9 +14,11 @@
 #include "DriveGames.h"
 #include "FolderLock.h"
 #include "AddLayoutOptions.h"
+#include "CopyExit.h"
 #include "DriveKind.h"
 #include "DriveSurvey.h"
 #include "MemoryCards.h"
+#include "MoveCommand.h"
 #include "PartLayout.h"
 #include "DriveGamesCheck.h"
 #include "FragmentFix.h"
@@ -698,23 +700,9 @@ int ExportImageFileGame(const wxString& folder, const ImageFileEntry& image,
 int ExportExit(const Outcome& result, const wxString& shownName, const wxString& typedName,
                const wxString& folder, const wxString& output)
 {
-    switch (result.Result) {
-    case Outcome::Kind::Done:
-        PrintOutLine(wxString::Format(_("Exported %s to %s."), Quoted(shownName),
-                                      Quoted(output)));
-        return ExitSuccess;
-    case Outcome::Kind::Stopped:
-        ReportError(_("export cancelled; the partial output was removed"));
-        return ExitForSignal(StopSignalNumber() != 0 ? StopSignalNumber() : 2);
-    case Outcome::Kind::NotFound:
-        ReportError(NoGameText(typedName, folder));
-        return ExitFailed;
-    case Outcome::Kind::Refused:
-    case Outcome::Kind::Failed:
-        break;
-    }
-    ReportError(result.Error);
-    return ExitFailed;
+    return CopyExit(result,
+                    wxString::Format(_("Exported %s to %s."), Quoted(shownName), Quoted(output)),
+                    _("export cancelled; the partial output was removed"), typedName, folder);
 }
 
 // The entries a command's options are made of; the descriptions are what the parser's
@@ -786,6 +774,12 @@ const std::vector<Command>& CommandTable()
          wxT("FOLDER NAME OUTPUT [--boot-id ID] [--layout split|iso]"),
          {BootId, PickLayout, Folder, Name, Output},
          RunExport},
+        {wxT("move"),
+         wxT("FOLDER NAME --to iso|split [--naming id|title] [--boot-id ID] [--layout split|iso]"),
+         {Option("to", wxTRANSLATE("iso or split: the layout the game moves to")),
+          Option("naming", wxTRANSLATE("id or title, with --to iso (id by default)")),
+          BootId, Option("layout", wxTRANSLATE("the layout the game is in now")), Folder, Name},
+         RunMove},
     };
     return Table;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChangeIntent.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -27,7 +29,9 @@ const std::map<IntentAction, std::string>& ActionNames()
         {IntentAction::Add, "add"},
         {IntentAction::Delete, "delete"},
         {IntentAction::RenameFile, "rename-file"},
-        {IntentAction::RewriteFile, "rewrite-file"}};
+        {IntentAction::RewriteFile, "rewrite-file"},
+        {IntentAction::MoveToFile, "move-to-file"},
+        {IntentAction::MoveToParts, "move-to-parts"}};
     return names;
 }
 
@@ -90,6 +94,17 @@ std::vector<std::string> Words(const std::string& line)
     return words;
 }
 
+bool IsMove(IntentAction action)
+{
+    return action == IntentAction::MoveToFile || action == IntentAction::MoveToParts;
+}
+
+// A name of one entry of its folder: never one that leads up or further down.
+bool PlainEntryName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
 // One line of an action's body read into the intent; false when it is not one of its lines.
 bool TakeLine(ChangeIntent& intent, const std::vector<std::string>& words, bool& hasRecord)
 {
@@ -98,7 +113,13 @@ bool TakeLine(ChangeIntent& intent, const std::vector<std::string>& words, bool&
     const bool rename = intent.Action == IntentAction::Rename;
     const bool renameFile =
         intent.Action == IntentAction::RenameFile || intent.Action == IntentAction::RewriteFile;
-    if (key == "folder" && renameFile && words.size() == 2 && intent.ImageFolder.empty()) {
+    const bool move = IsMove(intent.Action);
+    if (key == "file" && move && words.size() == 2 && intent.ImageFile.empty()) {
+        intent.ImageFile = FromHex(words[1]).value_or(std::string());
+        return !intent.ImageFile.empty();
+    }
+    if (key == "folder" && (renameFile || move) && words.size() == 2 &&
+        intent.ImageFolder.empty()) {
         intent.ImageFolder = FromHex(words[1]).value_or(std::string());
         return !intent.ImageFolder.empty();
     }
@@ -110,7 +131,7 @@ bool TakeLine(ChangeIntent& intent, const std::vector<std::string>& words, bool&
     }
     if (key == "replaces" && add && words.size() == 2 && !intent.Replaces)
         return (intent.Replaces = RecordFromHex(words[1])).has_value();
-    if ((key == "index" || key == "count") && !add && !renameFile && words.size() == 2) {
+    if ((key == "index" || key == "count") && !add && !renameFile && !move && words.size() == 2) {
         const auto number = Number(words[1]);
         (key == "index" ? intent.Index : intent.Count) = number.value_or(0);
         return number.has_value();
@@ -148,18 +169,23 @@ std::string FileNameBytes(const wxString& name)
 // A rewrite's folder may be the drive folder itself.
 bool FileRenameNamesFit(const ChangeIntent& intent)
 {
-    const auto plain = [](const std::string& name) {
-        return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-    };
     const bool inDriveFolder = intent.Action == IntentAction::RewriteFile && intent.ImageFolder.empty();
-    return intent.Moves.size() == 1 && (inDriveFolder || plain(intent.ImageFolder)) &&
-           plain(intent.Moves[0].From) && plain(intent.Moves[0].To) &&
+    return intent.Moves.size() == 1 && (inDriveFolder || PlainEntryName(intent.ImageFolder)) &&
+           PlainEntryName(intent.Moves[0].From) && PlainEntryName(intent.Moves[0].To) &&
            intent.Moves[0].From != intent.Moves[0].To;
 }
 
 bool MovesAFile(IntentAction action)
 {
     return action == IntentAction::RenameFile || action == IntentAction::RewriteFile;
+}
+
+// A move's names stay in their folders; its parts are files of the drive folder.
+bool MoveNamesFit(const ChangeIntent& intent)
+{
+    return PlainEntryName(intent.ImageFolder) && PlainEntryName(intent.ImageFile) &&
+           !intent.Parts.empty() &&
+           std::all_of(intent.Parts.begin(), intent.Parts.end(), PlainEntryName);
 }
 
 wxString Damaged()
@@ -200,6 +226,25 @@ ChangeIntent DeleteIntent(const std::vector<GameEntry>& entries, std::size_t ind
     return intent;
 }
 
+ChangeIntent MoveIntent(IntentAction action, const GameEntry& record,
+                        const std::string& imageFolder, const std::string& file,
+                        const std::vector<wxString>& parts)
+{
+    ChangeIntent intent;
+    intent.Action = action;
+    intent.Record = record;
+    intent.ImageFolder = imageFolder;
+    intent.ImageFile = file;
+    for (const wxString& part : parts)
+        intent.Parts.push_back(FileNameBytes(part));
+    return intent;
+}
+
+std::string NewImageFileName(const std::string& file)
+{
+    return file + ".new";
+}
+
 ChangeIntent FileRenameIntent(const std::string& imageFolder, const std::string& from,
                               const std::string& to)
 {
@@ -238,9 +283,11 @@ std::string EncodeIntent(const ChangeIntent& intent)
         return text + "end\n";
     }
     text += "record " + RecordHex(intent.Record) + "\n";
+    if (IsMove(intent.Action))
+        text += "folder " + Hex(intent.ImageFolder) + "\n" + "file " + Hex(intent.ImageFile) + "\n";
     if (intent.Replaces)
         text += "replaces " + RecordHex(*intent.Replaces) + "\n";
-    if (intent.Action != IntentAction::Add)
+    if (intent.Action != IntentAction::Add && !IsMove(intent.Action))
         text += "index " + std::to_string(intent.Index) + "\n";
     if (intent.Action == IntentAction::Delete)
         text += "count " + std::to_string(intent.Count) + "\n";
@@ -291,8 +338,9 @@ std::optional<ChangeIntent> DecodeIntent(const std::string& bytes, wxString& pro
     }
     const bool fileRename = MovesAFile(intent.Action);
     const bool complete = intent.Action == IntentAction::Add ? !intent.Moves.empty()
-                          : fileRename ? FileRenameNamesFit(intent)
-                                       : hasRecord;
+                          : fileRename                       ? FileRenameNamesFit(intent)
+                          : IsMove(intent.Action) ? hasRecord && MoveNamesFit(intent)
+                                                  : hasRecord;
     if (!ended || !complete) {
         problem = Damaged();
         return std::nullopt;

@@ -6,7 +6,7 @@
 //
 // The file is small text, one item a line, every byte of a name or a record in hex:
 //   zandrel-intent 1
-//   action rename|add|delete|rename-file|rewrite-file
+//   action rename|add|delete|rename-file|rewrite-file|move-to-file|move-to-parts
 //   record <64 bytes>         rename, delete: the record as it was; add: the new record
 //   folder <bytes>            rename-file: the image folder as the drive spells it;
 //                             rewrite-file: the file's folder, when it is not the drive folder
@@ -19,7 +19,12 @@
 //                             file's old and new name in its folder; rewrite-file: the new
 //                             copy beside and the name of the file it replaces
 //   part <name>               add: an old part, kept as "<name>.old" meanwhile; delete: a part
-//                             that goes
+//                             that goes; move-to-file: a part that goes; move-to-parts: a new
+//                             part
+//   file <bytes>              move-to-file: the new image file (written as "<file>.new"
+//                             first); move-to-parts: the image file that goes. Both moves
+//                             also give the record (move-to-file: as it was; move-to-parts:
+//                             the new one) and the folder.
 //   end
 // A file of another version or action, or one that does not read so, is never acted on.
 #pragma once
@@ -37,7 +42,7 @@
 
 constexpr char IntentFileName[] = "zandrel.intent";
 
-enum class IntentAction { Rename, Add, Delete, RenameFile, RewriteFile };
+enum class IntentAction { Rename, Add, Delete, RenameFile, RewriteFile, MoveToFile, MoveToParts };
 
 struct FileMove {
     std::string From;  // file-name bytes in the drive folder
@@ -53,8 +58,18 @@ struct ChangeIntent {
     std::string NewName;
     std::vector<FileMove> Moves;
     std::vector<std::string> Parts;
-    std::string ImageFolder;  // RenameFile, RewriteFile: a folder of the drive folder
+    std::string ImageFolder;  // RenameFile, RewriteFile, the moves: a folder of the drive folder
+    std::string ImageFile;    // the moves: the image file's name in it
 };
+
+// A game moved between its part files (`parts`) with the record `record` and the image file
+// `file` of the image folder `imageFolder`, in the direction `action` says.
+ChangeIntent MoveIntent(IntentAction action, const GameEntry& record,
+                        const std::string& imageFolder, const std::string& file,
+                        const std::vector<wxString>& parts);
+
+// The name an image file is written under until it is whole and checked.
+std::string NewImageFileName(const std::string& file);
 
 // The rename of the image file `from` to `to` in the drive's image folder `imageFolder`
 // (file-name bytes).

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -218,6 +219,75 @@ Ending RecoverFileRewrite(const DriveFolder& drive, Steps& driveSteps, const Cha
     return ending;
 }
 
+// The moved game's image folder, or nothing (the drive's steps failed when it would not open).
+std::optional<DriveFolder> MovedImageFolder(const DriveFolder& drive, Steps& driveSteps,
+                                            const ChangeIntent& intent)
+{
+    DriveFolder images(drive, TextFromNative(intent.ImageFolder));
+    if (images.IsOpen())
+        return images;
+    if (images.OpenError() != ENOENT)
+        driveSteps.Fail(FileFailure(_("Could not open the folder"), images.Path(),
+                                    images.OpenError()));
+    return std::nullopt;
+}
+
+// The list without the record, when it still holds it.
+void TakeRecordOff(Steps& steps, const GameEntry& record)
+{
+    std::vector<GameEntry> entries;
+    if (!steps.ReadList(entries))
+        return;
+    std::vector<GameEntry> without = entries;
+    without.erase(std::remove_if(without.begin(), without.end(),
+                                 [&record](const GameEntry& e) { return SameRecord(e, record); }),
+                  without.end());
+    if (!steps.WriteList(entries, without))
+        steps.Fail(steps.ListFailure);
+}
+
+// The image file takes its name only once whole and checked: with it there, the move goes on
+// (the record and the parts go); without it, the parts are the game and the ".new" goes.
+Ending RecoverMoveToFile(const DriveFolder& drive, Steps& steps, const ChangeIntent& intent)
+{
+    const std::optional<DriveFolder> images = MovedImageFolder(drive, steps, intent);
+    if (!images || !Steps(*images).Exists(intent.ImageFile)) {
+        if (images) {
+            (void)images->Remove(NewImageFileName(intent.ImageFile));
+            (void)images->Sync();
+        }
+        return Ending::Undone;
+    }
+    TakeRecordOff(steps, intent.Record);
+    for (const std::string& part : intent.Parts)
+        steps.Remove(part);
+    (void)RemoveLoaderCache(*images);
+    return Ending::Finished;
+}
+
+// The record goes in only once every part is whole and checked: with it in the list, the move
+// goes on (the image file goes); without it, the image file is the game and the parts go.
+Ending RecoverMoveToParts(const DriveFolder& drive, Steps& steps, const ChangeIntent& intent)
+{
+    std::vector<GameEntry> entries;
+    if (!steps.ReadList(entries))
+        return Ending::Finished;
+    const bool listed = std::any_of(entries.begin(), entries.end(), [&intent](const GameEntry& e) {
+        return SameRecord(e, intent.Record);
+    });
+    if (!listed) {
+        for (const std::string& part : intent.Parts)
+            steps.Remove(part);
+        return Ending::Undone;
+    }
+    if (const std::optional<DriveFolder> images = MovedImageFolder(drive, steps, intent)) {
+        (void)images->Remove(intent.ImageFile);
+        (void)RemoveLoaderCache(*images);
+        (void)images->Sync();
+    }
+    return Ending::Finished;
+}
+
 class AddRecovery {
 public:
     AddRecovery(Steps& steps, const ChangeIntent& intent)
@@ -319,6 +389,11 @@ wxString Notice(IntentAction action, Ending ending, const wxString& name)
         return wxString::Format(finished ? _("An interrupted rewrite of \"%s\" was finished.")
                                          : _("An interrupted rewrite of \"%s\" was undone."),
                                 name);
+    case IntentAction::MoveToFile:
+    case IntentAction::MoveToParts:
+        return wxString::Format(finished ? _("An interrupted move of \"%s\" was finished.")
+                                         : _("An interrupted move of \"%s\" was undone."),
+                                name);
     case IntentAction::Delete:
         break;
     }
@@ -338,6 +413,10 @@ Ending Recover(const DriveFolder& folder, Steps& steps, const ChangeIntent& inte
         return RecoverRename(steps, intent);
     case IntentAction::Add:
         return AddRecovery(steps, intent).Run();
+    case IntentAction::MoveToFile:
+        return RecoverMoveToFile(folder, steps, intent);
+    case IntentAction::MoveToParts:
+        return RecoverMoveToParts(folder, steps, intent);
     case IntentAction::Delete:
         break;
     }

@@ -14,6 +14,8 @@ void zandrelDialog::SetUpAddedCommands()
     GridPopupMenu.AppendSeparator();
     ExportMenuItem = GridPopupMenu.Append(ID_MENU_EXPORT, _("Export ..."));
     CheckDriveMenuItem = GridPopupMenu.Append(ID_MENU_CHECK, _("Check drive ..."));
+    MoveMenuItem = GridPopupMenu.Append(ID_MENU_MOVE, MoveMenuLabel(-1));
+    Bind(wxEVT_MENU, &zandrelDialog::OnMoveSelected, this, ID_MENU_MOVE);
     Bind(wxEVT_MENU, &zandrelDialog::OnExportSelected, this, ID_MENU_EXPORT);
     Bind(wxEVT_MENU, &zandrelDialog::OnCheckDriveSelected, this, ID_MENU_CHECK);
 
@@ -84,6 +86,8 @@ void zandrelDialog::EnableGridMenu(int row)
     DeleteMenuItem->Enable(onGame);
     RenameMenuItem->Enable(whole);
     ExportMenuItem->Enable(whole);
+    MoveMenuItem->SetItemLabel(MoveMenuLabel(row));
+    MoveMenuItem->Enable(whole);
     CheckDriveMenuItem->Enable(!FolderPathText->GetValue().empty());
 }
 

@@ -30,6 +30,7 @@ const long zandrelDialog::ID_MENU_DELETE = wxNewId();
 const long zandrelDialog::ID_MENU_RENAME = wxNewId();
 const long zandrelDialog::ID_MENU_EXPORT = wxNewId();
 const long zandrelDialog::ID_MENU_CHECK = wxNewId();
+const long zandrelDialog::ID_MENU_MOVE = wxNewId();
 
 wxBEGIN_EVENT_TABLE(zandrelDialog, wxDialog)
 wxEND_EVENT_TABLE()

@@ -67,6 +67,7 @@ public:
     // dialog and on each text field, keys and a tooltip on the grid.
     wxMenuItem* ExportMenuItem = nullptr;
     wxMenuItem* CheckDriveMenuItem = nullptr;
+    wxMenuItem* MoveMenuItem = nullptr;
 
     static const long ID_STATICTEXT1;
     static const long ID_TEXTCTRL1;
@@ -84,6 +85,7 @@ public:
     static const long ID_MENU_RENAME;
     static const long ID_MENU_EXPORT;
     static const long ID_MENU_CHECK;
+    static const long ID_MENU_MOVE;
 
     // Where a drop landed: a folder dropped on the folder field is the drive folder.
     enum class DropSite { Dialog, IsoField, FolderField, NameField };
@@ -103,6 +105,9 @@ public:
 
     void OnExportSelected(wxCommandEvent& event);
     void OnCheckDriveSelected(wxCommandEvent& event);
+    void OnMoveSelected(wxCommandEvent& event);
+    // The move entry's text for the game of `row` (MoveCommand.cpp).
+    wxString MoveMenuLabel(int row) const;
     void OnGridContextMenu(wxContextMenuEvent& event);
     void ShowMenuForCursorRow();
     bool LeaveGridByTab(bool backward);

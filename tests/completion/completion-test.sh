@@ -57,15 +57,18 @@ expect() {
 
 nl=$'\n'
 cd "$work/images" || exit 1
-expect "commands" "--help${nl}--version${nl}add${nl}check${nl}delete${nl}export${nl}help${nl}list${nl}rename" "$CLI" ""
+expect "commands" "--help${nl}--version${nl}add${nl}check${nl}delete${nl}export${nl}help${nl}list${nl}move${nl}rename" "$CLI" ""
 expect "a command's start" "list" "$CLI" "li"
-expect "help names the commands" "add${nl}check${nl}delete${nl}export${nl}help${nl}list${nl}rename" "$CLI" help ""
+expect "help names the commands" "add${nl}check${nl}delete${nl}export${nl}help${nl}list${nl}move${nl}rename" "$CLI" help ""
 expect "list's options" "--help${nl}--json" "$CLI" list -
 expect "add's options" "--help${nl}--layout${nl}--media${nl}--name${nl}--naming" "$CLI" add --
 expect "the media values" "CD${nl}DVD" "$CLI" add ../usb game.iso --media ""
 expect "the layout values" "iso${nl}split" "$CLI" add ../usb game.iso --layout ""
 expect "the naming values" "id${nl}title" "$CLI" add ../usb game.iso --layout iso --naming ""
 expect "the image after the layout" "game.iso" "$CLI" add --layout iso ../usb "g"
+expect "move's options" "--boot-id${nl}--help${nl}--layout${nl}--naming${nl}--to" "$CLI" move --
+expect "the move's layouts" "iso${nl}split" "$CLI" move ../usb "Test Game" --to ""
+expect "a game to move" "Test Game" "$CLI" move ../usb Te
 expect "a folder for list" "sub" "$CLI" list ""
 expect "every image kind after the folder" \
   "Old.Cso${nl}disc.BIN${nl}disc.cue${nl}game.iso${nl}other.ISO${nl}small.zso${nl}sub" "$CLI" add ../usb ""

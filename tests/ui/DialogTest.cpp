@@ -202,8 +202,8 @@ TEST_F(DialogTest, OnlyTheIsoBrowseButtonHasATooltip)
 TEST_F(DialogTest, PopupMenuHoldsDeleteWithStockIconThenRename)
 {
     wxMenu& menu = dialog->GridPopupMenu;
-    // Delete, Rename ..., then a separator, Export ... and Check drive ...
-    ASSERT_EQ(menu.GetMenuItemCount(), 5u);
+    // Delete, Rename ..., then a separator, Export ..., Check drive ... and the move
+    ASSERT_EQ(menu.GetMenuItemCount(), 6u);
     wxMenuItem* first = menu.FindItemByPosition(0);
     wxMenuItem* second = menu.FindItemByPosition(1);
     EXPECT_EQ(first, dialog->DeleteMenuItem);
@@ -226,7 +226,8 @@ TEST_F(DialogTest, PopupMenuHoldsDeleteWithStockIconThenRename)
 TEST_F(DialogTest, PopupMenuEndsWithExportAndCheckDriveAfterASeparator)
 {
     wxMenu& menu = dialog->GridPopupMenu;
-    ASSERT_EQ(menu.GetMenuItemCount(), 5u);
+    ASSERT_EQ(menu.GetMenuItemCount(), 6u);
+    EXPECT_EQ(menu.FindItemByPosition(5), dialog->MoveMenuItem);
     EXPECT_TRUE(menu.FindItemByPosition(2)->IsSeparator());
     wxMenuItem* exportItem = menu.FindItemByPosition(3);
     wxMenuItem* checkItem = menu.FindItemByPosition(4);
