@@ -58,8 +58,7 @@ protected:
     void SetUp() override
     {
         for (int i = 0; i < 4; ++i) {
-            char bootId[16];
-            std::snprintf(bootId, sizeof bootId, "SLUS_50%d.0%d", i, i);
+            const std::string bootId = "SLUS_50" + std::to_string(i) + ".0" + std::to_string(i);
             bootIds.push_back(bootId);
             images.push_back(imageDir.File("game" + std::to_string(i) + ".iso"));
             MakeGameImage(images.back(), SystemCnfText(bootId), 150000 + 50000 * i, 100 + i);
