@@ -72,11 +72,15 @@ void zandrelDialog::SetUpAddedCommands()
 
 void zandrelDialog::FitNameColumn()
 {
-    int others = 0;
-    for (int col = 1; col < GamesGrid->GetNumberCols(); ++col)
-        others += GamesGrid->GetColSize(col);
-    const int left = GamesGrid->GetGridWindow()->GetClientSize().x - others;
-    GamesGrid->SetColSize(0, std::max(left, GamesGrid->GetDefaultColSize()));
+    // On a narrow grid (a small or scaled screen) the media and size columns give way with the
+    // name, down to what their words need, so that the layout column stays in view.
+    constexpr int narrowest = 90;
+    const int width = GamesGrid->GetGridWindow()->GetClientSize().x;
+    const int layout = GamesGrid->GetColSize(3);
+    const int facts = std::clamp((width - layout) / 3, narrowest, GamesGrid->GetDefaultColSize());
+    GamesGrid->SetColSize(1, facts);
+    GamesGrid->SetColSize(2, facts);
+    GamesGrid->SetColSize(0, std::max(width - layout - 2 * facts, facts));
 }
 
 void zandrelDialog::EnableGridMenu(int row)

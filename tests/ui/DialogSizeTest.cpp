@@ -84,4 +84,21 @@ TEST_F(DialogSize, MaximizedByItsTitleBarTheGridTakesTheSpace)
               dialog->GamesGrid->GetGridWindow()->GetClientSize().x);
 }
 
+TEST_F(DialogSize, OnANarrowGridTheLayoutColumnStaysInView)
+{
+    // As on a small screen, or at twice the scale: the grid narrower than its four columns.
+    dialog->SetMinSize(wxSize(400, 300));
+    dialog->SetSize(wxSize(560, dialog->GetSize().y));
+    PumpUntil([&] { return dialog->GamesGrid->GetGridWindow()->GetClientSize().x < 560; });
+    wxGrid* grid = dialog->GamesGrid;
+    const int width = grid->GetGridWindow()->GetClientSize().x;
+    ASSERT_LT(width, 600) << "the dialog did not narrow";
+    int columns = 0;
+    for (int col = 0; col < grid->GetNumberCols(); ++col)
+        columns += grid->GetColSize(col);
+    EXPECT_EQ(grid->GetColSize(3), 80);
+    EXPECT_LE(columns, width) << "the last column lies beyond the grid's edge";
+    EXPECT_GE(grid->GetColSize(1), 90);
+}
+
 } // namespace
