@@ -35,7 +35,7 @@
 #include "PartFiles.h"
 #include "GameRecord.h"
 #include "ImageDiscFacts.h"
-#include "ImageFileInspect.h"
+#include "ImageFileReading.h"
 #include "ImageFormat.h"
 #include "RunConversion.h"
 #include "Outcome.h"

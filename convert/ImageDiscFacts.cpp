@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImageDiscFacts.h"
 
-#include "ImageFileInspect.h"
+#include "ImageFileReading.h"
 
 DiscFacts ReadImageDiscFacts(int fd, const struct stat& status, const wxString& path)
 {

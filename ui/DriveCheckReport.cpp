@@ -10,7 +10,7 @@
 #include "DriveFolder.h"
 #include "DriveGamesCheck.h"
 #include "ImageDiscFacts.h"
-#include "ImageFileInspect.h"
+#include "ImageFileReading.h"
 #include "Text.h"
 #include "DriveKind.h"
 #include "DriveSurvey.h"

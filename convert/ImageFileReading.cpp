@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ImageFileInspect.h"
+#include "ImageFileReading.h"
 
 #include <fcntl.h>
 
